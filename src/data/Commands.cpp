@@ -1,0 +1,195 @@
+#include "data/Commands.h"
+
+#include <unordered_map>
+
+namespace {
+
+// Names are ordered with NOCASE_UNICODE (the index order) and ties by ID, so
+// every list comes out the same way each time. Name equality for groups and
+// users ignores letter case as the old engine did; rows whose name matches
+// exactly come first, so callers that take the first row get the exact one.
+// Group filters use equality on the number, which the indexes serve.
+// Patterns are matched with LIKE and '\' as escape (see DE::escapeLike).
+constexpr Command kCommands[] = {
+    // --- contacts (TblLista) ---
+    {"cmdListarNomes",
+     "SELECT ID, Nome, Grupo FROM TblLista WHERE Grupo = ? ORDER BY Nome COLLATE NOCASE_UNICODE, ID", "I"},
+    // CROSS JOIN keeps the contacts outermost, so the covering name index gives the order.
+    {"cmdListarTodosContactos",
+     "SELECT TblLista.ID AS ID, TblLista.Nome AS Nome, TblLista.Grupo AS Grupo, "
+     "TblGrupos.IdUtilizador AS IdUtilizador FROM TblLista CROSS JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo "
+     "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ? "
+     "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
+     "I"},
+    {"cmdEditarNome",
+     "SELECT TblGrupos.NomeGrupo AS NomeGrupo, TblLista.* FROM TblLista "
+     "JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo WHERE TblLista.ID = ?",
+     "I"},
+    {"cmdAdicionarNome",
+     "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
+     "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+     "?, ?)",
+     "TTTTTTTTTTTTTTTTI"},
+    {"cmdUpdateNome",
+     "UPDATE TblLista SET Nome = ?, Telefone1 = ?, Telefone2 = ?, Fax = ?, Telemovel1 = ?, Telemovel2 = ?, "
+     "Telemovel3 = ?, Dia = ?, Mes = ?, Ano = ?, Email1 = ?, Email2 = ?, Website = ?, Morada = ?, Obs = ?, "
+     "Fotografia = ?, Grupo = ? WHERE ID = ?",
+     "TTTTTTTTTTTTTTTTII"},
+    {"cmdEliminarNome", "DELETE FROM TblLista WHERE ID = ?", "I"},
+    {"cmdEliminarNomeByGroup", "DELETE FROM TblLista WHERE Grupo = ?", "I"},
+    {"cmdChangeGroup", "UPDATE TblLista SET Grupo = ? WHERE Grupo = ?", "II"},
+    {"cmdUPDATEMSNMessenger",
+     "UPDATE TblLista SET MSNMessenger = ? "
+     "WHERE Email1 = ? COLLATE NOCASE_UNICODE OR Email2 = ? COLLATE NOCASE_UNICODE",
+     "TTT"},
+    {"cmdListarAniversarios",
+     "SELECT TblLista.ID AS ID, TblLista.Nome AS Nome, TblLista.Dia AS Dia, TblLista.Mes AS Mes, "
+     "TblLista.Grupo AS Grupo, TblGrupos.IdUtilizador AS IdUtilizador "
+     "FROM TblLista CROSS JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo "
+     "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ? "
+     "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
+     "I"},
+    {"cmdProcurarNome",
+     "SELECT ID, Nome FROM TblLista WHERE Nome LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID", "T"},
+    {"cmdProcurarEmail",
+     "SELECT ID, Nome FROM TblLista WHERE Email1 LIKE ? ESCAPE '\\' OR Email2 LIKE ? ESCAPE '\\' "
+     "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "TT"},
+    {"cmdProcurarWebsite",
+     "SELECT ID, Nome FROM TblLista WHERE Website LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "T"},
+    {"cmdProcurarMorada",
+     "SELECT ID, Nome FROM TblLista WHERE Morada LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "T"},
+    {"cmdProcurarObs",
+     "SELECT ID, Nome FROM TblLista WHERE Obs LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID", "T"},
+    {"cmdProcurarTelefone",
+     "SELECT ID, Telefone1, Telefone2 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
+    {"cmdProcurarFax", "SELECT ID, Fax FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
+    {"cmdProcurarTelemovel",
+     "SELECT ID, Telemovel1, Telemovel2, Telemovel3 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
+
+    // --- groups (TblGrupos) ---
+    {"cmdListarGrupos",
+     "SELECT * FROM TblGrupos WHERE IdUtilizador = 0 OR IdUtilizador = ? "
+     "ORDER BY NomeGrupo COLLATE NOCASE_UNICODE, ID",
+     "I"},
+    {"cmdVerGrupo", "SELECT * FROM TblGrupos WHERE ID = ?", "I"},
+    {"cmdVerIDGrupo",
+     "SELECT * FROM TblGrupos WHERE NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY NomeGrupo = ?1 DESC, ID", "T"},
+    {"cmdVerificarGrupo",
+     "SELECT * FROM TblGrupos WHERE NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY NomeGrupo = ?1 DESC, ID", "T"},
+    {"cmdAdicionarGrupo", "INSERT INTO TblGrupos (NomeGrupo) VALUES (?)", "T"},
+    {"cmdInserirGrupo", "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES (?, ?)", "TI"},
+    {"cmdRenameGroup", "UPDATE TblGrupos SET NomeGrupo = ? WHERE ID = ?", "TI"},
+    {"cmdUpdateGrupoUser", "UPDATE TblGrupos SET IdUtilizador = ? WHERE ID = ?", "II"},
+    {"cmdUpdateGrupos", "UPDATE TblGrupos SET IdUtilizador = ?", "I"},
+    {"cmdDeleteGroup", "DELETE FROM TblGrupos WHERE ID = ?", "I"},
+    {"cmdSelectUtilizadorGrupo",
+     "SELECT TblUsers.Utilizador AS Utilizador FROM TblGrupos JOIN TblUsers ON TblUsers.ID = TblGrupos.IdUtilizador "
+     "WHERE TblGrupos.NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY TblGrupos.NomeGrupo = ?1 DESC, TblGrupos.ID",
+     "T"},
+
+    // --- users (TblUsers) ---
+    {"cmdVerUsers", "SELECT * FROM TblUsers ORDER BY ID", ""},
+    {"cmdEditarUser", "SELECT * FROM TblUsers WHERE ID = ?", "I"},
+    {"cmdVerificarUtilizador",
+     "SELECT * FROM TblUsers WHERE Utilizador = ?1 COLLATE NOCASE_UNICODE ORDER BY Utilizador = ?1 DESC, ID", "T"},
+    {"cmdVerIDUtilizador",
+     "SELECT * FROM TblUsers WHERE Utilizador = ?1 COLLATE NOCASE_UNICODE ORDER BY Utilizador = ?1 DESC, ID", "T"},
+    {"cmdAdicionarUser",
+     "INSERT INTO TblUsers (Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores) "
+     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+     "TTIIIIII"},
+    {"cmdUpdateUser",
+     "UPDATE TblUsers SET Utilizador = ?, Pass = ?, SystemTray = ?, Adicionar = ?, Editar = ?, Eliminar = ?, "
+     "Grupos = ?, Utilizadores = ? WHERE ID = ?",
+     "TTIIIIIII"},
+    {"cmdDeleteUser", "DELETE FROM TblUsers WHERE ID = ?", "I"},
+
+    // --- memos (TblMemos) ---
+    {"cmdListarMemos", "SELECT * FROM TblMemos WHERE Utilizador = ? ORDER BY ID", "I"},
+    {"cmdAdicionarMemo",
+     "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold, "
+     "FontItalic, CorFundo, Utilizador) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     "TTIIIITTTTII"},
+    {"cmdUpdateMemo",
+     "UPDATE TblMemos SET Titulo = ?, Descricao = ?, LeftForm = ?, TopForm = ?, Width = ?, Height = ?, "
+     "FontName = ?, FontSize = ?, FontBold = ?, FontItalic = ?, CorFundo = ? WHERE ID = ?",
+     "TTIIIITTTTII"},
+    {"cmdEliminarMemo", "DELETE FROM TblMemos WHERE ID = ?", "I"},
+    {"cmdUpdateMemos", "UPDATE TblMemos SET Utilizador = ?", "I"},
+    {"cmdDeleteMemosPorUtilizador", "DELETE FROM TblMemos WHERE Utilizador = ?", "I"},
+    {"cmdTotalMemos", "SELECT count(*) AS TotalMemos FROM TblMemos", ""},
+
+    // --- tasks (TblTarefas) and repetitions (TblRepeticao) ---
+    {"cmdListarTarefas",
+     "SELECT TblTarefas.*, TblRepeticao.Nome AS NomeRepeticao FROM TblTarefas "
+     "JOIN TblRepeticao ON TblRepeticao.ID = TblTarefas.IDRepeticao WHERE TblTarefas.Utilizador = ? "
+     "ORDER BY TblTarefas.Data, TblTarefas.Hora, TblTarefas.ID",
+     "I"},
+    // Due today: the day's own tasks whose time has come. Earlier days come from cmdVerificarTarefas2,
+    // so the two together cover every due task once.
+    {"cmdVerificarTarefas",
+     "SELECT * FROM TblTarefas WHERE Data = ? AND Hora <= ? AND Utilizador = ? ORDER BY Data, Hora, ID", "DHI"},
+    {"cmdVerificarTarefas2", "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data, Hora, ID",
+     "DI"},
+    {"cmdVerTarefa", "SELECT * FROM TblTarefas WHERE ID = ? AND Utilizador = ?", "II"},
+    {"cmdAdicionarTarefa",
+     "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES (?, ?, ?, ?, ?)", "TDHII"},
+    {"cmdUpdateTarefa",
+     "UPDATE TblTarefas SET Tarefa = ?, Data = ?, Hora = ?, Utilizador = ?, IDRepeticao = ? WHERE ID = ?",
+     "TDHIII"},
+    {"cmdEliminarTarefa", "DELETE FROM TblTarefas WHERE ID = ? AND Utilizador = ?", "II"},
+    {"cmdUpdateTarefas", "UPDATE TblTarefas SET Utilizador = ?", "I"},
+    {"cmdDeleteTarefasPorUtilizador", "DELETE FROM TblTarefas WHERE Utilizador = ?", "I"},
+    {"cmdVerificarTarefasMemos",
+     "SELECT 1 AS Encontrado WHERE EXISTS (SELECT 1 FROM TblTarefas WHERE Utilizador = ?) "
+     "OR EXISTS (SELECT 1 FROM TblMemos WHERE Utilizador = ?)",
+     "II"},
+    {"cmdListarRepeticao", "SELECT * FROM TblRepeticao ORDER BY ID", ""},
+    {"cmdVerRepeticao", "SELECT * FROM TblRepeticao WHERE ID = ?", "I"},
+    {"cmdINSERTRepeticao", "INSERT INTO TblRepeticao (Nome) VALUES (?)", "T"},
+
+    // --- mail accounts (TblEmails) ---
+    {"cmdListarEmails", "SELECT * FROM TblEmails WHERE IdUtilizador = ? ORDER BY ID", "I"},
+    {"cmdDadosEmail", "SELECT * FROM TblEmails WHERE ID = ?", "I"},
+    {"cmdInserirEmail",
+     "INSERT INTO TblEmails (Email, ServerName, Username, PalavraPasse, IdUtilizador) VALUES (?, ?, ?, ?, ?)",
+     "TTTTI"},
+    {"cmdUpdateEmail",
+     "UPDATE TblEmails SET Email = ?, ServerName = ?, Username = ?, PalavraPasse = ? "
+     "WHERE ID = ? AND IdUtilizador = ?",
+     "TTTTII"},
+    {"cmdEliminarEmail", "DELETE FROM TblEmails WHERE ID = ?", "I"},
+    {"cmdEliminarEmailsUtilizador", "DELETE FROM TblEmails WHERE IdUtilizador = ?", "I"},
+    {"cmdDeleteEmailsPorUtilizador", "DELETE FROM TblEmails WHERE IdUtilizador = ?", "I"},
+    {"cmdUpdateEmails", "UPDATE TblEmails SET IdUtilizador = ?", "I"},
+    {"cmdTotalEmails", "SELECT count(*) AS TotalEmails FROM TblEmails", ""},
+
+    // --- settings row (TblConfig) and texts (TblIdiomas) ---
+    {"cmdVerConfig", "SELECT * FROM TblConfig ORDER BY ID", ""},
+    {"cmdUPDATETblConfig", "UPDATE TblConfig SET Idioma = ?, Remetente = ?, Destinatario = ? WHERE ID = 1", "TTT"},
+    {"cmdUPDATEIdioma", "UPDATE TblConfig SET Idioma = ? WHERE ID = 1", "T"},
+    {"cmdUpdateEnvelope", "UPDATE TblConfig SET Remetente = ?, Destinatario = ?", "TT"},
+    {"cmdLerIdioma", "SELECT * FROM TblIdiomas WHERE ID = ?", "I"},
+};
+
+} // namespace
+
+std::span<const Command> commandTable()
+{
+    return kCommands;
+}
+
+const Command *findCommand(std::string_view name)
+{
+    static const auto index = [] {
+        std::unordered_map<std::string_view, const Command *> byName;
+        for (const Command &command : kCommands)
+            byName.emplace(command.name, &command);
+        return byName;
+    }();
+    const auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
+}

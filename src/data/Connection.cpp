@@ -1,0 +1,285 @@
+#include "data/Connection.h"
+
+#include "data/Collation.h"
+#include "data/DbError.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The tables every database of the program holds; opening checks for them.
+constexpr const char *kCheckTables =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('TblConfig', 'TblIdiomas', "
+    "'TblLista', 'TblGrupos', 'TblUsers', 'TblMemos', 'TblTarefas', 'TblRepeticao', 'TblEmails')";
+constexpr int kTableCount = 9;
+
+QString errorText(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+} // namespace
+
+// --- Statement ---
+
+Statement::Statement(sqlite3 *db, const QByteArray &sql, const QString &label)
+    : m_db(db), m_label(label.isEmpty() ? QString::fromUtf8(sql) : label)
+{
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                                      &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(QStringLiteral("%1: %2").arg(m_label, errorText(db)));
+    }
+    if (!m_stmt)
+        throw DbError(QStringLiteral("%1: no SQL statement").arg(m_label));
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+void Statement::fail(int rc) const
+{
+    QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
+    if (rc == SQLITE_RANGE)
+        message = QStringLiteral("%1: no parameter at that position").arg(m_label);
+    throw DbError(message);
+}
+
+void Statement::bindText(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    // An empty value is empty text, never NULL: constData() is never null.
+    const int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void Statement::bindInt(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void Statement::bindNull(int index)
+{
+    const int rc = sqlite3_bind_null(m_stmt, index);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void Statement::resetAfterRun()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+Recordset Statement::fetchAll()
+{
+    auto rows = std::make_shared<Recordset::Rows>();
+    const int columnCount = sqlite3_column_count(m_stmt);
+    rows->columns.resize(columnCount);
+    for (int c = 0; c < columnCount; ++c)
+        rows->columns[c].name = QString::fromUtf8(sqlite3_column_name(m_stmt, c));
+
+    for (;;) {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
+            resetAfterRun();
+            throw DbError(message);
+        }
+        const auto row = std::size_t(rows->count);
+        for (int c = 0; c < columnCount; ++c) {
+            Recordset::Column &column = rows->columns[c];
+            const int type = sqlite3_column_type(m_stmt, c);
+            // Each value vector grows only as far as its last use, so a column of
+            // numbers holds no strings and a column of text no numbers.
+            if (type == SQLITE_INTEGER) {
+                column.types.push_back(SQLITE_INTEGER);
+                column.numbers.resize(row);
+                column.numbers.push_back(sqlite3_column_int64(m_stmt, c));
+            } else if (type == SQLITE_NULL) {
+                column.types.push_back(SQLITE_NULL);
+            } else {
+                // Text, and the rare real or blob, read as SQLite renders it in text.
+                const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+                column.types.push_back(SQLITE_TEXT);
+                column.texts.resize(row);
+                column.texts.push_back(QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, c)));
+            }
+        }
+        ++rows->count;
+    }
+    resetAfterRun();
+    return Recordset(std::move(rows));
+}
+
+int Statement::execute()
+{
+    for (;;) {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
+            resetAfterRun();
+            throw DbError(message);
+        }
+    }
+    resetAfterRun();
+    return sqlite3_changes(m_db);
+}
+
+// --- Connection ---
+
+Connection::Connection(const QString &path, Mode mode)
+{
+    open(path, mode);
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const QString &path, Mode mode)
+{
+    close();
+    const QFileInfo info(path);
+    if (mode == Mode::Existing) {
+        if (!info.exists())
+            throw DbError(QStringLiteral("Database file not found: %1").arg(path));
+        if (info.isDir())
+            throw DbError(QStringLiteral("Database path is a folder, not a file: %1").arg(path));
+        if (!info.isReadable())
+            throw DbError(QStringLiteral("Cannot read the database file: %1").arg(path));
+    } else if (info.exists() && (info.isDir() || info.size() > 0)) {
+        throw DbError(QStringLiteral("Will not build a database over an existing file: %1").arg(path));
+    }
+
+    // Never SQLITE_OPEN_CREATE for an existing database: a wrong path must not leave a new file behind.
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == Mode::CreateNew)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = db ? errorText(db) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(path, reason));
+    }
+    m_db = db;
+    m_path = path;
+    try {
+        configure(mode);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::configure(Mode mode)
+{
+    if (registerTextFunctions(m_db) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot prepare the database file %1: %2").arg(m_path, errorText(m_db)));
+
+    if (mode == Mode::Existing) {
+        // Read-only check first: nothing may be written to a file that is not ours.
+        sqlite3_stmt *check = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, kCheckTables, -1, &check, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(check);
+        const int tables = rc == SQLITE_ROW ? sqlite3_column_int(check, 0) : 0;
+        const QString reason = errorText(m_db);
+        sqlite3_finalize(check);
+        if (rc != SQLITE_ROW)
+            throw DbError(QStringLiteral("Not a database file: %1 (%2)").arg(m_path, reason));
+        if (tables != kTableCount)
+            throw DbError(QStringLiteral("The file %1 does not hold the program's tables").arg(m_path));
+    }
+
+    sqlite3_busy_timeout(m_db, 5000);
+    // A file on read-only media keeps its journal mode; everything else below must succeed.
+    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF");
+}
+
+void Connection::close()
+{
+    m_statements.clear(); // finalized before the handle closes
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+sqlite3 *Connection::requireOpen() const
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open%1").arg(m_path.isEmpty() ? QString()
+                                                                                       : QStringLiteral(": ") + m_path));
+    return m_db;
+}
+
+Statement &Connection::statement(const QByteArray &sql, const QString &label)
+{
+    sqlite3 *db = requireOpen();
+    // Keyed by label too: two commands with the same text keep statements of their own.
+    const QByteArray key = label.toUtf8() + '\n' + sql;
+    auto found = m_statements.find(key);
+    if (found == m_statements.end())
+        found = m_statements.emplace(key, std::make_unique<Statement>(db, sql, label)).first;
+    return *found->second;
+}
+
+void Connection::execute(const QByteArray &sql)
+{
+    sqlite3 *db = requireOpen();
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QStringLiteral("%1: %2").arg(m_path, QString::fromUtf8(error));
+        sqlite3_free(error);
+        throw DbError(message);
+    }
+}
+
+qint64 Connection::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(requireOpen());
+}
+
+// --- Transaction ---
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    // Savepoints nest; the outermost one begins the transaction.
+    m_connection.execute("SAVEPOINT zembra_change");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done && m_connection.isOpen())
+        sqlite3_exec(m_connection.handle(), "ROLLBACK TO zembra_change; RELEASE zembra_change", nullptr, nullptr,
+                     nullptr);
+}
+
+void Transaction::commit()
+{
+    m_connection.execute("RELEASE zembra_change");
+    m_done = true;
+}

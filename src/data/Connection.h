@@ -1,0 +1,95 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement, kept by its connection and reused. Every run binds,
+// steps to the end and resets, so a statement never holds a lock between runs.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QByteArray &sql, const QString &label);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    int parameterCount() const;
+    void bindText(int index, const QString &value); // 1-based, as in SQL
+    void bindInt(int index, qint64 value);
+    void bindNull(int index);
+
+    Recordset fetchAll(); // all rows, then reset
+    int execute();        // runs to the end and returns the number of rows changed
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    [[noreturn]] void fail(int rc) const;
+    void resetAfterRun();
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_label; // command name or SQL, for error messages
+};
+
+// The connection to the database file. It opens only an existing file that
+// holds the program's tables, and never creates or changes anything at a path
+// that does not (CreateNew is for the tools that build a database).
+class Connection
+{
+public:
+    enum class Mode { Existing, CreateNew };
+
+    Connection() = default;
+    explicit Connection(const QString &path, Mode mode = Mode::Existing);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open(const QString &path, Mode mode = Mode::Existing);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // The connection string: the database file it opens.
+    const QString &path() const { return m_path; }
+
+    // Prepared on first use and kept until the connection closes.
+    Statement &statement(const QByteArray &sql, const QString &label = QString());
+    // Runs SQL without parameters or rows (several statements allowed).
+    void execute(const QByteArray &sql);
+    qint64 lastInsertId() const;
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *requireOpen() const;
+    void configure(Mode mode);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    std::map<QByteArray, std::unique_ptr<Statement>> m_statements;
+};
+
+// All or nothing: the changes made while it lives are kept only by commit().
+// Nests: an inner guard that is not committed undoes only its own part.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};

@@ -1,0 +1,150 @@
+#include "data/DE.h"
+
+#include "data/Commands.h"
+#include "data/DbError.h"
+#include "shell/core/SharedState.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QTime>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<DE> g_instance;
+
+qint64 toNumber(const QString &value, bool *ok)
+{
+    return value.trimmed().toLongLong(ok);
+}
+
+// Dates travel as dd-mm-yyyy, dd/mm/yyyy, ISO or the user's short form; the
+// program's own forms come first, so 03/04/2024 is the 3rd of April.
+QDate toDate(const QString &value)
+{
+    const QString text = value.trimmed();
+    for (const char *format : {"yyyy-MM-dd", "d-M-yyyy", "d/M/yyyy"}) {
+        const QDate date = QDate::fromString(text, QString::fromLatin1(format));
+        if (date.isValid())
+            return date;
+    }
+    return QLocale::system().toDate(text, QLocale::ShortFormat);
+}
+
+QTime toTime(const QString &value)
+{
+    const QString text = value.trimmed();
+    for (const char *format : {"H:mm", "H:mm:ss"}) {
+        const QTime time = QTime::fromString(text, QString::fromLatin1(format));
+        if (time.isValid())
+            return time;
+    }
+    return {};
+}
+
+[[noreturn]] void badParameter(const Command &command, int position, const QString &value, const char *kind)
+{
+    throw DbError(QStringLiteral("%1: parameter %2 (\"%3\") is not a %4")
+                      .arg(QString::fromLatin1(command.name))
+                      .arg(position)
+                      .arg(value, QString::fromLatin1(kind)));
+}
+
+void bindAll(Statement &statement, const Command &command, const QStringList &params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QString &value = params[i];
+        const int position = i + 1;
+        switch (command.params[i]) {
+        case 'I': {
+            bool ok = false;
+            const qint64 number = toNumber(value, &ok);
+            if (!ok)
+                badParameter(command, position, value, "whole number");
+            statement.bindInt(position, number);
+            break;
+        }
+        case 'D': {
+            const QDate date = toDate(value);
+            if (!date.isValid())
+                badParameter(command, position, value, "date");
+            statement.bindText(position, date.toString(Qt::ISODate));
+            break;
+        }
+        case 'H': {
+            const QTime time = toTime(value);
+            if (!time.isValid())
+                badParameter(command, position, value, "time of day");
+            statement.bindText(position, time.toString(QStringLiteral("HH:mm")));
+            break;
+        }
+        default:
+            statement.bindText(position, value);
+        }
+    }
+}
+
+} // namespace
+
+DE::DE()
+{
+    SharedState &s = state();
+    if (s.CaminhoBD.isEmpty())
+        s.CaminhoBD = QDir::toNativeSeparators(s.AppPath + QStringLiteral("/zembra.mdb"));
+    cn.open(s.CaminhoBD);
+}
+
+DE &DE::instance()
+{
+    if (!g_instance)
+        g_instance.reset(new DE()); // private constructor: make_unique cannot reach it
+    return *g_instance;
+}
+
+void DE::reset()
+{
+    g_instance.reset();
+}
+
+Recordset DE::run(const char *name, const QStringList &params)
+{
+    const Command *command = findCommand(name);
+    if (!command)
+        throw DbError(QStringLiteral("Unknown database command: %1").arg(QString::fromLatin1(name)));
+    const auto expected = qsizetype(std::strlen(command->params));
+    if (params.size() != expected)
+        throw DbError(QStringLiteral("%1 takes %2 parameters, not %3")
+                          .arg(QString::fromLatin1(name))
+                          .arg(expected)
+                          .arg(params.size()));
+
+    Statement &statement = cn.statement(QByteArray(command->sql), QString::fromLatin1(name));
+    bindAll(statement, *command, params); // throws before anything runs
+    return statement.fetchAll();
+}
+
+void DE::close()
+{
+    cn.close();
+}
+
+void DE::reopen()
+{
+    const QString path = cn.path();
+    cn.open(path);
+}
+
+QString DE::escapeLike(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}

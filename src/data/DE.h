@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/Connection.h"
+#include "data/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+
+// The command set of the database: one connection and the named commands of
+// the command table. Created on first use; the connection then stays open
+// (the backup closes and reopens it around its copy).
+class DE
+{
+public:
+    static DE &instance();
+    static void reset(); // tests: close the connection and forget the instance
+
+    // Runs a command by name with its parameters as text, in order. Returns the
+    // rows of a row-returning command, an empty set for the others. A wrong
+    // parameter count, a value that is not of its kind (number, date, time) or
+    // an engine failure throws DbError, and nothing is written.
+    Recordset run(const char *name, const QStringList &params = {});
+
+    void close();
+    void reopen(); // same file as before
+
+    // Makes typed text match literally inside a pattern of the search commands.
+    static QString escapeLike(const QString &text);
+
+    Connection cn;
+
+private:
+    DE();
+};

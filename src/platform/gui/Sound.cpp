@@ -1,0 +1,63 @@
+#include "platform/gui/Sound.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace Sound {
+
+namespace {
+
+struct Double
+{
+    bool installed = false;
+    QStringList played;
+};
+
+Double &testDouble()
+{
+    static Double d;
+    return d;
+}
+
+} // namespace
+
+bool play(const QString &path)
+{
+    Double &d = testDouble();
+    if (d.installed)
+        d.played.append(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    if (d.installed)
+        return true;
+
+    // The effect lives, owned by the application, until it has played or failed.
+    auto *effect = new QSoundEffect(QCoreApplication::instance());
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+        if (effect->status() == QSoundEffect::Error)
+            effect->deleteLater();
+    });
+    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
+        if (!effect->isPlaying())
+            effect->deleteLater();
+    });
+    effect->setSource(QUrl::fromLocalFile(path));
+    effect->play();
+    return true;
+}
+
+void setTestDouble(bool installed)
+{
+    Double &d = testDouble();
+    d.installed = installed;
+    d.played.clear();
+}
+
+const QStringList &played()
+{
+    return testDouble().played;
+}
+
+} // namespace Sound

@@ -1,0 +1,104 @@
+#include "platform/gui/Tray.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <map>
+
+namespace Tray {
+
+namespace {
+
+struct Entry
+{
+    QString tip;
+    QPointer<QSystemTrayIcon> icon; // none where the desktop has no notification area
+};
+
+struct State
+{
+    std::map<int, Entry> entries;
+    std::function<void(int, Event)> handler;
+};
+
+State &trayState()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+bool add(int owner, const QIcon &icon, const QString &tip)
+{
+    State &s = trayState();
+    if (s.entries.count(owner))
+        return false;
+    Entry entry;
+    entry.tip = tip.left(MaxTipLength);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Owned by the application, so it never outlives the event loop.
+        entry.icon = new QSystemTrayIcon(icon, QCoreApplication::instance());
+        entry.icon->setToolTip(entry.tip);
+        QObject::connect(entry.icon, &QSystemTrayIcon::activated,
+                         [owner](QSystemTrayIcon::ActivationReason why) {
+                             if (why == QSystemTrayIcon::Trigger)
+                                 deliver(owner, LeftButtonDown);
+                             else if (why == QSystemTrayIcon::Context)
+                                 deliver(owner, RightButtonUp);
+                         });
+        entry.icon->show();
+    }
+    s.entries.emplace(owner, std::move(entry));
+    return true;
+}
+
+void remove(int owner)
+{
+    State &s = trayState();
+    const auto it = s.entries.find(owner);
+    if (it == s.entries.end())
+        return;
+    // Later, since a click on this very icon may be what removes it.
+    if (QSystemTrayIcon *icon = it->second.icon) {
+        icon->hide();
+        icon->deleteLater();
+    }
+    s.entries.erase(it);
+}
+
+bool isShown(int owner)
+{
+    return trayState().entries.count(owner) > 0;
+}
+
+QString tip(int owner)
+{
+    const State &s = trayState();
+    const auto it = s.entries.find(owner);
+    return it == s.entries.end() ? QString() : it->second.tip;
+}
+
+void setEventHandler(std::function<void(int owner, Event event)> handler)
+{
+    trayState().handler = std::move(handler);
+}
+
+void deliver(int owner, Event event)
+{
+    // A copy, since the handler may replace itself (the exit command resets all).
+    const auto handler = trayState().handler;
+    if (isShown(owner) && handler)
+        handler(owner, event);
+}
+
+void reset()
+{
+    State &s = trayState();
+    while (!s.entries.empty())
+        remove(s.entries.begin()->first);
+    s.handler = nullptr;
+}
+
+} // namespace Tray

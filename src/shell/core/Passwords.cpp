@@ -1,0 +1,165 @@
+#include "shell/core/Passwords.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sodium.h>
+
+#include <cstring>
+
+namespace {
+
+QString g_keyFilePath;
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// Key bytes that are wiped when they go out of scope.
+struct SecretKey
+{
+    unsigned char bytes[crypto_secretbox_KEYBYTES];
+    SecretKey() = default;
+    SecretKey(const SecretKey &) = delete;
+    SecretKey &operator=(const SecretKey &) = delete;
+    ~SecretKey() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+void wipe(QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        sodium_memzero(bytes.data(), size_t(bytes.size()));
+}
+
+bool readKey(const QString &path, SecretKey &key)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.read(crypto_secretbox_KEYBYTES + 1);
+    const bool whole = bytes.size() == crypto_secretbox_KEYBYTES;
+    if (whole)
+        memcpy(key.bytes, bytes.constData(), sizeof key.bytes);
+    wipe(bytes);
+    return whole;
+}
+
+bool createKey(const QString &path, SecretKey &key)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    crypto_secretbox_keygen(key.bytes);
+    QSaveFile file(path);
+    // Owner-only before the key is written, so it is never readable by others.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    if (file.write(reinterpret_cast<const char *>(key.bytes), sizeof key.bytes) != sizeof key.bytes) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The key of the key file, which is created on first use. A key file that
+// exists but does not hold a key is never replaced: a new key would make the
+// secrets stored under the old one unreadable even once the file is restored.
+bool loadKey(SecretKey &key, bool createIfMissing)
+{
+    const QString path = Passwords::keyFilePath();
+    if (QFileInfo::exists(path))
+        return readKey(path, key);
+    return createIfMissing && createKey(path, key);
+}
+
+} // namespace
+
+namespace Passwords {
+
+QString hashPassword(const QString &password)
+{
+    if (!sodiumReady())
+        return {};
+    QByteArray clear = password.toUtf8();
+    char hashed[crypto_pwhash_STRBYTES];
+    const int result =
+        crypto_pwhash_str(hashed, clear.constData(), size_t(clear.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    wipe(clear);
+    if (result != 0)
+        return {};
+    return QString::fromLatin1(hashed);
+}
+
+bool verifyPassword(const QString &stored, const QString &typed)
+{
+    if (!sodiumReady() || !stored.startsWith(QLatin1String("$argon2id$")))
+        return false;
+    const QByteArray hashed = stored.toLatin1();
+    if (hashed.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    QByteArray clear = typed.toUtf8();
+    const bool match =
+        crypto_pwhash_str_verify(hashed.constData(), clear.constData(), size_t(clear.size())) == 0;
+    wipe(clear);
+    return match;
+}
+
+QString encryptSecret(const QString &clear)
+{
+    SecretKey key;
+    if (!sodiumReady() || !loadKey(key, true))
+        return {};
+    QByteArray message = clear.toUtf8();
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
+    auto *nonce = reinterpret_cast<unsigned char *>(box.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(message.constData()),
+                          static_cast<unsigned long long>(message.size()), nonce, key.bytes);
+    wipe(message);
+    return QString::fromLatin1(box.toBase64());
+}
+
+QString decryptSecret(const QString &stored)
+{
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray &box = decoded.decoded;
+    if (!decoded || box.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+        return {};
+    SecretKey key;
+    if (!sodiumReady() || !loadKey(key, false))
+        return {};
+    const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
+    const auto *cipher = nonce + crypto_secretbox_NONCEBYTES;
+    const qsizetype cipherSize = box.size() - crypto_secretbox_NONCEBYTES;
+    QByteArray message(cipherSize - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()), cipher,
+                                   static_cast<unsigned long long>(cipherSize), nonce, key.bytes) != 0)
+        return {};
+    const QString clear = QString::fromUtf8(message);
+    wipe(message);
+    return clear;
+}
+
+QString keyFilePath()
+{
+    if (!g_keyFilePath.isEmpty())
+        return g_keyFilePath;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("secret.key"));
+}
+
+void setKeyFilePath(const QString &path)
+{
+    g_keyFilePath = path;
+}
+
+} // namespace Passwords

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Security services for the two kinds of password the program keeps.
+// User passwords are only ever compared, so they are stored as one-way
+// Argon2id strings. Mail-account passwords must be sent to the mail server,
+// so they are encrypted under a random key kept in a key file readable by the
+// owner only, never in the database.
+namespace Passwords {
+
+// An Argon2id string (algorithm, limits and salt inside) for the password;
+// empty when hashing failed (out of memory), which no password ever verifies.
+QString hashPassword(const QString &password);
+
+// True when the typed password matches the stored Argon2id string; false for
+// anything else stored there (an empty or old-style value included).
+bool verifyPassword(const QString &stored, const QString &typed);
+
+// The base64 text of a fresh nonce followed by the encrypted secret; empty
+// when the key file cannot be read or created.
+QString encryptSecret(const QString &clear);
+
+// The clear secret; empty when the stored text is empty, not ours, damaged or
+// encrypted under another key.
+QString decryptSecret(const QString &stored);
+
+// The key file, created with owner-only permissions on first use;
+// setKeyFilePath("") goes back to the default in the user's config folder.
+QString keyFilePath();
+void setKeyFilePath(const QString &path);
+
+} // namespace Passwords

@@ -1,0 +1,32 @@
+#include "shell/core/Texts.h"
+
+#include "data/DE.h"
+#include "data/DbError.h"
+#include "shell/core/SharedState.h"
+
+namespace {
+
+const QLatin1String kLanguages[] = {
+    QLatin1String("PortuguesPT"), QLatin1String("PortuguesBR"), QLatin1String("InglesUK"),
+    QLatin1String("EspanholES"),  QLatin1String("ItalianoIT"),  QLatin1String("FrancesFR"),
+    QLatin1String("AlemaoDE"),
+};
+
+} // namespace
+
+QString Ler_Texto(int id)
+{
+    const QString &language = state().IdiomaActual;
+    for (const QLatin1String column : kLanguages) {
+        if (language != column)
+            continue;
+        const Recordset rs = DE::instance().run("cmdLerIdioma", {QString::number(id)});
+        if (rs.eof())
+            throw DbError(QStringLiteral("There is no text %1").arg(id));
+        const int field = rs.column(column);
+        if (rs.isNull(0, field))
+            throw DbError(QStringLiteral("Text %1 has no %2 wording").arg(id).arg(column));
+        return rs.text(0, field);
+    }
+    return {};
+}

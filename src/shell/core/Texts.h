@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The interface text with that id in the current language (IdiomaActual, one
+// of the seven language columns, compared exactly). An unknown language gives
+// "" without touching the database; a missing id or an empty (NULL) text
+// throws DbError.
+QString Ler_Texto(int id);

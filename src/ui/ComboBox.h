@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QComboBox>
+
+// A drop-down list of texts with item data. Like ListBox: Click runs once when
+// the selected entry changes to an entry, by the user or by the code; setting
+// the entry already selected, deselecting, adding, removing and clearing run
+// nothing. Adding to an empty box selects nothing.
+class ComboBox : public QComboBox
+{
+    Q_OBJECT
+
+  public:
+    explicit ComboBox(QWidget *parent = nullptr);
+
+    void AddItem(const QString &text, qint64 itemData = 0);
+    void RemoveItem(int index);
+    void Clear();
+
+    int ListCount() const { return count(); }
+    QString List(int index) const { return itemText(index); } // empty outside the list
+    qint64 ItemData(int index) const;                         // 0 outside the list
+
+    int ListIndex() const { return currentIndex(); } // -1 when nothing is selected
+    // Selects the entry (-1 deselects); false, changing nothing, for an
+    // entry outside the list.
+    bool setListIndex(int index);
+
+  signals:
+    void Click();
+
+  private:
+    void selectSilently(int index);
+
+    int m_silent = 0; // > 0 while the code changes entries or selection
+};

@@ -1,0 +1,139 @@
+#include "ui/ListBox.h"
+
+#include <QItemSelectionModel>
+
+int ListBoxModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_texts.size());
+}
+
+QVariant ListBoxModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_texts.size())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_texts[index.row()];
+    if (role == Qt::UserRole)
+        return m_data[index.row()];
+    return QVariant();
+}
+
+void ListBoxModel::append(const QString &text, qint64 itemData)
+{
+    const int row = static_cast<int>(m_texts.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_texts.append(text);
+    m_data.append(itemData);
+    endInsertRows();
+}
+
+void ListBoxModel::remove(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    m_texts.remove(row);
+    m_data.remove(row);
+    endRemoveRows();
+}
+
+void ListBoxModel::replaceAll(QVector<QString> texts, QVector<qint64> itemData)
+{
+    Q_ASSERT(texts.size() == itemData.size());
+    itemData.resize(texts.size());
+    beginResetModel();
+    m_texts = std::move(texts);
+    m_data = std::move(itemData);
+    endResetModel();
+}
+
+ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new ListBoxModel(this))
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::onSelectionChanged);
+}
+
+void ListBox::AddItem(const QString &text, qint64 itemData)
+{
+    ++m_silent;
+    m_model->append(text, itemData);
+    --m_silent;
+}
+
+void ListBox::setItems(QVector<QString> texts, QVector<qint64> itemData)
+{
+    ++m_silent;
+    m_model->replaceAll(std::move(texts), std::move(itemData));
+    --m_silent;
+}
+
+void ListBox::RemoveItem(int index)
+{
+    if (index < 0 || index >= ListCount())
+        return;
+    ++m_silent;
+    const bool wasSelected = index == ListIndex();
+    m_model->remove(index);
+    // The removed row's selection does not pass to a neighbour.
+    if (wasSelected)
+        selectSilently(-1);
+    --m_silent;
+}
+
+void ListBox::Clear()
+{
+    setItems({}, {});
+}
+
+int ListBox::ListCount() const
+{
+    return m_model->rowCount();
+}
+
+QString ListBox::List(int index) const
+{
+    return index >= 0 && index < ListCount() ? m_model->text(index) : QString();
+}
+
+qint64 ListBox::ItemData(int index) const
+{
+    return index >= 0 && index < ListCount() ? m_model->itemData(index) : 0;
+}
+
+int ListBox::ListIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+bool ListBox::setListIndex(int index)
+{
+    if (index < -1 || index >= ListCount())
+        return false;
+    if (index == ListIndex())
+        return true;
+    selectSilently(index);
+    if (index >= 0) {
+        scrollTo(m_model->index(index));
+        emit Click();
+    }
+    return true;
+}
+
+void ListBox::selectSilently(int index)
+{
+    ++m_silent;
+    if (index < 0) {
+        selectionModel()->clear();
+    } else {
+        selectionModel()->setCurrentIndex(m_model->index(index), QItemSelectionModel::ClearAndSelect);
+    }
+    --m_silent;
+}
+
+void ListBox::onSelectionChanged()
+{
+    if (m_silent == 0 && ListIndex() >= 0)
+        emit Click();
+}

@@ -1,0 +1,153 @@
+#include "ui/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace MsgBox {
+
+namespace {
+
+struct Double
+{
+    bool installed = false;
+    QQueue<Result> answers;
+    QList<Shown> shown;
+};
+
+Double &testDouble()
+{
+    static Double d;
+    return d;
+}
+
+QMessageBox::StandardButtons standardButtons(Buttons buttons)
+{
+    switch (buttons) {
+    case OK:
+        return QMessageBox::Ok;
+    case OKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton standardButton(Result result)
+{
+    switch (result) {
+    case Ok:
+        return QMessageBox::Ok;
+    case Cancel:
+        return QMessageBox::Cancel;
+    case Yes:
+        return QMessageBox::Yes;
+    case No:
+        return QMessageBox::No;
+    case Retry:
+        return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon messageIcon(Icon icon)
+{
+    switch (icon) {
+    case NoIcon:
+        return QMessageBox::NoIcon;
+    case Critical:
+        return QMessageBox::Critical;
+    case Question:
+        return QMessageBox::Question;
+    case Exclamation:
+        return QMessageBox::Warning;
+    case Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Result resultOf(int clicked, Buttons buttons)
+{
+    switch (clicked) {
+    case QMessageBox::Ok:
+        return Ok;
+    case QMessageBox::Cancel:
+        return Cancel;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    case QMessageBox::Retry:
+        return Retry;
+    }
+    // The box was closed some other way (window manager): what Esc would give.
+    return buttons == YesNo ? No : (buttons == OK ? Ok : Cancel);
+}
+
+} // namespace
+
+QString programTitle()
+{
+    return QStringLiteral("Zembra 5.1");
+}
+
+Result defaultAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case OK:
+    case OKCancel:
+        return Ok;
+    case YesNo:
+    case YesNoCancel:
+        return Yes;
+    case RetryCancel:
+        return Retry;
+    }
+    return Ok;
+}
+
+Result show(const QString &text, Buttons buttons, Icon icon, const QString &title)
+{
+    const QString caption = title.isEmpty() ? programTitle() : title;
+    Double &d = testDouble();
+    if (d.installed) {
+        const Result answer = d.answers.isEmpty() ? defaultAnswer(buttons) : d.answers.dequeue();
+        d.shown.append({text, buttons, icon, caption, answer});
+        return answer;
+    }
+
+    QMessageBox box(messageIcon(icon), caption, QString(), standardButtons(buttons),
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    // Texts join their lines with CR LF; a lone CR would show as a stray glyph.
+    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setDefaultButton(standardButton(defaultAnswer(buttons)));
+    box.setWindowModality(Qt::ApplicationModal);
+    return resultOf(box.exec(), buttons);
+}
+
+void setTestDouble(bool installed)
+{
+    Double &d = testDouble();
+    d.installed = installed;
+    d.answers.clear();
+    d.shown.clear();
+}
+
+void setNextAnswer(Result answer)
+{
+    testDouble().answers.enqueue(answer);
+}
+
+const QList<Shown> &shown()
+{
+    return testDouble().shown;
+}
+
+} // namespace MsgBox

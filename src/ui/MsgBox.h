@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Message boxes with the classic button sets, icons and answers. Every window
+// asks through here and never builds a QMessageBox itself, so tests can answer.
+namespace MsgBox {
+
+enum Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+enum Icon { NoIcon, Critical, Question, Exclamation, Information };
+enum Result { Ok, Cancel, Yes, No, Retry };
+
+// The caption of every box that names none.
+QString programTitle();
+
+// Shows the text as plain text (never rich text) and waits for the answer. The
+// first button is the default; an empty title means programTitle().
+Result show(const QString &text, Buttons buttons = OK, Icon icon = NoIcon, const QString &title = QString());
+
+// The answer Enter gives: the first button of the set.
+Result defaultAnswer(Buttons buttons);
+
+// Test double. While installed, show() opens no window: it records the box
+// and returns the next scripted answer, or the default answer when none is
+// left, so a test never blocks. Installing or removing clears script and record.
+struct Shown
+{
+    QString text;
+    Buttons buttons;
+    Icon icon;
+    QString title; // as the box would show it (the program title when none was given)
+    Result answer;
+};
+void setTestDouble(bool installed);
+void setNextAnswer(Result answer);
+const QList<Shown> &shown();
+
+} // namespace MsgBox

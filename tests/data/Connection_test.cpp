@@ -1,0 +1,215 @@
+#include "data/Collation.h"
+#include "data/Connection.h"
+#include "data/DE.h"
+#include "data/DbError.h"
+#include "shell/core/SharedState.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// --- files that are not a database of ours ---
+
+struct BadFile
+{
+    const char *label;
+    std::function<void(const QString &path)> make; // prepares the path (or leaves it missing)
+    const char *reason;                             // part of the expected message
+};
+
+class BadDatabaseFile : public ::testing::TestWithParam<BadFile>
+{
+};
+
+TEST_P(BadDatabaseFile, GivesClearErrorAndLeavesThePathAlone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("zembra.mdb"));
+    GetParam().make(path);
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QByteArray bytesBefore = contentsOf(path);
+
+    try {
+        Connection connection(path);
+        FAIL() << "opened " << GetParam().label;
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+        EXPECT_TRUE(e.message().contains(QLatin1String(GetParam().reason), Qt::CaseInsensitive)) << e.what();
+    }
+
+    // Also through the command set, as the start-up reaches it.
+    resetState();
+    state().CaminhoBD = path;
+    DE::reset();
+    EXPECT_THROW(DE::instance().run("cmdVerConfig"), DbError);
+    DE::reset();
+    resetState();
+
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(contentsOf(path), bytesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadDatabaseFile,
+    ::testing::Values(
+        BadFile{"missing", [](const QString &) {}, "not found"},
+        BadFile{"folder", [](const QString &path) { QDir().mkpath(path); }, "folder"},
+        BadFile{"junk", [](const QString &path) { writeFile(path, QByteArray(4096, 'x')); }, "not a database"},
+        BadFile{"empty", [](const QString &path) { writeFile(path, QByteArray()); }, "program's tables"},
+        BadFile{"other database",
+                [](const QString &path) {
+                    {
+                        Connection other(path, Connection::Mode::CreateNew);
+                        other.execute("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT)");
+                        other.execute("PRAGMA journal_mode = DELETE");
+                    }
+                },
+                "program's tables"}),
+    [](const auto &info) {
+        QString name = QString::fromLatin1(info.param.label);
+        name.remove(u' ');
+        return name.toStdString();
+    });
+
+// --- a real database ---
+
+class ConnectionTest : public ProgramFolderTest
+{
+protected:
+    int countGroups(Connection &db)
+    {
+        return int(db.statement("SELECT count(*) AS N FROM TblGrupos").fetchAll().id("N"));
+    }
+    void addGroup(Connection &db, const QString &name)
+    {
+        Statement &insert = db.statement("INSERT INTO TblGrupos (NomeGrupo) VALUES (?)");
+        insert.bindText(1, name);
+        insert.execute();
+    }
+};
+
+TEST_F(ConnectionTest, OpensInWriteAheadModeWithForeignKeysOff)
+{
+    Connection db(databasePath());
+    EXPECT_EQ(db.statement("PRAGMA journal_mode").fetchAll().text("journal_mode"), "wal");
+    EXPECT_EQ(db.statement("PRAGMA foreign_keys").fetchAll().id("foreign_keys"), 0);
+    EXPECT_EQ(db.path(), databasePath());
+}
+
+TEST_F(ConnectionTest, TransactionKeepsAllOrNothing)
+{
+    Connection db(databasePath());
+    {
+        Transaction t(db);
+        addGroup(db, "a");
+        addGroup(db, "b");
+        // leaves without commit, as an exception would
+    }
+    EXPECT_EQ(countGroups(db), 0);
+
+    try {
+        Transaction t(db);
+        addGroup(db, "a");
+        db.execute("INSERT INTO NoSuchTable VALUES (1)");
+        t.commit();
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(countGroups(db), 0);
+
+    {
+        Transaction outer(db);
+        addGroup(db, "kept");
+        {
+            Transaction inner(db);
+            addGroup(db, "undone");
+        }
+        outer.commit();
+    }
+    const Recordset rs = db.statement("SELECT NomeGrupo FROM TblGrupos").fetchAll();
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.text("NomeGrupo"), "kept");
+}
+
+TEST_F(ConnectionTest, ClosedConnectionRefusesWorkAndReopens)
+{
+    DE &de = DE::instance();
+    de.run("cmdAdicionarGrupo", {"Amigos"});
+    de.close();
+    EXPECT_THROW(de.run("cmdListarGrupos", {"0"}), DbError);
+    de.reopen();
+    EXPECT_EQ(de.run("cmdListarGrupos", {"0"}).RecordCount(), 1);
+}
+
+// --- name order and LIKE ---
+
+TEST(Collation, SortsAndComparesNamesAsAPersonExpects)
+{
+    EXPECT_LT(compareNames(u"Alberto", u"álvaro"), 0);
+    EXPECT_LT(compareNames(u"álvaro", u"Bruno"), 0);
+    EXPECT_LT(compareNames(u"álvaro", u"Ana"), 0);
+    EXPECT_EQ(compareNames(u"émile", u"Émile"), 0);
+    EXPECT_EQ(compareNames(u"JOÃO", u"joão"), 0);
+    EXPECT_NE(compareNames(u"Joao", u"João"), 0); // accents still tell names apart
+    EXPECT_LT(compareNames(u"Zé", u"zoe"), 0);
+    EXPECT_LT(compareNames(u"", u"a"), 0);
+}
+
+struct LikeCase
+{
+    const char16_t *pattern;
+    const char16_t *text;
+    char16_t escape;
+    bool matches;
+};
+
+class Like : public ::testing::TestWithParam<LikeCase>
+{
+};
+
+TEST_P(Like, MatchesAsTheDatabaseDoes)
+{
+    const LikeCase &c = GetParam();
+    const QChar escape = c.escape ? QChar(c.escape) : QChar();
+    EXPECT_EQ(likeMatch(QStringView(c.pattern), QStringView(c.text), escape), c.matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, Like,
+    ::testing::Values(LikeCase{u"%ÉMI%", u"Émile Zola", 0, true}, LikeCase{u"%émi%", u"ÉMILE", 0, true},
+                      LikeCase{u"emile", u"Émile", 0, false}, LikeCase{u"ΣΟΦΊΑ", u"σοφία", 0, true},
+                      LikeCase{u"a_c", u"abc", 0, true}, LikeCase{u"a_c", u"ac", 0, false},
+                      LikeCase{u"a_c", u"a😀c", 0, true}, LikeCase{u"__", u"😀", 0, false},
+                      LikeCase{u"%", u"", 0, true}, LikeCase{u"", u"", 0, true}, LikeCase{u"", u"a", 0, false},
+                      LikeCase{u"abc", u"abcd", 0, false}, LikeCase{u"%b", u"ab", 0, true},
+                      LikeCase{u"%b", u"abc", 0, false}, LikeCase{u"a%c%e", u"abcde", 0, true},
+                      LikeCase{u"a%c%e", u"abcdef", 0, false}, LikeCase{u"%a%a%", u"a", 0, false},
+                      LikeCase{u"%a%a%", u"xaxa", 0, true}, LikeCase{u"ab%ba", u"aba", 0, false},
+                      LikeCase{u"%aba", u"ababa", 0, true}, LikeCase{u"%_", u"", 0, false},
+                      LikeCase{u"%_%", u"x", 0, true}, LikeCase{u"50\\%", u"50%", u'\\', true},
+                      LikeCase{u"50\\%", u"500", u'\\', false}, LikeCase{u"a\\_b", u"axb", u'\\', false},
+                      LikeCase{u"%\\%%", u"100% sure", u'\\', true}, LikeCase{u"%\\%%", u"100 sure", u'\\', false},
+                      LikeCase{u"50\\%", u"50\\ off", 0, true}));
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "shell/core/Passwords.h"
+
+#include "shell/core/Scrambler.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PasswordHashTest, VerifiesOnlyTheSamePassword)
+{
+    const QString stored = Passwords::hashPassword(QString::fromUtf8("s\xc3\xa9nha 1"));
+    EXPECT_TRUE(stored.startsWith("$argon2id$"));
+    EXPECT_TRUE(Passwords::verifyPassword(stored, QString::fromUtf8("s\xc3\xa9nha 1")));
+    EXPECT_FALSE(Passwords::verifyPassword(stored, "senha 1"));
+    EXPECT_FALSE(Passwords::verifyPassword(stored, QString::fromUtf8("S\xc3\xa9nha 1")));
+    EXPECT_FALSE(Passwords::verifyPassword(stored, ""));
+
+    // A fresh salt every time: equal passwords do not give equal strings.
+    EXPECT_NE(Passwords::hashPassword("abc"), Passwords::hashPassword("abc"));
+}
+
+TEST(PasswordHashTest, EmptyPasswordIsHashedToo)
+{
+    const QString stored = Passwords::hashPassword("");
+    EXPECT_TRUE(Passwords::verifyPassword(stored, ""));
+    EXPECT_FALSE(Passwords::verifyPassword(stored, " "));
+}
+
+struct StoredCase
+{
+    const char *name;
+    QString stored;
+};
+
+void PrintTo(const StoredCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StoredJunkTest : public ::testing::TestWithParam<StoredCase>
+{
+};
+
+// Whatever else a password column holds (empty, clear, scrambled, other
+// algorithms, damaged strings) never lets anyone in, and never throws.
+TEST_P(StoredJunkTest, NeverVerifies)
+{
+    const QString stored = GetParam().stored;
+    EXPECT_FALSE(Passwords::verifyPassword(stored, stored));
+    EXPECT_FALSE(Passwords::verifyPassword(stored, ""));
+    EXPECT_FALSE(Passwords::verifyPassword(stored, "secret"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredJunkTest,
+    ::testing::Values(
+        StoredCase{"Empty", QString()}, StoredCase{"Clear", QStringLiteral("secret")},
+        StoredCase{"Scrambled", Codificar("secret")},
+        StoredCase{"Argon2i", QStringLiteral("$argon2i$v=19$m=32768,t=4,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo")},
+        StoredCase{"PrefixOnly", QStringLiteral("$argon2id$")},
+        StoredCase{"Damaged", QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$junk")},
+        StoredCase{"TooLong", QStringLiteral("$argon2id$") + QString(500, u'x')}));
+
+class SecretTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Passwords::setKeyFilePath(keyFile()); }
+    void TearDown() override { Passwords::setKeyFilePath({}); }
+
+    QString keyFile() const { return dir.filePath("config/secret.key"); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SecretTest, RoundTripsUnderTheKeyFile)
+{
+    for (const QString &clear :
+         {QString(), QStringLiteral("pop3 pass"), QString::fromUtf8("p\xc3\xa1ss\xe2\x82\xac")}) {
+        const QString stored = Passwords::encryptSecret(clear);
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_EQ(Passwords::decryptSecret(stored), clear);
+    }
+    // A fresh nonce every time.
+    EXPECT_NE(Passwords::encryptSecret("same"), Passwords::encryptSecret("same"));
+}
+
+TEST_F(SecretTest, KeyFileIsOwnerOnly)
+{
+    ASSERT_FALSE(Passwords::encryptSecret("x").isEmpty());
+    QFile file(keyFile());
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.size(), 32);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                        QFileDevice::ExeOwner;
+    EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions());
+    EXPECT_TRUE(file.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+TEST_F(SecretTest, OtherKeyCannotDecrypt)
+{
+    const QString stored = Passwords::encryptSecret("pop3 pass");
+    Passwords::setKeyFilePath(dir.filePath("other.key"));
+    ASSERT_FALSE(Passwords::encryptSecret("x").isEmpty()); // creates the other key
+    EXPECT_EQ(Passwords::decryptSecret(stored), "");
+}
+
+TEST_F(SecretTest, NoKeyFileDecryptsNothingAndCreatesNone)
+{
+    const QString stored = Passwords::encryptSecret("pop3 pass");
+    QFile::remove(keyFile());
+    EXPECT_EQ(Passwords::decryptSecret(stored), "");
+    EXPECT_FALSE(QFile::exists(keyFile()));
+}
+
+TEST_F(SecretTest, DamagedKeyFileIsKeptAndUsedForNothing)
+{
+    const QString stored = Passwords::encryptSecret("pop3 pass");
+    QFile file(keyFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("short");
+    file.close();
+
+    EXPECT_EQ(Passwords::encryptSecret("new"), "");
+    EXPECT_EQ(Passwords::decryptSecret(stored), "");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "short");
+}
+
+TEST_F(SecretTest, JunkDecryptsToEmpty)
+{
+    const QByteArray box = QByteArray::fromBase64(Passwords::encryptSecret("pop3 pass").toLatin1());
+    QByteArray tampered = box;
+    tampered[tampered.size() - 1] = char(tampered.at(tampered.size() - 1) ^ 1);
+
+    for (const QString &junk :
+         {QString(), QStringLiteral("pop3 pass"), QStringLiteral("not base64 at all!"),
+          Codificar("pop3 pass"), QString::fromLatin1(box.left(39).toBase64()),
+          QString::fromLatin1(box.left(40).toBase64()), QString::fromLatin1(tampered.toBase64())})
+        EXPECT_EQ(Passwords::decryptSecret(junk), "") << junk.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "support/QtPrinters.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A fresh program folder for each test: a copy of the freshly built supplied
+// database, a config.ini that points at it, the shared state reset (language
+// InglesUK) and no open connection. Everything is removed afterwards.
+class ProgramFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Where the test doubles of the user interface are switched on and off.
+    virtual void installDoubles();
+    virtual void removeDoubles();
+
+    QString programDir() const;   // the temporary program folder
+    QString databasePath() const; // its zembra.mdb
+    QString filePath(const QString &name) const;
+
+private:
+    QTemporaryDir m_folder;
+};

@@ -1,0 +1,25 @@
+#include "support/UiDoubles.h"
+
+namespace {
+
+void setUiDoubles(bool installed)
+{
+    MsgBox::setTestDouble(installed);
+    Forms::setTestDouble(installed);
+    CommonDialog::setTestDouble(installed);
+    Shell::setTestDouble(installed);
+    Sound::setTestDouble(installed);
+    Tray::reset();
+}
+
+} // namespace
+
+void installUiDoubles()
+{
+    setUiDoubles(true);
+}
+
+void removeUiDoubles()
+{
+    setUiDoubles(false);
+}

@@ -1,0 +1,243 @@
+#include "support/UiDoubles.h"
+#include "ui/FormBase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+class DialogDoublesTest : public ::testing::Test
+{
+  protected:
+    UiDoublesGuard doubles;
+};
+
+// --- message boxes ---
+
+struct DefaultCase
+{
+    MsgBox::Buttons buttons;
+    MsgBox::Result answer;
+};
+
+void PrintTo(const DefaultCase &c, std::ostream *os)
+{
+    *os << "buttons " << c.buttons;
+}
+
+class MsgBoxDefaultTest : public DialogDoublesTest, public ::testing::WithParamInterface<DefaultCase>
+{
+};
+
+TEST_P(MsgBoxDefaultTest, UnscriptedBoxGetsItsFirstButton)
+{
+    EXPECT_EQ(MsgBox::show("x", GetParam().buttons), GetParam().answer);
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].answer, GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MsgBoxDefaultTest,
+                         ::testing::Values(DefaultCase{MsgBox::OK, MsgBox::Ok},
+                                           DefaultCase{MsgBox::OKCancel, MsgBox::Ok},
+                                           DefaultCase{MsgBox::YesNo, MsgBox::Yes},
+                                           DefaultCase{MsgBox::YesNoCancel, MsgBox::Yes},
+                                           DefaultCase{MsgBox::RetryCancel, MsgBox::Retry}));
+
+TEST_F(DialogDoublesTest, MsgBoxAnswersInScriptOrderAndRecordsEachBox)
+{
+    MsgBox::setNextAnswer(MsgBox::No);
+    MsgBox::setNextAnswer(MsgBox::Cancel);
+
+    EXPECT_EQ(MsgBox::show("Sair?", MsgBox::YesNo, MsgBox::Exclamation), MsgBox::No);
+    EXPECT_EQ(MsgBox::show("Guardar?", MsgBox::YesNoCancel, MsgBox::Question, "Memo"), MsgBox::Cancel);
+    EXPECT_EQ(MsgBox::show("Erro", MsgBox::OK, MsgBox::Critical), MsgBox::Ok);
+
+    const QList<MsgBox::Shown> &shown = MsgBox::shown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].text, "Sair?");
+    EXPECT_EQ(shown[0].buttons, MsgBox::YesNo);
+    EXPECT_EQ(shown[0].icon, MsgBox::Exclamation);
+    EXPECT_EQ(shown[0].title, MsgBox::programTitle());
+    EXPECT_EQ(shown[1].title, "Memo");
+    EXPECT_EQ(shown[2].icon, MsgBox::Critical);
+
+    removeUiDoubles();
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+// The real box: plain text, the program title, and the button clicked is the answer.
+TEST(MsgBoxRealTest, ShowsPlainTextAndReturnsTheClickedButton)
+{
+    QString format, text, title;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QMessageBox *>(w); found && found->isVisible())
+                box = found;
+        if (!box)
+            return;
+        format = box->textFormat() == Qt::PlainText ? "plain" : "other";
+        text = box->text();
+        title = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+
+    const MsgBox::Result answer = MsgBox::show("<b>Olá</b>\r\nAdeus", MsgBox::YesNo, MsgBox::Question);
+
+    EXPECT_EQ(answer, MsgBox::No);
+    EXPECT_EQ(format, "plain");
+    EXPECT_EQ(text, QString::fromUtf8("<b>Olá</b>\nAdeus"));
+    EXPECT_EQ(title, MsgBox::programTitle());
+}
+
+// --- common dialogs ---
+
+TEST_F(DialogDoublesTest, UnscriptedDialogsAreCancelled)
+{
+    EXPECT_TRUE(CommonDialog::openFile("Foto", "/tmp", "Imagens|*.jpg").isEmpty());
+    EXPECT_TRUE(CommonDialog::saveFile("Exportar", "", "Texto|*.txt").isEmpty());
+    EXPECT_FALSE(CommonDialog::colour(255).has_value());
+    EXPECT_FALSE(CommonDialog::font(QFont()).has_value());
+    EXPECT_TRUE(CommonDialog::browseFolder("Pasta").isEmpty());
+    EXPECT_TRUE(CommonDialog::InputBox("Título", "Memo", "x").isEmpty());
+    EXPECT_EQ(CommonDialog::asked().size(), 6);
+}
+
+TEST_F(DialogDoublesTest, ScriptedDialogsAnswerAndRecordWhatWasAsked)
+{
+    CommonDialog::setNextFileName("/home/u/ana.jpg");
+    CommonDialog::setNextColour(12648447);
+    QFont chosen("DejaVu Sans", 12);
+    CommonDialog::setNextFont(chosen);
+    CommonDialog::setNextFolder("/backup");
+    CommonDialog::setNextInput("Compras");
+
+    EXPECT_EQ(CommonDialog::openFile("Foto", "/home/u/", "Imagens|*.jpg;*.gif|Todos|*.*"), "/home/u/ana.jpg");
+    EXPECT_EQ(CommonDialog::colour(0), 12648447);
+    EXPECT_EQ(CommonDialog::font(QFont()), chosen);
+    EXPECT_EQ(CommonDialog::browseFolder("Pasta"), "/backup");
+    EXPECT_EQ(CommonDialog::InputBox("Título do memo", "Memo"), "Compras");
+    EXPECT_TRUE(CommonDialog::openFile("again", "", "").isEmpty());
+
+    const QList<CommonDialog::Asked> &asked = CommonDialog::asked();
+    ASSERT_EQ(asked.size(), 6);
+    EXPECT_EQ(asked[0].kind, CommonDialog::Kind::OpenFile);
+    EXPECT_EQ(asked[0].folder, "/home/u/");
+    EXPECT_EQ(asked[0].filter, "Imagens|*.jpg;*.gif|Todos|*.*");
+    EXPECT_EQ(asked[4].kind, CommonDialog::Kind::Input);
+    EXPECT_EQ(asked[4].prompt, QString::fromUtf8("Título do memo"));
+    EXPECT_EQ(asked[4].title, "Memo");
+}
+
+struct FilterCase
+{
+    const char *classic;
+    const char *qt;
+};
+
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << '"' << c.classic << '"';
+}
+
+class QtFilterTest : public ::testing::TestWithParam<FilterCase>
+{
+};
+
+TEST_P(QtFilterTest, ConvertsClassicFilters)
+{
+    EXPECT_EQ(CommonDialog::qtFilter(QString::fromUtf8(GetParam().classic)),
+              QString::fromUtf8(GetParam().qt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QtFilterTest,
+                         ::testing::Values(FilterCase{"Base de dados|*.mdb", "Base de dados (*.mdb)"},
+                                           FilterCase{"Dados|*.dat;*.mdb", "Dados (*.dat *.mdb)"},
+                                           FilterCase{
+                                               "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF (*.gif)|*.gif",
+                                               "Bitmaps (*.bmp;*.dib) (*.bmp *.dib);;GIF (*.gif) (*.gif)"},
+                                           FilterCase{"", ""}));
+
+// --- modal windows ---
+
+class LoggingForm : public FormBase<QDialog>
+{
+  public:
+    int loads = 0;
+    bool closeWhileLoading = false;
+
+  protected:
+    void Form_Load() override
+    {
+        ++loads;
+        if (closeWhileLoading)
+            QTimer::singleShot(0, this, [this] { close(); });
+    }
+};
+
+TEST_F(DialogDoublesTest, ModalDoubleShowsTheWindowAndHandsItToTheHandler)
+{
+    LoggingForm form;
+    QWidget *handled = nullptr;
+    Forms::setModalHandler([&](QWidget *w) {
+        handled = w;
+        EXPECT_EQ(form.loads, 1); // loaded before the handler plays the user
+        w->close();
+    });
+
+    Forms::showModal(&form);
+
+    EXPECT_EQ(handled, &form);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(Forms::modalWindows().size(), 1);
+    EXPECT_EQ(Forms::modalWindows()[0], &form);
+}
+
+TEST_F(DialogDoublesTest, ModalDoubleWithoutHandlerReturnsAtOnce)
+{
+    QWidget window;
+    Forms::showModal(&window);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Forms::modalWindows().size(), 1);
+}
+
+TEST(FormsRealTest, ShowModalWaitsUntilTheWindowCloses)
+{
+    QWidget window;
+    bool modalWhileShown = false;
+    QTimer::singleShot(0, &window, [&] {
+        modalWhileShown = window.isVisible() && QApplication::activeModalWidget() == &window;
+        window.close();
+    });
+
+    Forms::showModal(&window);
+
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.isModal());
+}
+
+TEST(FormsRealTest, ShowModalReturnsForADialogThatClosesItselfOrIsDeleted)
+{
+    LoggingForm closing;
+    closing.closeWhileLoading = true;
+    Forms::showModal(&closing);
+    EXPECT_FALSE(closing.isVisible());
+
+    auto *deleted = new QDialog;
+    deleted->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QDialog> guard(deleted);
+    QTimer::singleShot(0, deleted, [deleted] { deleted->accept(); });
+    Forms::showModal(deleted);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "ui/ComboBox.h"
+#include "ui/FocusColours.h"
+#include "ui/FormBase.h"
+#include "ui/KeyPreview.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// --- focus colours ---
+
+TEST(FocusColoursTest, BoxesTurnPaleYellowWithTheFocusAndWhiteWithout)
+{
+    QWidget window;
+    auto *text = new QLineEdit(&window);
+    auto *combo = new ComboBox(&window);
+    FocusColours::apply({text, combo});
+    const QColor paleYellow(255, 255, 192);
+
+    for (QWidget *box : {static_cast<QWidget *>(text), static_cast<QWidget *>(combo)}) {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(box, &in);
+        EXPECT_EQ(box->palette().color(QPalette::Base), paleYellow);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->palette().color(QPalette::Base), Qt::white);
+    }
+    EXPECT_EQ(combo->palette().color(QPalette::Button), Qt::white);
+}
+
+// --- key preview ---
+
+class KeyPreviewTest : public ::testing::Test
+{
+  protected:
+    KeyPreviewTest()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        box = new QLineEdit(&window);
+        layout->addWidget(box);
+        preview = new KeyPreview(&window, [this](int key, Qt::KeyboardModifiers) {
+            seen.append(key);
+            return key == Qt::Key_X; // swallowed
+        });
+        window.show();
+        box->setFocus();
+    }
+
+    void press(QWidget *target, int key, const QString &text = QString())
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &event);
+    }
+
+    QWidget window;
+    QLineEdit *box = nullptr;
+    KeyPreview *preview = nullptr;
+    QList<int> seen;
+};
+
+TEST_F(KeyPreviewTest, WindowSeesEachKeyOnceBeforeTheControl)
+{
+    ASSERT_EQ(window.focusWidget(), box);
+    preview->setKeyPreview(true);
+
+    press(box, Qt::Key_A, "a");
+    press(box, Qt::Key_F2); // ignored by the box, so passed up to the window too
+    press(box, Qt::Key_X, "x");
+
+    EXPECT_EQ(seen, (QList<int>{Qt::Key_A, Qt::Key_F2, Qt::Key_X}));
+    EXPECT_EQ(box->text(), "a"); // the swallowed x never reached the box
+}
+
+TEST_F(KeyPreviewTest, SwitchedOffTheWindowSeesNothing)
+{
+    preview->setKeyPreview(true);
+    preview->setKeyPreview(false);
+    press(box, Qt::Key_X, "x");
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(box->text(), "x");
+}
+
+TEST_F(KeyPreviewTest, KeysOfOtherWindowsAreNotSeen)
+{
+    preview->setKeyPreview(true);
+    QLineEdit other;
+    other.show();
+    press(&other, Qt::Key_A, "a");
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+// --- form life ---
+
+class TracedForm : public FormBase<QDialog>
+{
+  public:
+    QStringList trace;
+    bool refuseClose = false;
+
+  protected:
+    void Form_Load() override { trace << "Load"; }
+    void Form_Activate() override { trace << "Activate"; }
+    void Form_QueryUnload(bool &cancel) override
+    {
+        trace << "QueryUnload";
+        cancel = refuseClose;
+    }
+    void Form_Unload(bool &) override { trace << "Unload"; }
+};
+
+void activate(QWidget *w)
+{
+    QEvent event(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST(FormBaseTest, LoadsOnceBeforeShowingAndAgainAfterAnUnload)
+{
+    TracedForm form;
+    form.Load(); // an opener setting controls first
+    form.show();
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.trace.count("Load"), 1);
+
+    form.close();
+    form.show();
+    EXPECT_EQ(form.trace.count("Load"), 2);
+}
+
+TEST(FormBaseTest, QueryUnloadCanCancelTheClose)
+{
+    TracedForm form;
+    form.show();
+    form.refuseClose = true;
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+
+    form.refuseClose = false;
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&form, &esc); // Esc unloads a dialog like its close box
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.trace.filter("Unload"), (QStringList{"QueryUnload", "QueryUnload", "Unload"}));
+}
+
+TEST(FormBaseTest, ActivatesWhenAnotherFormWasActiveNotWhenTheProgramComesBack)
+{
+    TracedForm first, second;
+    first.show();
+    second.show();
+    first.trace.clear();
+
+    activate(&first);
+    activate(&first); // back from another program: the same form was active last
+    activate(&second);
+    activate(&first);
+
+    EXPECT_EQ(first.trace, (QStringList{"Activate", "Activate"}));
+}
+
+} // namespace
