@@ -46,7 +46,7 @@ void useBook(int contacts)
 // The limit: the command's own SQL on the same connection, read straight into vectors.
 class RawWalk
 {
-public:
+  public:
     RawWalk(const char *command, qint64 parameter)
     {
         sqlite3_prepare_v2(DE::instance().cn.handle(), findCommand(command)->sql, -1, &m_stmt, nullptr);
@@ -70,7 +70,7 @@ public:
         return names.size();
     }
 
-private:
+  private:
     sqlite3_stmt *m_stmt = nullptr;
     qint64 m_parameter = 0;
 };
@@ -121,7 +121,8 @@ void BM_cmdListarNomes_limit(benchmark::State &bench)
 // The first ninety ids of the catalogue, as a window's captions would ask for them.
 std::vector<int> ninetyTextIds()
 {
-    const Recordset rs = DE::instance().cn.statement("SELECT ID FROM TblIdiomas ORDER BY ID LIMIT 90").fetchAll();
+    const Recordset rs =
+        DE::instance().cn.statement("SELECT ID FROM TblIdiomas ORDER BY ID LIMIT 90").fetchAll();
     std::vector<int> ids;
     for (int row = 0; row < rs.RecordCount(); ++row)
         ids.push_back(int(rs.id(row, 0)));
@@ -166,13 +167,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // Each measurement right beside its limit, size by size.
     for (const int contacts : {1000, 10000, 100000}) {
-        benchmark::RegisterBenchmark("cmdListarTodosContactos", BM_cmdListarTodosContactos)->Arg(contacts)
+        benchmark::RegisterBenchmark("cmdListarTodosContactos", BM_cmdListarTodosContactos)
+            ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("cmdListarTodosContactos_limit", BM_cmdListarTodosContactos_limit)
-            ->Arg(contacts)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("cmdListarNomes", BM_cmdListarNomes)->Arg(contacts)
+            ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("cmdListarNomes_limit", BM_cmdListarNomes_limit)->Arg(contacts)
+        benchmark::RegisterBenchmark("cmdListarNomes", BM_cmdListarNomes)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("cmdListarNomes_limit", BM_cmdListarNomes_limit)
+            ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Ler_Texto_90", BM_Ler_Texto_90)->Unit(benchmark::kMicrosecond);

@@ -109,4 +109,4 @@ CREATE TABLE TblEmails (
 );
 
 -- The first run overwrites the language and the envelope texts.
-INSERT INTO TblConfig (ID, Idioma, Versao, Remetente, Destinatario) VALUES (1, 'PortuguesPT', '1.0', '', '');
+INSERT INTO TblConfig (ID, Idioma, Versao, Remetente, Destinatario) VALUES (1, 'PortuguesPT', '5.1', '', '');

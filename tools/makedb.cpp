@@ -25,7 +25,7 @@ const QStringList kHeader = {"ID",         "PortuguesPT", "PortuguesBR", "Ingles
 
 class BuildError : public std::runtime_error
 {
-public:
+  public:
     explicit BuildError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
@@ -142,7 +142,8 @@ void build(const QString &schemaPath, const QString &textsPath, const QString &o
     std::error_code error;
     std::filesystem::rename(temp.fileName().toStdString(), outPath.toStdString(), error);
     if (error)
-        throw BuildError(QStringLiteral("cannot replace %1: %2").arg(outPath, QString::fromStdString(error.message())));
+        throw BuildError(
+            QStringLiteral("cannot replace %1: %2").arg(outPath, QString::fromStdString(error.message())));
     temp.setAutoRemove(false);
 }
 

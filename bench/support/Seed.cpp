@@ -11,29 +11,31 @@
 namespace {
 
 const QStringList kFirstNames = {
-    "Ana",    "álvaro", "Bruno",  "Émile",   "joão",   "Zoë",    "Inês",    "Ørjan",  "maría",  "François",
-    "Łukasz", "Søren",  "Ñuño",   "André",   "Beatriz", "carlos", "Diogo",  "Élodie", "Gonçalo", "Helena",
-    "Ígor",   "Júlia",  "Kátia",  "Luís",    "Mário",  "Nuno",   "Óscar",   "Paula",  "Rui",    "Sónia",
-    "Tomás",  "Úrsula", "Vítor",  "Xavier",  "Yara",   "Zé",     "Alberto", "bárbara", "Cátia", "Duarte"};
+    "Ana",    "álvaro", "Bruno", "Émile",  "joão",    "Zoë",    "Inês",    "Ørjan",   "maría",   "François",
+    "Łukasz", "Søren",  "Ñuño",  "André",  "Beatriz", "carlos", "Diogo",   "Élodie",  "Gonçalo", "Helena",
+    "Ígor",   "Júlia",  "Kátia", "Luís",   "Mário",   "Nuno",   "Óscar",   "Paula",   "Rui",     "Sónia",
+    "Tomás",  "Úrsula", "Vítor", "Xavier", "Yara",    "Zé",     "Alberto", "bárbara", "Cátia",   "Duarte"};
 
 const QStringList kSurnames = {
-    "Silva",   "Santos",  "Ferreira",  "Pereira", "Oliveira", "Costa",   "Rodrigues", "Martins", "Jesus",
-    "Sousa",   "Fernandes", "Gonçalves", "Gomes", "Lopes",    "Marques", "Alves",     "Almeida", "Ribeiro",
-    "Pinto",   "Carvalho", "Teixeira",  "Moreira", "Correia",  "Mendes",  "Nunes",     "Soares",  "Vieira",
-    "Monteiro", "Cardoso", "Rocha",     "Neves",   "Coelho",   "Cruz",    "Simões",    "Antunes", "Matos",
-    "Araújo",  "Lourenço", "d'Ávila",   "van der Berg", "O'Neill", "MÜLLER", "Dupont",  "García",  "Núñez"};
+    "Silva",   "Santos",  "Ferreira",  "Pereira",   "Oliveira", "Costa",    "Rodrigues", "Martins",
+    "Jesus",   "Sousa",   "Fernandes", "Gonçalves", "Gomes",    "Lopes",    "Marques",   "Alves",
+    "Almeida", "Ribeiro", "Pinto",     "Carvalho",  "Teixeira", "Moreira",  "Correia",   "Mendes",
+    "Nunes",   "Soares",  "Vieira",    "Monteiro",  "Cardoso",  "Rocha",    "Neves",     "Coelho",
+    "Cruz",    "Simões",  "Antunes",   "Matos",     "Araújo",   "Lourenço", "d'Ávila",   "van der Berg",
+    "O'Neill", "MÜLLER",  "Dupont",    "García",    "Núñez"};
 
 const QStringList kWords = {
-    "cliente", "desde", "reunião", "às", "terças", "ligar", "antes", "das", "dez", "horas", "prefere", "e-mail",
-    "encomenda", "pendente", "fatura", "enviada", "aniversário", "da", "filha", "em", "março", "contacto",
-    "através", "da", "receção", "não", "esquecer", "orçamento", "revisto", "Lisboa", "Porto", "Évora"};
+    "cliente",     "desde", "reunião",  "às",        "terças",    "ligar",    "antes",   "das",
+    "dez",         "horas", "prefere",  "e-mail",    "encomenda", "pendente", "fatura",  "enviada",
+    "aniversário", "da",    "filha",    "em",        "março",     "contacto", "através", "da",
+    "receção",     "não",   "esquecer", "orçamento", "revisto",   "Lisboa",   "Porto",   "Évora"};
 
 const QStringList kCities = {"1000-001 Lisboa", "4000-123 Porto", "7000-456 Évora", "3000-789 Coimbra",
                              "8000-321 Faro"};
 
 class Generator
 {
-public:
+  public:
     explicit Generator(unsigned seed) : m_random(seed) {}
 
     int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
@@ -68,7 +70,7 @@ public:
         return text.trimmed();
     }
 
-private:
+  private:
     std::mt19937 m_random;
 };
 
@@ -98,8 +100,8 @@ void seedDatabase(const QString &path, int contacts, int groups, unsigned seed)
     const qint64 firstGroup = db.lastInsertId() - groups + 1;
 
     Statement &addContact = db.statement(
-        "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
-        "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) "
+        "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
+        "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < contacts; ++i) {
         const QString name = random.name();

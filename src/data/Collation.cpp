@@ -34,7 +34,7 @@ int collateNames(void *, int lengthA, const void *a, int lengthB, const void *b)
 // each a list of literal runs (already case-folded) and single-character holes.
 class LikePattern
 {
-public:
+  public:
     LikePattern(QStringView pattern, QChar escape) : m_escape(escape)
     {
         Segment current;
@@ -114,7 +114,7 @@ public:
         return true;
     }
 
-private:
+  private:
     struct Item
     {
         bool anyChar;    // '_'
@@ -236,7 +236,8 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     auto compiled = std::make_unique<LikePattern>(textOf(argv[0]), escape);
     sqlite3_result_int(context, compiled->matches(text) ? 1 : 0);
-    sqlite3_set_auxdata(context, 0, compiled.release(), [](void *p) { delete static_cast<LikePattern *>(p); });
+    sqlite3_set_auxdata(context, 0, compiled.release(),
+                        [](void *p) { delete static_cast<LikePattern *>(p); });
 }
 
 } // namespace
@@ -263,8 +264,10 @@ int registerTextFunctions(sqlite3 *db)
                                          nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr,
+                                        nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr,
+                                        nullptr);
     return rc;
 }

@@ -17,7 +17,8 @@ constexpr Command kCommands[] = {
     // CROSS JOIN keeps the contacts outermost, so the covering name index gives the order.
     {"cmdListarTodosContactos",
      "SELECT TblLista.ID AS ID, TblLista.Nome AS Nome, TblLista.Grupo AS Grupo, "
-     "TblGrupos.IdUtilizador AS IdUtilizador FROM TblLista CROSS JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo "
+     "TblGrupos.IdUtilizador AS IdUtilizador "
+     "FROM TblLista CROSS JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo "
      "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ? "
      "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
      "I"},
@@ -26,9 +27,9 @@ constexpr Command kCommands[] = {
      "JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo WHERE TblLista.ID = ?",
      "I"},
     {"cmdAdicionarNome",
-     "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
-     "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-     "?, ?)",
+     "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
+     "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) "
+     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
      "TTTTTTTTTTTTTTTTI"},
     {"cmdUpdateNome",
      "UPDATE TblLista SET Nome = ?, Telefone1 = ?, Telefone2 = ?, Fax = ?, Telemovel1 = ?, Telemovel2 = ?, "
@@ -50,24 +51,28 @@ constexpr Command kCommands[] = {
      "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
      "I"},
     {"cmdProcurarNome",
-     "SELECT ID, Nome FROM TblLista WHERE Nome LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID", "T"},
+     "SELECT ID, Nome FROM TblLista WHERE Nome LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "T"},
     {"cmdProcurarEmail",
      "SELECT ID, Nome FROM TblLista WHERE Email1 LIKE ? ESCAPE '\\' OR Email2 LIKE ? ESCAPE '\\' "
      "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "TT"},
     {"cmdProcurarWebsite",
-     "SELECT ID, Nome FROM TblLista WHERE Website LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "SELECT ID, Nome FROM TblLista WHERE Website LIKE ? ESCAPE '\\' "
+     "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarMorada",
      "SELECT ID, Nome FROM TblLista WHERE Morada LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarObs",
-     "SELECT ID, Nome FROM TblLista WHERE Obs LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID", "T"},
+     "SELECT ID, Nome FROM TblLista WHERE Obs LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "T"},
     {"cmdProcurarTelefone",
      "SELECT ID, Telefone1, Telefone2 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
     {"cmdProcurarFax", "SELECT ID, Fax FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
     {"cmdProcurarTelemovel",
-     "SELECT ID, Telemovel1, Telemovel2, Telemovel3 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
+     "SELECT ID, Telemovel1, Telemovel2, Telemovel3 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     ""},
 
     // --- groups (TblGrupos) ---
     {"cmdListarGrupos",
@@ -76,9 +81,11 @@ constexpr Command kCommands[] = {
      "I"},
     {"cmdVerGrupo", "SELECT * FROM TblGrupos WHERE ID = ?", "I"},
     {"cmdVerIDGrupo",
-     "SELECT * FROM TblGrupos WHERE NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY NomeGrupo = ?1 DESC, ID", "T"},
+     "SELECT * FROM TblGrupos WHERE NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY NomeGrupo = ?1 DESC, ID",
+     "T"},
     {"cmdVerificarGrupo",
-     "SELECT * FROM TblGrupos WHERE NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY NomeGrupo = ?1 DESC, ID", "T"},
+     "SELECT * FROM TblGrupos WHERE NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY NomeGrupo = ?1 DESC, ID",
+     "T"},
     {"cmdAdicionarGrupo", "INSERT INTO TblGrupos (NomeGrupo) VALUES (?)", "T"},
     {"cmdInserirGrupo", "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES (?, ?)", "TI"},
     {"cmdRenameGroup", "UPDATE TblGrupos SET NomeGrupo = ? WHERE ID = ?", "TI"},
@@ -86,17 +93,21 @@ constexpr Command kCommands[] = {
     {"cmdUpdateGrupos", "UPDATE TblGrupos SET IdUtilizador = ?", "I"},
     {"cmdDeleteGroup", "DELETE FROM TblGrupos WHERE ID = ?", "I"},
     {"cmdSelectUtilizadorGrupo",
-     "SELECT TblUsers.Utilizador AS Utilizador FROM TblGrupos JOIN TblUsers ON TblUsers.ID = TblGrupos.IdUtilizador "
-     "WHERE TblGrupos.NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY TblGrupos.NomeGrupo = ?1 DESC, TblGrupos.ID",
+     "SELECT TblUsers.Utilizador AS Utilizador "
+     "FROM TblGrupos JOIN TblUsers ON TblUsers.ID = TblGrupos.IdUtilizador "
+     "WHERE TblGrupos.NomeGrupo = ?1 COLLATE NOCASE_UNICODE "
+     "ORDER BY TblGrupos.NomeGrupo = ?1 DESC, TblGrupos.ID",
      "T"},
 
     // --- users (TblUsers) ---
     {"cmdVerUsers", "SELECT * FROM TblUsers ORDER BY ID", ""},
     {"cmdEditarUser", "SELECT * FROM TblUsers WHERE ID = ?", "I"},
     {"cmdVerificarUtilizador",
-     "SELECT * FROM TblUsers WHERE Utilizador = ?1 COLLATE NOCASE_UNICODE ORDER BY Utilizador = ?1 DESC, ID", "T"},
+     "SELECT * FROM TblUsers WHERE Utilizador = ?1 COLLATE NOCASE_UNICODE ORDER BY Utilizador = ?1 DESC, ID",
+     "T"},
     {"cmdVerIDUtilizador",
-     "SELECT * FROM TblUsers WHERE Utilizador = ?1 COLLATE NOCASE_UNICODE ORDER BY Utilizador = ?1 DESC, ID", "T"},
+     "SELECT * FROM TblUsers WHERE Utilizador = ?1 COLLATE NOCASE_UNICODE ORDER BY Utilizador = ?1 DESC, ID",
+     "T"},
     {"cmdAdicionarUser",
      "INSERT INTO TblUsers (Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores) "
      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
@@ -110,8 +121,8 @@ constexpr Command kCommands[] = {
     // --- memos (TblMemos) ---
     {"cmdListarMemos", "SELECT * FROM TblMemos WHERE Utilizador = ? ORDER BY ID", "I"},
     {"cmdAdicionarMemo",
-     "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold, "
-     "FontItalic, CorFundo, Utilizador) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, "
+     "FontBold, FontItalic, CorFundo, Utilizador) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
      "TTIIIITTTTII"},
     {"cmdUpdateMemo",
      "UPDATE TblMemos SET Titulo = ?, Descricao = ?, LeftForm = ?, TopForm = ?, Width = ?, Height = ?, "
@@ -131,9 +142,10 @@ constexpr Command kCommands[] = {
     // Due today: the day's own tasks whose time has come. Earlier days come from cmdVerificarTarefas2,
     // so the two together cover every due task once.
     {"cmdVerificarTarefas",
-     "SELECT * FROM TblTarefas WHERE Data = ? AND Hora <= ? AND Utilizador = ? ORDER BY Data, Hora, ID", "DHI"},
-    {"cmdVerificarTarefas2", "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data, Hora, ID",
-     "DI"},
+     "SELECT * FROM TblTarefas WHERE Data = ? AND Hora <= ? AND Utilizador = ? ORDER BY Data, Hora, ID",
+     "DHI"},
+    {"cmdVerificarTarefas2",
+     "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data, Hora, ID", "DI"},
     {"cmdVerTarefa", "SELECT * FROM TblTarefas WHERE ID = ? AND Utilizador = ?", "II"},
     {"cmdAdicionarTarefa",
      "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES (?, ?, ?, ?, ?)", "TDHII"},
@@ -169,7 +181,8 @@ constexpr Command kCommands[] = {
 
     // --- settings row (TblConfig) and texts (TblIdiomas) ---
     {"cmdVerConfig", "SELECT * FROM TblConfig ORDER BY ID", ""},
-    {"cmdUPDATETblConfig", "UPDATE TblConfig SET Idioma = ?, Remetente = ?, Destinatario = ? WHERE ID = 1", "TTT"},
+    {"cmdUPDATETblConfig", "UPDATE TblConfig SET Idioma = ?, Remetente = ?, Destinatario = ? WHERE ID = 1",
+     "TTT"},
     {"cmdUPDATEIdioma", "UPDATE TblConfig SET Idioma = ? WHERE ID = 1", "T"},
     {"cmdUpdateEnvelope", "UPDATE TblConfig SET Remetente = ?, Destinatario = ?", "TT"},
     {"cmdLerIdioma", "SELECT * FROM TblIdiomas WHERE ID = ?", "I"},

@@ -28,8 +28,8 @@ Statement::Statement(sqlite3 *db, const QByteArray &sql, const QString &label)
     : m_db(db), m_label(label.isEmpty() ? QString::fromUtf8(sql) : label)
 {
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
-                                      &tail);
+    const int rc =
+        sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -231,8 +231,8 @@ void Connection::close()
 sqlite3 *Connection::requireOpen() const
 {
     if (!m_db)
-        throw DbError(QStringLiteral("The database is not open%1").arg(m_path.isEmpty() ? QString()
-                                                                                       : QStringLiteral(": ") + m_path));
+        throw DbError(QStringLiteral("The database is not open%1")
+                          .arg(m_path.isEmpty() ? QString() : QStringLiteral(": ") + m_path));
     return m_db;
 }
 
@@ -274,8 +274,8 @@ Transaction::Transaction(Connection &connection) : m_connection(connection)
 Transaction::~Transaction()
 {
     if (!m_done && m_connection.isOpen())
-        sqlite3_exec(m_connection.handle(), "ROLLBACK TO zembra_change; RELEASE zembra_change", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(m_connection.handle(), "ROLLBACK TO zembra_change; RELEASE zembra_change", nullptr,
+                     nullptr, nullptr);
 }
 
 void Transaction::commit()

@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 // steps to the end and resets, so a statement never holds a lock between runs.
 class Statement
 {
-public:
+  public:
     Statement(sqlite3 *db, const QByteArray &sql, const QString &label);
     ~Statement();
     Statement(const Statement &) = delete;
@@ -31,7 +31,7 @@ public:
 
     sqlite3_stmt *handle() const { return m_stmt; }
 
-private:
+  private:
     [[noreturn]] void fail(int rc) const;
     void resetAfterRun();
 
@@ -45,7 +45,7 @@ private:
 // that does not (CreateNew is for the tools that build a database).
 class Connection
 {
-public:
+  public:
     enum class Mode { Existing, CreateNew };
 
     Connection() = default;
@@ -68,7 +68,7 @@ public:
     qint64 lastInsertId() const;
     sqlite3 *handle() const { return m_db; }
 
-private:
+  private:
     sqlite3 *requireOpen() const;
     void configure(Mode mode);
 
@@ -81,7 +81,7 @@ private:
 // Nests: an inner guard that is not committed undoes only its own part.
 class Transaction
 {
-public:
+  public:
     explicit Transaction(Connection &connection);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -89,7 +89,7 @@ public:
 
     void commit();
 
-private:
+  private:
     Connection &m_connection;
     bool m_done = false;
 };

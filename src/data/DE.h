@@ -11,7 +11,7 @@
 // (the backup closes and reopens it around its copy).
 class DE
 {
-public:
+  public:
     static DE &instance();
     static void reset(); // tests: close the connection and forget the instance
 
@@ -27,8 +27,10 @@ public:
     // Makes typed text match literally inside a pattern of the search commands.
     static QString escapeLike(const QString &text);
 
+    // The connection; path() is its connection string. Commands that make one
+    // change together run inside a Transaction on it: all or nothing.
     Connection cn;
 
-private:
+  private:
     DE();
 };

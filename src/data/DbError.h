@@ -8,7 +8,7 @@
 // command, converting a parameter, reading a field that is not there.
 class DbError : public std::runtime_error
 {
-public:
+  public:
     explicit DbError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
     QString message() const { return QString::fromUtf8(what()); }

@@ -14,13 +14,13 @@
 // first row, or at its end when there is none.
 class Recordset
 {
-public:
+  public:
     Recordset() = default;
 
     int RecordCount() const;
-    bool eof() const;        // past the last row (also when there is none)
-    bool bof() const;        // before the first row: only when there is none
-    void MoveNext();         // at the end: DbError
+    bool eof() const; // past the last row (also when there is none)
+    bool bof() const; // before the first row: only when there is none
+    void MoveNext();  // at the end: DbError
     void MoveFirst();
     int position() const { return m_row; }
 
@@ -30,19 +30,19 @@ public:
     QString text(const QString &name) const;
     QVariant value(const QString &name) const; // NULL gives an invalid QVariant
     qint64 id(const QString &name) const;
-    QDate date(const QString &name) const;     // stored as yyyy-MM-dd
-    QTime time(const QString &name) const;     // stored as HH:mm
+    QDate date(const QString &name) const; // stored as yyyy-MM-dd
+    QTime time(const QString &name) const; // stored as HH:mm
 
     // Bulk access for long lists: row and column by index, no name lookup.
     int fieldCount() const;
     QStringList fieldNames() const;
-    int column(const QString &name) const;     // unknown name: DbError
+    int column(const QString &name) const; // unknown name: DbError
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
     QVariant value(int row, int column) const;
     qint64 id(int row, int column) const;
 
-private:
+  private:
     friend class Statement;
 
     // Column-major: one pass of the statement fills each column's vectors.

@@ -1,9 +1,9 @@
 #include "platform/Profile.h"
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -204,14 +204,7 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     for (const Line &line : lines)
         data += line.text + line.ending;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, data);
 }
 
 } // namespace Profile

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +7,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -56,19 +56,6 @@ std::optional<QJsonObject> loadStore()
     return document.object();
 }
 
-bool saveFile(const QString &path, const QByteArray &data)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 bool isRunKey(RegistryRoot root, const QString &subkey)
 {
@@ -141,7 +128,7 @@ bool writeAutostartEntry(const QString &valueName, const QString &data)
                                          "Exec=%2\n"
                                          "Terminal=false\n")
                               .arg(escapeDesktopString(valueName), execLine(data));
-    return saveFile(QDir(Registry::autostartDir()).filePath(Registry::autostartFileName(valueName)),
+    return writeFileAtomically(QDir(Registry::autostartDir()).filePath(Registry::autostartFileName(valueName)),
                     entry.toUtf8());
 }
 
@@ -188,7 +175,7 @@ bool writeValue(RegistryRoot root, const QString &subkey, const QString &valueNa
     values.insert(name, text);
     keys.insert(key, values);
     store->insert(rootName(root), keys);
-    if (!saveFile(storePath(), QJsonDocument(*store).toJson()))
+    if (!writeFileAtomically(storePath(), QJsonDocument(*store).toJson()))
         return false;
     if (isRunKey(root, subkey))
         writeAutostartEntry(valueName, text);
@@ -216,7 +203,7 @@ bool deleteValue(RegistryRoot root, const QString &subkey, const QString &valueN
     values.remove(name);
     keys.insert(key, values);
     store->insert(rootName(root), keys);
-    return saveFile(storePath(), QJsonDocument(*store).toJson());
+    return writeFileAtomically(storePath(), QJsonDocument(*store).toJson());
 }
 
 QString storePath()

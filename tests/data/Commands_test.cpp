@@ -17,7 +17,7 @@ namespace {
 // users, memos, tasks or mail accounts.
 class Commands : public ProgramFolderTest
 {
-protected:
+  protected:
     DE &de() { return DE::instance(); }
     Recordset run(const char *name, const QStringList &params = {}) { return de().run(name, params); }
     QString lastId() { return QString::number(de().cn.lastInsertId()); }
@@ -32,13 +32,13 @@ protected:
         run("cmdAdicionarUser", {name, "hash", "0", "1", "1", "1", "0", "0"});
         return lastId();
     }
-    // A contact with the given name and group; other fields as given by the caller's lambda-free defaults.
+    // A contact in a group; the fields a test does not name get fixed sample values.
     QString addContact(const QString &name, const QString &group, const QString &email1 = {},
                        const QString &email2 = {}, const QString &website = {}, const QString &morada = {},
                        const QString &obs = {})
     {
-        run("cmdAdicionarNome", {name, "211", "212", "213", "91", "92", "93", "5", "3", "1980", email1, email2,
-                                 website, morada, obs, "", group});
+        run("cmdAdicionarNome", {name, "211", "212", "213", "91", "92", "93", "5", "3", "1980", email1,
+                                 email2, website, morada, obs, "", group});
         return lastId();
     }
     QString addTask(const QString &text, const QString &date, const QString &time, const QString &owner = "0",
@@ -49,8 +49,8 @@ protected:
     }
     QString addMemo(const QString &title, const QString &owner)
     {
-        run("cmdAdicionarMemo", {title, "text", "495", "645", "2775", "1185", "Tahoma", "8,25", "False", "False",
-                                 "65535", owner});
+        run("cmdAdicionarMemo", {title, "text", "495", "645", "2775", "1185", "Tahoma", "8,25", "False",
+                                 "False", "65535", owner});
         return lastId();
     }
     void addRepetitions()
@@ -109,7 +109,7 @@ TEST_F(Commands, PathWithBlanksOpens)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::copy(databasePath(), folder + "/my book.mdb"));
     state().CaminhoBD = folder + "/my book.mdb";
-    EXPECT_EQ(run("cmdVerConfig").text("Versao"), "1.0");
+    EXPECT_EQ(run("cmdVerConfig").text("Versao"), "5.1");
 }
 
 // --- contacts ---
@@ -142,7 +142,8 @@ TEST_F(Commands, ContactListsAreByNameThenIdWithinTheGroupsAUserSees)
     EXPECT_EQ(run("cmdListarTodosContactos", {"0"}).RecordCount(), 5);
 
     const Recordset birthdays = run("cmdListarAniversarios", {"8"});
-    EXPECT_EQ(column(birthdays, "Nome"), QStringList({"Alberto", "Bruno", "Bruno", "émile", "Émile", "Other user's"}));
+    EXPECT_EQ(column(birthdays, "Nome"),
+              QStringList({"Alberto", "Bruno", "Bruno", "émile", "Émile", "Other user's"}));
     EXPECT_EQ(birthdays.text("Dia"), "5");
     EXPECT_EQ(birthdays.text("Mes"), "3");
 
@@ -167,7 +168,8 @@ TEST_F(Commands, ContactIsAddedReadUpdatedMovedAndDeleted)
 {
     const QString friends = addGroup("Amigos");
     const QString work = addGroup("Colegas");
-    const QString id = addContact("Ana Sá", friends, "ana@exemplo.pt", "", "http://", "Rua A\nLisboa", "nota");
+    const QString id =
+        addContact("Ana Sá", friends, "ana@exemplo.pt", "", "http://", "Rua A\nLisboa", "nota");
 
     Recordset rs = run("cmdEditarNome", {id});
     ASSERT_EQ(rs.RecordCount(), 1);
@@ -179,8 +181,8 @@ TEST_F(Commands, ContactIsAddedReadUpdatedMovedAndDeleted)
     EXPECT_EQ(rs.text("MSNMessenger"), "");
 
     run("cmdUPDATEMSNMessenger", {"2", "ANA@exemplo.pt", "ANA@exemplo.pt"});
-    run("cmdUpdateNome", {"Ana Sá Lopes", "1", "2", "3", "4", "5", "6", "", "", "", "ana@exemplo.pt", "", "", "",
-                          "", "fotos\\ana.jpg", work, id});
+    run("cmdUpdateNome", {"Ana Sá Lopes", "1", "2", "3", "4", "5", "6", "", "", "", "ana@exemplo.pt", "", "",
+                          "", "", "fotos\\ana.jpg", work, id});
     rs = run("cmdEditarNome", {id});
     EXPECT_EQ(rs.text("Nome"), "Ana Sá Lopes");
     EXPECT_EQ(rs.text("NomeGrupo"), "Colegas");
@@ -245,8 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"cmdProcurarNome",
                    {"%a%"},
                    {"Alberto Dias", "álvaro Sousa", "Bruno Alves", "émile Martin", "Émile Zola"}},
-        SearchCase{"cmdProcurarNome", {"b%"}, {"Bruno Alves"}},
-        SearchCase{"cmdProcurarNome", {"%zz%"}, {}},
+        SearchCase{"cmdProcurarNome", {"b%"}, {"Bruno Alves"}}, SearchCase{"cmdProcurarNome", {"%zz%"}, {}},
         SearchCase{"cmdProcurarEmail", {"%exemplo.pt%", "%exemplo.pt%"}, {"álvaro Sousa", "Bruno Alves"}},
         SearchCase{"cmdProcurarWebsite", {"%ALBERTO%"}, {"Alberto Dias"}},
         SearchCase{"cmdProcurarMorada", {"%rivoli%"}, {"Émile Zola"}},
@@ -350,8 +351,8 @@ TEST_F(Commands, MemosBelongToTheirOwner)
     EXPECT_EQ(rs.id("CorFundo"), 65535);
     EXPECT_EQ(rs.id("Width"), 2775);
 
-    run("cmdUpdateMemo", {"Compras!", "leite", "10", "20", "3000", "1500", "Arial", "10", "True", "False", "255",
-                          second});
+    run("cmdUpdateMemo",
+        {"Compras!", "leite", "10", "20", "3000", "1500", "Arial", "10", "True", "False", "255", second});
     rs = run("cmdListarMemos", {"3"});
     EXPECT_EQ(rs.text("Titulo"), "Compras!");
     EXPECT_EQ(rs.text("FontBold"), "True");
@@ -390,12 +391,13 @@ TEST_P(TaskDates, AreStoredAsIsoOrRefused)
     EXPECT_EQ(rs.text("Data"), c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TaskDates,
-                         ::testing::Values(DateCase{"05-03-2024", "2024-03-05"}, DateCase{"5/3/2024", "2024-03-05"},
-                                           DateCase{"2024-03-05", "2024-03-05"}, DateCase{" 29-02-2024 ", "2024-02-29"},
-                                           DateCase{"31-12-1999", "1999-12-31"}, DateCase{"29-02-2023", nullptr},
-                                           DateCase{"31-04-2024", nullptr}, DateCase{"2024-13-01", nullptr},
-                                           DateCase{"amanhã", nullptr}, DateCase{"", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TaskDates,
+    ::testing::Values(DateCase{"05-03-2024", "2024-03-05"}, DateCase{"5/3/2024", "2024-03-05"},
+                      DateCase{"2024-03-05", "2024-03-05"}, DateCase{" 29-02-2024 ", "2024-02-29"},
+                      DateCase{"31-12-1999", "1999-12-31"}, DateCase{"29-02-2023", nullptr},
+                      DateCase{"31-04-2024", nullptr}, DateCase{"2024-13-01", nullptr},
+                      DateCase{"amanhã", nullptr}, DateCase{"", nullptr}));
 
 struct TimeCase
 {
@@ -440,7 +442,8 @@ TEST_F(Commands, DueTasksOfTodayAndOfEarlierDaysAreFoundOnce)
     addTask("tomorrow 07:00", "16-05-2024", "07:00", "3");
     addTask("someone else's", "15-05-2024", "09:00", "4");
 
-    EXPECT_EQ(column(run("cmdVerificarTarefas", {"15-05-2024", "10:00", "3"}), "ID"), QStringList({early, now}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas", {"15-05-2024", "10:00", "3"}), "ID"),
+              QStringList({early, now}));
     EXPECT_EQ(column(run("cmdVerificarTarefas2", {"15-05-2024", "3"}), "ID"), QStringList({yesterday, late}));
 }
 
@@ -463,8 +466,10 @@ TEST_P(OverdueAcrossBoundaries, EarlierDayIsOverdueAndNotDueToday)
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, OverdueAcrossBoundaries,
-                         ::testing::Values(DayBoundary{"31-12-2024", "01-01-2025"}, DayBoundary{"30-09-2024", "01-10-2024"},
-                                           DayBoundary{"29-02-2024", "01-03-2024"}, DayBoundary{"28-02-2023", "01-03-2023"},
+                         ::testing::Values(DayBoundary{"31-12-2024", "01-01-2025"},
+                                           DayBoundary{"30-09-2024", "01-10-2024"},
+                                           DayBoundary{"29-02-2024", "01-03-2024"},
+                                           DayBoundary{"28-02-2023", "01-03-2023"},
                                            DayBoundary{"09-01-2024", "10-01-2024"}));
 
 TEST_F(Commands, TaskListJoinsRepetitionsInDateOrder)
@@ -550,7 +555,7 @@ TEST_F(Commands, SettingsRowIsReadAndWritten)
     Recordset rs = run("cmdVerConfig");
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.id("ID"), 1);
-    EXPECT_EQ(rs.text("Versao"), "1.0");
+    EXPECT_EQ(rs.text("Versao"), "5.1");
 
     run("cmdUPDATETblConfig", {"InglesUK", "Write your address here (sender)", "Your Excellency(s)"});
     run("cmdUPDATEIdioma", {"FrancesFR"});
@@ -559,7 +564,7 @@ TEST_F(Commands, SettingsRowIsReadAndWritten)
     EXPECT_EQ(rs.text("Idioma"), "FrancesFR");
     EXPECT_EQ(rs.text("Remetente"), "Rua A\n1000 Lisboa");
     EXPECT_EQ(rs.text("Destinatario"), "Exmo(s)");
-    EXPECT_EQ(rs.text("Versao"), "1.0");
+    EXPECT_EQ(rs.text("Versao"), "5.1");
 
     rs = run("cmdLerIdioma", {"48"});
     EXPECT_EQ(rs.text("InglesUK"), "All groups");

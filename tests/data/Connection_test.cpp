@@ -35,7 +35,7 @@ struct BadFile
 {
     const char *label;
     std::function<void(const QString &path)> make; // prepares the path (or leaves it missing)
-    const char *reason;                             // part of the expected message
+    const char *reason;                            // part of the expected message
 };
 
 class BadDatabaseFile : public ::testing::TestWithParam<BadFile>
@@ -73,22 +73,23 @@ TEST_P(BadDatabaseFile, GivesClearErrorAndLeavesThePathAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDatabaseFile,
-    ::testing::Values(
-        BadFile{"missing", [](const QString &) {}, "not found"},
-        BadFile{"folder", [](const QString &path) { QDir().mkpath(path); }, "folder"},
-        BadFile{"junk", [](const QString &path) { writeFile(path, QByteArray(4096, 'x')); }, "not a database"},
-        BadFile{"empty", [](const QString &path) { writeFile(path, QByteArray()); }, "program's tables"},
-        BadFile{"other database",
-                [](const QString &path) {
-                    {
-                        Connection other(path, Connection::Mode::CreateNew);
-                        other.execute("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT)");
-                        other.execute("PRAGMA journal_mode = DELETE");
-                    }
-                },
-                "program's tables"}),
-    [](const auto &info) {
-        QString name = QString::fromLatin1(info.param.label);
+    ::testing::Values(BadFile{"missing", [](const QString &) {}, "not found"},
+                      BadFile{"folder", [](const QString &path) { QDir().mkpath(path); }, "folder"},
+                      BadFile{"junk", [](const QString &path) { writeFile(path, QByteArray(4096, 'x')); },
+                              "not a database"},
+                      BadFile{"empty", [](const QString &path) { writeFile(path, QByteArray()); },
+                              "program's tables"},
+                      BadFile{"other database",
+                              [](const QString &path) {
+                                  {
+                                      Connection other(path, Connection::Mode::CreateNew);
+                                      other.execute("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT)");
+                                      other.execute("PRAGMA journal_mode = DELETE");
+                                  }
+                              },
+                              "program's tables"}),
+    [](const auto &testCase) {
+        QString name = QString::fromLatin1(testCase.param.label);
         name.remove(u' ');
         return name.toStdString();
     });
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ConnectionTest : public ProgramFolderTest
 {
-protected:
+  protected:
     int countGroups(Connection &db)
     {
         return int(db.statement("SELECT count(*) AS N FROM TblGrupos").fetchAll().id("N"));
@@ -201,15 +202,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{u"emile", u"Émile", 0, false}, LikeCase{u"ΣΟΦΊΑ", u"σοφία", 0, true},
                       LikeCase{u"a_c", u"abc", 0, true}, LikeCase{u"a_c", u"ac", 0, false},
                       LikeCase{u"a_c", u"a😀c", 0, true}, LikeCase{u"__", u"😀", 0, false},
-                      LikeCase{u"%", u"", 0, true}, LikeCase{u"", u"", 0, true}, LikeCase{u"", u"a", 0, false},
-                      LikeCase{u"abc", u"abcd", 0, false}, LikeCase{u"%b", u"ab", 0, true},
-                      LikeCase{u"%b", u"abc", 0, false}, LikeCase{u"a%c%e", u"abcde", 0, true},
-                      LikeCase{u"a%c%e", u"abcdef", 0, false}, LikeCase{u"%a%a%", u"a", 0, false},
-                      LikeCase{u"%a%a%", u"xaxa", 0, true}, LikeCase{u"ab%ba", u"aba", 0, false},
-                      LikeCase{u"%aba", u"ababa", 0, true}, LikeCase{u"%_", u"", 0, false},
-                      LikeCase{u"%_%", u"x", 0, true}, LikeCase{u"50\\%", u"50%", u'\\', true},
-                      LikeCase{u"50\\%", u"500", u'\\', false}, LikeCase{u"a\\_b", u"axb", u'\\', false},
-                      LikeCase{u"%\\%%", u"100% sure", u'\\', true}, LikeCase{u"%\\%%", u"100 sure", u'\\', false},
+                      LikeCase{u"%", u"", 0, true}, LikeCase{u"", u"", 0, true},
+                      LikeCase{u"", u"a", 0, false}, LikeCase{u"abc", u"abcd", 0, false},
+                      LikeCase{u"%b", u"ab", 0, true}, LikeCase{u"%b", u"abc", 0, false},
+                      LikeCase{u"a%c%e", u"abcde", 0, true}, LikeCase{u"a%c%e", u"abcdef", 0, false},
+                      LikeCase{u"%a%a%", u"a", 0, false}, LikeCase{u"%a%a%", u"xaxa", 0, true},
+                      LikeCase{u"ab%ba", u"aba", 0, false}, LikeCase{u"%aba", u"ababa", 0, true},
+                      LikeCase{u"%_", u"", 0, false}, LikeCase{u"%_%", u"x", 0, true},
+                      LikeCase{u"50\\%", u"50%", u'\\', true}, LikeCase{u"50\\%", u"500", u'\\', false},
+                      LikeCase{u"a\\_b", u"axb", u'\\', false}, LikeCase{u"%\\%%", u"100% sure", u'\\', true},
+                      LikeCase{u"%\\%%", u"100 sure", u'\\', false},
                       LikeCase{u"50\\%", u"50\\ off", 0, true}));
 
 } // namespace

@@ -9,7 +9,7 @@ namespace {
 
 class RecordsetTest : public ProgramFolderTest
 {
-protected:
+  protected:
     Recordset select(const QByteArray &sql)
     {
         m_db.open(databasePath());
@@ -49,8 +49,9 @@ TEST_F(RecordsetTest, EmptySetIsAtBothEnds)
 
 TEST_F(RecordsetTest, NullIsNoTextButAnEmptyValue)
 {
-    const Recordset rs = select("SELECT NULL AS Obs, '' AS Fax, '12' AS Grupo, 'x' AS Bad, '2024-02-29' AS Data, "
-                                "'09:05' AS Hora");
+    const Recordset rs =
+        select("SELECT NULL AS Obs, '' AS Fax, '12' AS Grupo, 'x' AS Bad, '2024-02-29' AS Data, "
+               "'09:05' AS Hora");
     EXPECT_TRUE(rs.isNull("Obs"));
     EXPECT_THROW(rs.text("Obs"), DbError);
     EXPECT_THROW(rs.id("Obs"), DbError);

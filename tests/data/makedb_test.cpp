@@ -8,14 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
-const QByteArray kHeader = "ID\tPortuguesPT\tPortuguesBR\tInglesUK\tEspanholES\tItalianoIT\tFrancesFR\tAlemaoDE\n";
+const QByteArray kHeader =
+    "ID\tPortuguesPT\tPortuguesBR\tInglesUK\tEspanholES\tItalianoIT\tFrancesFR\tAlemaoDE\n";
 
 // Runs the built tool on a schema from the sources and the given catalogue.
 class MakeDb : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
     int makedb(const QByteArray &texts)
@@ -41,7 +44,9 @@ protected:
 
 TEST_F(MakeDb, BuildsTheTablesAndTextsWithTheirEscapes)
 {
-    ASSERT_EQ(makedb("\xEF\xBB\xBF" + kHeader + "1\ta\\nb\tc\\\\d\te\\tf\t\t\t\t\r\n7\tsete\t\t\t\t\t\tsieben\n\n"), 0)
+    ASSERT_EQ(
+        makedb("\xEF\xBB\xBF" + kHeader + "1\ta\\nb\tc\\\\d\te\\tf\t\t\t\t\r\n7\tsete\t\t\t\t\t\tsieben\n\n"),
+        0)
         << m_errors.toStdString();
     EXPECT_EQ(folderEntries(), QStringList({"out.mdb", "texts.tsv"}));
     Connection db(output());
@@ -55,7 +60,7 @@ TEST_F(MakeDb, BuildsTheTablesAndTextsWithTheirEscapes)
     EXPECT_EQ(rs.id("ID"), 7);
     EXPECT_EQ(rs.text("AlemaoDE"), "sieben");
     rs = db.statement("SELECT Idioma, Versao FROM TblConfig WHERE ID = 1").fetchAll();
-    EXPECT_EQ(rs.text("Versao"), "1.0");
+    EXPECT_EQ(rs.text("Versao"), "5.1");
 }
 
 struct BadCatalogue
@@ -86,16 +91,15 @@ TEST_P(MakeDbRefuses, MalformedCatalogueAndKeepsThePreviousDatabase)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MakeDbRefuses,
-    ::testing::Values(BadCatalogue{"too few columns", kHeader + "1\ta\tb\n", "texts.tsv:2: 3 columns"},
-                      BadCatalogue{"too many columns", kHeader + "1\ta\tb\tc\td\te\tf\tg\th\n", "9 columns"},
-                      BadCatalogue{"id not a number", kHeader + "x1\ta\tb\tc\td\te\tf\tg\n", "\"x1\" is not a number"},
-                      BadCatalogue{"duplicate id",
-                                   kHeader + "5\ta\tb\tc\td\te\tf\tg\n5\ta\tb\tc\td\te\tf\tg\n",
-                                   "texts.tsv:3: the id 5 appears twice"},
-                      BadCatalogue{"wrong header", "ID\tPortugues\n", "header"},
-                      BadCatalogue{"empty file", "", "empty"}),
-    [](const auto &info) {
-        std::string name = info.param.label;
+    ::testing::Values(
+        BadCatalogue{"too few columns", kHeader + "1\ta\tb\n", "texts.tsv:2: 3 columns"},
+        BadCatalogue{"too many columns", kHeader + "1\ta\tb\tc\td\te\tf\tg\th\n", "9 columns"},
+        BadCatalogue{"id not a number", kHeader + "x1\ta\tb\tc\td\te\tf\tg\n", "\"x1\" is not a number"},
+        BadCatalogue{"duplicate id", kHeader + "5\ta\tb\tc\td\te\tf\tg\n5\ta\tb\tc\td\te\tf\tg\n",
+                     "texts.tsv:3: the id 5 appears twice"},
+        BadCatalogue{"wrong header", "ID\tPortugues\n", "header"}, BadCatalogue{"empty file", "", "empty"}),
+    [](const auto &testCase) {
+        std::string name = testCase.param.label;
         for (char &c : name)
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;

@@ -10,13 +10,14 @@ namespace {
 
 class Texts : public ProgramFolderTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
         // A row whose every language says which language it is, and one with a missing wording.
-        DE::instance().cn.execute("INSERT INTO TblIdiomas VALUES (9000, 'pt', 'br', 'uk', 'es', 'it', 'fr', 'de');"
-                                  "INSERT INTO TblIdiomas (ID, InglesUK) VALUES (9001, 'only English')");
+        DE::instance().cn.execute(
+            "INSERT INTO TblIdiomas VALUES (9000, 'pt', 'br', 'uk', 'es', 'it', 'fr', 'de');"
+            "INSERT INTO TblIdiomas (ID, InglesUK) VALUES (9001, 'only English')");
     }
 };
 

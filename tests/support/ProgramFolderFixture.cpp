@@ -1,6 +1,9 @@
 #include "support/ProgramFolderFixture.h"
 
 #include "data/DE.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "shell/core/Passwords.h"
 #include "shell/core/SharedState.h"
 #include "support/UiDoubles.h"
 
@@ -25,12 +28,22 @@ void ProgramFolderTest::SetUp()
     state().AppPath = QDir::toNativeSeparators(programDir());
     state().CaminhoBD = QDir::toNativeSeparators(databasePath());
     state().IdiomaActual = QStringLiteral("InglesUK");
+    // Nothing a test does may reach the user's own registry store, autostart
+    // folder or key file.
+    Registry::setStorePath(filePath(QStringLiteral("registry.json")));
+    Registry::setAutostartDir(filePath(QStringLiteral("autostart")));
+    Passwords::setKeyFilePath(filePath(QStringLiteral("secret.key")));
+    Clock::reset();
     installDoubles();
 }
 
 void ProgramFolderTest::TearDown()
 {
     removeDoubles();
+    Clock::reset();
+    Registry::setStorePath({});
+    Registry::setAutostartDir({});
+    Passwords::setKeyFilePath({});
     DE::reset();
     resetState();
     state().AppPath.clear();

@@ -12,7 +12,7 @@
 // InglesUK) and no open connection. Everything is removed afterwards.
 class ProgramFolderTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -24,6 +24,6 @@ protected:
     QString databasePath() const; // its zembra.mdb
     QString filePath(const QString &name) const;
 
-private:
+  private:
     QTemporaryDir m_folder;
 };

@@ -9,6 +9,7 @@ void setUiDoubles(bool installed)
     CommonDialog::setTestDouble(installed);
     Shell::setTestDouble(installed);
     Sound::setTestDouble(installed);
+    PopupMenu::setTestDouble(installed);
     Tray::reset();
 }
 

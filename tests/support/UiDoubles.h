@@ -10,6 +10,7 @@
 //   Shell::opened, Shell::started
 //   Sound::played
 //   Tray::isShown, Tray::tip, Tray::deliver
+//   PopupMenu::setHandler / PopupMenu::shown
 
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
@@ -17,6 +18,7 @@
 #include "ui/CommonDialog.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
+#include "ui/PopupMenu.h"
 
 // Installs every double with empty scripts and records.
 void installUiDoubles();

@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 
 #include <map>
+#include <optional>
 
 namespace Tray {
 
@@ -20,6 +21,7 @@ struct State
 {
     std::map<int, Entry> entries;
     std::function<void(int, Event)> handler;
+    std::optional<bool> areaAvailable; // set by tests
 };
 
 State &trayState()
@@ -93,9 +95,21 @@ void deliver(int owner, Event event)
         handler(owner, event);
 }
 
+bool areaAvailable()
+{
+    const State &s = trayState();
+    return s.areaAvailable ? *s.areaAvailable : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void setAreaAvailable(bool available)
+{
+    trayState().areaAvailable = available;
+}
+
 void reset()
 {
     State &s = trayState();
+    s.areaAvailable.reset();
     while (!s.entries.empty())
         remove(s.entries.begin()->first);
     s.handler = nullptr;

@@ -29,7 +29,14 @@ void setEventHandler(std::function<void(int owner, Event event)> handler);
 // ignored for an owner without an icon. Tests click through here.
 void deliver(int owner, Event event);
 
-// Removes every icon and the handler (between tests).
+// Whether the desktop has a notification area. Without one the icons are
+// still kept as state, but the program must not hide its only window.
+bool areaAvailable();
+// Test seam: answers areaAvailable() in place of the desktop until reset().
+void setAreaAvailable(bool available);
+
+// Removes every icon and the handler (between tests), and forgets the answer
+// of setAreaAvailable().
 void reset();
 
 } // namespace Tray

@@ -1,10 +1,10 @@
 #include "shell/core/Passwords.h"
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sodium.h>
@@ -52,19 +52,10 @@ bool readKey(const QString &path, SecretKey &key)
 
 bool createKey(const QString &path, SecretKey &key)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
     crypto_secretbox_keygen(key.bytes);
-    QSaveFile file(path);
     // Owner-only before the key is written, so it is never readable by others.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (file.write(reinterpret_cast<const char *>(key.bytes), sizeof key.bytes) != sizeof key.bytes) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, QByteArray::fromRawData(reinterpret_cast<const char *>(key.bytes), sizeof key.bytes),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // The key of the key file, which is created on first use. A key file that

@@ -1,0 +1,229 @@
+// The search window at 100,000 contacts: the first press of a name, a notes
+// and a telephone search (query, visibility filter, first hit shown in the
+// main window) and the next hit, each next to the limit of the same work
+// measured in the same run: the search command's own SQL walked with raw
+// sqlite3 calls into QStrings.
+
+#include "contacts/frmProcurar.h"
+#include "data/Commands.h"
+#include "data/DE.h"
+#include "shell/FormServices.h"
+#include "shell/Main.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "support/Seed.h"
+#include "ui/MsgBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kContacts = 100000;
+constexpr int kGroups = 20;
+constexpr unsigned kSeed = 42;
+
+// One book, one main window showing all groups, and the search window, kept for the run.
+struct Book
+{
+    QTemporaryDir folder;
+    std::unique_ptr<Main> main;
+    std::unique_ptr<frmProcurar> window;
+};
+
+Book &book()
+{
+    static Book b;
+    if (b.main)
+        return b;
+    const QString database = copySuppliedDatabase(b.folder.path());
+    seedDatabase(database, kContacts, kGroups, kSeed);
+    QFile ini(b.folder.filePath(QStringLiteral("config.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[basedados]\ncaminhobd=" + database.toUtf8() + "\n");
+    ini.close();
+    DE::reset();
+    resetState();
+    state().AppPath = b.folder.path();
+    state().CaminhoBD = database;
+    // No message box may wait for a user during the run.
+    MsgBox::setTestDouble(true);
+    b.main = std::make_unique<Main>();
+    b.main->Load(); // the start-up: all groups listed
+    b.main->show();
+    b.window = std::make_unique<frmProcurar>();
+    b.window->setAttribute(Qt::WA_DeleteOnClose, false);
+    b.window->Load();
+    return b;
+}
+
+void firstPress(benchmark::State &bench, QRadioButton *frmProcurar::*option, const QString &typed)
+{
+    Book &b = book();
+    (b.window.get()->*option)->click();
+    b.window->txtProcurar->setText(typed);
+    for (auto _ : bench) {
+        b.window->Reset_Pesquisa();
+        b.window->cmdProcurar_Click();
+    }
+    bench.counters["hits"] = double(b.window->hits().size());
+}
+
+void BM_SearchName(benchmark::State &bench)
+{
+    firstPress(bench, &frmProcurar::opcaoNome, QStringLiteral("silva"));
+}
+
+void BM_SearchNotes(benchmark::State &bench)
+{
+    firstPress(bench, &frmProcurar::opcaoObs, QStringLiteral("fatura enviada"));
+}
+
+void BM_SearchTelephone(benchmark::State &bench)
+{
+    firstPress(bench, &frmProcurar::opcaoTelefone, QStringLiteral("21 555"));
+}
+
+void nextPress(benchmark::State &bench, QRadioButton *frmProcurar::*option, const QString &typed)
+{
+    Book &b = book();
+    (b.window.get()->*option)->click();
+    b.window->txtProcurar->setText(typed);
+    b.window->cmdProcurar_Click();
+    for (auto _ : bench) {
+        b.window->cmdProcurar_Click();
+        // Past the last hit the search starts again; that press is not a next hit.
+        if (b.window->hitIndex() < 0 && b.window->phoneRows() == 0) {
+            bench.PauseTiming();
+            b.window->cmdProcurar_Click();
+            bench.ResumeTiming();
+        }
+    }
+}
+
+void BM_NextHitName(benchmark::State &bench)
+{
+    nextPress(bench, &frmProcurar::opcaoNome, QStringLiteral("silva"));
+}
+
+void BM_NextHitTelephone(benchmark::State &bench)
+{
+    nextPress(bench, &frmProcurar::opcaoTelefone, QStringLiteral("21 555"));
+}
+
+// The limit: the command's SQL walked with raw sqlite3 calls into QStrings.
+void rawWalk(benchmark::State &bench, const char *command, const QString &parameter)
+{
+    book();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(DE::instance().cn.handle(), findCommand(command)->sql, -1, &stmt, nullptr);
+    const QByteArray pattern = parameter.toUtf8();
+    std::size_t rows = 0;
+    for (auto _ : bench) {
+        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
+            sqlite3_bind_text(stmt, i, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        std::vector<QString> texts;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 1; c < sqlite3_column_count(stmt); ++c)
+                texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                  sqlite3_column_bytes(stmt, c)));
+        }
+        sqlite3_reset(stmt);
+        rows = texts.size();
+        benchmark::DoNotOptimize(texts);
+    }
+    sqlite3_finalize(stmt);
+    bench.counters["values"] = double(rows);
+}
+
+void BM_SearchName_limit(benchmark::State &bench)
+{
+    rawWalk(bench, "cmdProcurarNome", QStringLiteral("%silva%"));
+}
+
+void BM_SearchNotes_limit(benchmark::State &bench)
+{
+    rawWalk(bench, "cmdProcurarObs", QStringLiteral("%fatura enviada%"));
+}
+
+void BM_PhoneCommand(benchmark::State &bench)
+{
+    book();
+    for (auto _ : bench) {
+        Recordset rs = DE::instance().run("cmdProcurarTelefone");
+        benchmark::DoNotOptimize(rs);
+    }
+}
+
+void BM_PhoneTable(benchmark::State &bench)
+{
+    book();
+    Main *main = book().main.get();
+    for (auto _ : bench) {
+        auto rows = ContactSearch::phoneTable(ContactSearch::Mode::Telefone, [main](qint64 id) { return main->rowOfContact(id) >= 0; });
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_SearchTelephone_limit(benchmark::State &bench)
+{
+    rawWalk(bench, "cmdProcurarTelefone", QString());
+}
+
+void BM_Experiment(benchmark::State &bench)
+{
+    book();
+    sqlite3 *db = DE::instance().cn.handle();
+    const char *sqls[] = {"SELECT ID, Nome FROM TblLista WHERE Obs LIKE '%fatura enviada%' ESCAPE '\\'",
+                          "SELECT ID, Nome FROM TblLista WHERE Obs LIKE '%fatura enviada%' ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+                          "SELECT ID, Telefone1, Telefone2 FROM TblLista",
+                          "SELECT ID, Telefone1, Telefone2 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+                          "SELECT ID, Nome FROM TblLista WHERE Obs LIKE '%fatura enviada%' ESCAPE '\\' ORDER BY +Nome COLLATE NOCASE_UNICODE, ID"};
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sqls[bench.range(0)], -1, &stmt, nullptr);
+    if (rc) { bench.SkipWithError(sqlite3_errmsg(db)); return; }
+    std::size_t rows = 0;
+    for (auto _ : bench) {
+        rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            QString t = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+            benchmark::DoNotOptimize(t);
+        }
+        sqlite3_reset(stmt);
+    }
+    bench.counters["rows"] = double(rows);
+    sqlite3_finalize(stmt);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("SearchName", BM_SearchName)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchName_limit", BM_SearchName_limit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchNotes", BM_SearchNotes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchNotes_limit", BM_SearchNotes_limit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchTelephone", BM_SearchTelephone)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchTelephone_limit", BM_SearchTelephone_limit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("NextHitName", BM_NextHitName)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("NextHitTelephone", BM_NextHitTelephone)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PhoneCommand", BM_PhoneCommand)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PhoneTable", BM_PhoneTable)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Experiment", BM_Experiment)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    book().window.reset();
+    book().main.reset();
+    DE::reset();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+// The contact's photo: where the stored path points, how large the thumbnail
+// is, and the decoding of the pictures the panel shows.
+
+namespace ContactPhoto {
+
+// The thumbnail box of the panel, in twips.
+constexpr int BoxLeft = 5280;
+constexpr int BoxTop = 400;      // default and error pictures
+constexpr int PhotoTop = 390;    // a fitted photo is centred from here
+constexpr int BoxWidth = 2415;
+constexpr int BoxHeight = 2325;
+
+// The file a stored photo path names. Absolute when it is absolute on this
+// system or has the Windows forms "X:\" or "\\server": such a Windows path
+// names no file here, which gives "" (a missing file). Any other path is
+// relative to the program folder, its backslashes read as folder separators.
+QString resolve(const QString &fotografia, const QString &programFolder);
+
+// A picture's size in twips fitted into the box: unchanged when it fits (both
+// bounds inclusive), otherwise divided by the smallest whole number for which
+// both sides, rounded down, fit.
+QSize fit(const QSize &original);
+
+} // namespace ContactPhoto
+
+// Reads the shared LarguraOriginal and AlturaOriginal and writes
+// LarguraAjustada and AlturaAjustada with ContactPhoto::fit.
+void Ajustar_Imagem();
+
+// Decodes pictures for the panel: only regular files of a bounded size and
+// pixel count, decoded straight at the size shown (JPEG decodes scaled, far
+// cheaper than a full decode), and kept in a small cache so that showing the
+// same contact again costs a file-date check.
+class PhotoLoader
+{
+  public:
+    // How the picture is sized: stretched over the whole box (the default and
+    // error pictures), or fitted by a whole divisor (a contact's photo).
+    enum class Sizing { FillBox, FitByDivisor };
+
+    struct Picture
+    {
+        bool ok = false;
+        QPixmap pixmap;     // at the size shown
+        QSize naturalTwips; // the picture's own size
+        QSize shownTwips;   // the size of the thumbnail
+    };
+
+    static constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
+    static constexpr qint64 MaxPixels = 64LL * 1024 * 1024;
+    static constexpr int CacheEntries = 32;
+
+    Picture load(const QString &path, Sizing sizing);
+
+    // The whole picture at its natural size, within the same limits; a null
+    // image when it cannot be read. Not cached: only the picture viewer asks.
+    static QImage fullSize(const QString &path);
+
+    void clear();
+    int cachedCount() const { return m_cache.size(); }
+
+  private:
+    struct Entry
+    {
+        qint64 bytes = 0;
+        QDateTime modified;
+        Picture picture;
+    };
+
+    QHash<QString, Entry> m_cache; // key: sizing and path
+    QList<QString> m_recent;       // least recently used first
+};

@@ -1,0 +1,49 @@
+#include "contacts/LinkAddress.h"
+
+#include <QRegularExpression>
+
+namespace LinkAddress {
+
+QUrl productPage(const QString &path)
+{
+    return QUrl(QStringLiteral("http://") + QLatin1String(kProductWebHost) + path);
+}
+
+bool hasWebsite(const QString &text)
+{
+    return !text.isEmpty() && text != QLatin1String("http://");
+}
+
+namespace {
+
+// "name:" at the start that is a scheme and not a host followed by its port
+// ("example.com:8080/x").
+bool namesOtherScheme(const QString &lower)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[a-z][a-z0-9+.-]*:(?!\\d+(?:[/?#]|$))"));
+    if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")))
+        return false;
+    return scheme.match(lower).hasMatch();
+}
+
+} // namespace
+
+QUrl website(const QString &text)
+{
+    if (!hasWebsite(text))
+        return QUrl();
+    QString address = text.toLower();
+    if (namesOtherScheme(address))
+        return QUrl();
+    if (!address.startsWith(QLatin1String("www")) && !address.startsWith(QLatin1String("htt")))
+        address.prepend(QLatin1String("www."));
+    if (!address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://")))
+        address.prepend(QLatin1String("http://"));
+    const QUrl url(address, QUrl::TolerantMode);
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || !web || url.host().isEmpty())
+        return QUrl();
+    return url;
+}
+
+} // namespace LinkAddress

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "contacts/ContactPhoto.h"
+#include "contacts/QuickSearchIndex.h"
+#include "shell/Main.h"
+
+#include <QPointer>
+
+class frmProcurar;
+class frmVerImagem;
+
+// What the contact panel, its links and the quick search keep between events,
+// and the routing of the events Qt delivers to the handlers that Main names
+// after them (mouse moves and releases, focus, keys).
+class Main::Painel : public QObject
+{
+  public:
+    explicit Painel(Main *main);
+
+    // Sends the events of the panel's controls to Main's handlers.
+    void watch();
+    // Step 11 of the panel: the photo, or the no-photo picture, fitted into
+    // Thumb; the error picture when it cannot be read (contacts/MainPanel.cpp).
+    void showPhoto(const QString &fotografia);
+
+    PhotoLoader photos;
+    // Built on the first keystroke after the list changed.
+    QuickSearchIndex quickSearch;
+    // The file whose picture Image1 stands for.
+    QString image1File;
+    // The contact the panel shows: its name as listed, for the delete question.
+    QString shownName;
+    // The modeless windows the commands open.
+    QPointer<frmProcurar> procurar;
+    QPointer<frmVerImagem> verImagem;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    Main *m_main;
+};

@@ -1,0 +1,356 @@
+#include "contacts/MainPainel.h"
+
+#include "contacts/BirthdayText.h"
+#include "contacts/ContactPhoto.h"
+#include "data/DE.h"
+#include "data/DbError.h"
+#include "platform/Clock.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QDir>
+#include <QIcon>
+
+#include <cmath>
+
+// The detail panel: the shown contact's fields in a two-column grid that
+// closes up over empty fields, its birthday and age, presence and photo.
+
+namespace {
+
+constexpr int kBoxWidth = 4155;
+constexpr int kIconGap = 300;
+
+QString campo(const Recordset &rs, const char *name)
+{
+    const QString column = QString::fromLatin1(name);
+    return rs.isNull(column) ? QString() : rs.text(column);
+}
+
+// A text of the table, or "" when it cannot be read: a missing caption must
+// not keep the panel from showing the contact.
+QString texto(int id)
+{
+    try {
+        return Ler_Texto(id);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+// Twips with a fraction (the photo is centred by halves) to pixels.
+int pixels(double twips)
+{
+    return int(std::lround(twips / Twips::perPixel()));
+}
+
+// The presence picture and command states of a stored Messenger status.
+struct Presenca
+{
+    const char *picture;
+    bool button;   // toolbar button "messenger"
+    bool commands; // mnuMessenger and RightClickMessenger
+};
+
+Presenca presenca(const QString &estado)
+{
+    if (estado.isEmpty() || estado == QLatin1String("0"))
+        return {"presence_none", false, false};
+    if (estado == QLatin1String("1"))
+        return {"presence_offline", true, false};
+    if (estado == QLatin1String("10"))
+        return {"presence_busy", true, true};
+    if (estado == QLatin1String("18") || estado == QLatin1String("34"))
+        return {"presence_away", true, true};
+    // "2" (online) and any status the client reports that has no picture of its own.
+    return {"presence_online", true, true};
+}
+
+// Height of the notes box by the row counter the entries above it left.
+int alturaObs(int row)
+{
+    if (row <= 11)
+        return 3400;
+    switch (row) {
+    case 12:
+        return 3000;
+    case 13:
+        return 2700;
+    case 15:
+        return 2000;
+    case 16:
+        return 1635;
+    default:
+        return 1300;
+    }
+}
+
+} // namespace
+
+int Main::Calcular_Topo(int row)
+{
+    if (row >= 1 && row <= 10)
+        return 2820 + 340 * (row - 1);
+    if (row >= 11 && row <= 17)
+        return 2820 + 340 * (row - 11);
+    return -1;
+}
+
+int Main::Calcular_Esquerda(int row)
+{
+    if (row >= 1 && row <= 10)
+        return 420;
+    if (row >= 11 && row <= 17)
+        return 5160;
+    return -1;
+}
+
+void Main::ListaNomes_Click()
+{
+    const int row = ListaNomes->ListIndex();
+    if (row < 0)
+        return;
+    SharedState &s = state();
+    txtIdade->clear();
+    s.IDContactoActual = ListaNomes->ItemData(row);
+
+    Recordset rs;
+    BirthdayText::Shown nascimento;
+    QString idade;
+    try {
+        rs = DE::instance().run("cmdEditarNome", {QString::number(s.IDContactoActual)});
+        if (rs.eof())
+            throw DbError(QStringLiteral("the contact is no longer in the book"));
+        nascimento = BirthdayText::describe(campo(rs, "Dia"), campo(rs, "Mes"), campo(rs, "Ano"), Clock::today(),
+                                            [](int month) { return Ler_Texto(13 + month); });
+        if (nascimento.idade)
+            idade = QString::number(*nascimento.idade) + u' ' + Ler_Texto(50);
+    } catch (const std::exception &) {
+        // Nothing of the contact shown before stays on the panel, and no
+        // command acts on a contact that cannot be shown.
+        limparPainel();
+        m_painel->shownName.clear();
+        MsgBox::show(texto(256), MsgBox::OK, MsgBox::Critical);
+        return;
+    }
+
+    txtGrupo->setText(campo(rs, "NomeGrupo"));
+    txtTelefone1->setText(campo(rs, "Telefone1"));
+    txtTelefone2->setText(campo(rs, "Telefone2"));
+    txtFax->setText(campo(rs, "Fax"));
+    txtTelemovel1->setText(campo(rs, "Telemovel1"));
+    txtTelemovel2->setText(campo(rs, "Telemovel2"));
+    txtTelemovel3->setText(campo(rs, "Telemovel3"));
+    txtAniversario->setText(nascimento.aniversario);
+    txtIdade->setText(idade);
+    txtEmail1->setText(campo(rs, "Email1"));
+    txtEmail2->setText(campo(rs, "Email2"));
+    txtWebsite->setText(campo(rs, "Website"));
+    txtMorada->setPlainText(campo(rs, "Morada"));
+    txtObs->setPlainText(campo(rs, "Obs"));
+    // Long texts start at their beginning, not where the previous contact's was scrolled.
+    for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
+                           txtEmail1, txtEmail2, txtWebsite, txtGrupo, txtAniversario, txtIdade})
+        box->setCursorPosition(0);
+
+    const Presenca presence = presenca(campo(rs, "MSNMessenger"));
+    const bool messenger = commandAvailable(mnuMessenger);
+    if (QAction *button = Toolbar1Button(QStringLiteral("messenger"))) {
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(presence.picture))));
+        button->setEnabled(presence.button && messenger);
+    }
+    mnuMessenger->setEnabled(presence.commands && messenger);
+    RightClickMessenger->setEnabled(presence.commands && messenger);
+
+    // Starts the presence refresh, or restarts its interval.
+    TimerStatusOfContact->setEnabled(false);
+    TimerStatusOfContact->setEnabled(true);
+
+    m_painel->showPhoto(campo(rs, "Fotografia"));
+    s.IndiceContactoActual = row;
+    m_painel->shownName = ListaNomes->List(row);
+    cmdEditar->setEnabled(true);
+    cmdEliminar->setEnabled(true);
+
+    // The grid: each filled entry takes the next row, so the panel has no gaps.
+    int r = 1;
+    const auto place = [&](QWidget *box, QLabel *icon, int at) {
+        const int top = Calcular_Topo(at);
+        const int left = Calcular_Esquerda(at);
+        box->move(Twips::point(left, top));
+        box->show();
+        if (icon) {
+            icon->move(Twips::point(left - kIconGap, top));
+            icon->show();
+        }
+    };
+    const auto hide = [](QWidget *box, QLabel *icon) {
+        box->hide();
+        icon->hide();
+    };
+    const struct
+    {
+        QLineEdit *box;
+        QLabel *icon;
+    } left[] = {{txtTelefone1, imgTelefone1}, {txtTelefone2, imgTelefone2},   {txtFax, imgFax},
+                {txtTelemovel1, imgTelemovel1}, {txtTelemovel2, imgTelemovel2}, {txtTelemovel3, imgTelemovel3},
+                {txtEmail1, imgEmail1},       {txtEmail2, imgEmail2},         {txtWebsite, imgWebsite}};
+    for (const auto &entry : left) {
+        if (entry.box->text().isEmpty()) {
+            hide(entry.box, entry.icon);
+        } else {
+            place(entry.box, entry.icon, r);
+            ++r;
+        }
+    }
+    const bool website = !txtWebsite->text().isEmpty();
+    Website->setEnabled(website);
+    if (QAction *button = Toolbar1Button(QStringLiteral("visitar_website")))
+        button->setEnabled(website);
+    RightClickWebsite->setEnabled(website);
+
+    place(txtGrupo, imgGrupo, r++);
+    if (campo(rs, "Dia").isEmpty()) {
+        hide(txtAniversario, imgAniversario);
+    } else {
+        place(txtAniversario, imgAniversario, r++);
+    }
+    if (txtIdade->text().isEmpty()) {
+        txtIdade->hide();
+    } else {
+        place(txtIdade, nullptr, r++);
+    }
+    if (txtMorada->toPlainText().isEmpty()) {
+        hide(txtMorada, imgMorada);
+    } else if (r <= 11) {
+        place(txtMorada, imgMorada, 11);
+        r = 15;
+    } else {
+        place(txtMorada, imgMorada, r);
+        r += 4;
+    }
+    if (txtObs->toPlainText().isEmpty()) {
+        hide(txtObs, imgObservacoes);
+    } else {
+        place(txtObs, imgObservacoes, r > 11 ? r : 11);
+        txtObs->resize(Twips::size(kBoxWidth, alturaObs(r)));
+    }
+
+    for (QAction *command : {EliminarContacto, EditarContacto, Anterior, Seguinte})
+        command->setEnabled(true);
+    for (const char *key : {"eliminar_contacto", "editar_contacto", "cima", "baixo"}) {
+        if (QAction *button = Toolbar1Button(QString::fromLatin1(key)))
+            button->setEnabled(true);
+    }
+    const bool email = !txtEmail1->text().isEmpty() || !txtEmail2->text().isEmpty();
+    Email->setEnabled(email);
+    if (QAction *button = Toolbar1Button(QStringLiteral("enviar_email")))
+        button->setEnabled(email);
+    RightClickEmail->setEnabled(email);
+
+    // The contact is shown with what can be shown; its birth date cannot.
+    if (!nascimento.dateValid)
+        MsgBox::show(texto(256), MsgBox::OK, MsgBox::Critical);
+}
+
+void Main::limparPainel()
+{
+    for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
+                           txtAniversario, txtIdade, txtEmail1, txtEmail2, txtWebsite, txtGrupo}) {
+        box->clear();
+        box->hide();
+    }
+    for (QPlainTextEdit *box : {txtMorada, txtObs}) {
+        box->clear();
+        box->hide();
+    }
+    for (QLabel *icon : {imgGrupo, imgTelefone1, imgTelefone2, imgFax, imgTelemovel1, imgTelemovel2, imgTelemovel3,
+                         imgAniversario, imgEmail1, imgEmail2, imgWebsite, imgMorada, imgObservacoes})
+        icon->hide();
+    cmdEditar->setEnabled(false);
+    cmdEliminar->setEnabled(false);
+    for (QAction *command :
+         {EditarContacto, EliminarContacto, Email, Website, Anterior, Seguinte, RightClickEmail, RightClickWebsite})
+        command->setEnabled(false);
+    for (const char *key : {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"}) {
+        if (QAction *button = Toolbar1Button(QString::fromLatin1(key)))
+            button->setEnabled(false);
+    }
+}
+
+void Main::ListaNomes_DblClick()
+{
+    cmdEditar_Click();
+}
+
+void Main::ListaNomes_MouseMove()
+{
+    Form_MouseMove();
+}
+
+void Main::ListaNomes_MouseUp(Qt::MouseButton button, const QPoint &globalPos)
+{
+    // Over the contact the panel shows, whichever row is under the mouse.
+    if (button == Qt::RightButton && ListaNomes->ListIndex() >= 0 && cmdEditar->isEnabled())
+        RightClick->popup(globalPos);
+}
+
+QImage Main::fullSizePicture() const
+{
+    // A reload puts the no-photo picture into Image1 itself; the panel leaves
+    // Image1 empty and names the file, decoded only now.
+    const QPixmap held = Image1->pixmap();
+    if (!held.isNull())
+        return held.toImage();
+    return PhotoLoader::fullSize(m_painel->image1File);
+}
+
+// --- the photo ---
+
+void Main::Painel::showPhoto(const QString &fotografia)
+{
+    SharedState &s = state();
+    Main &w = *m_main;
+    const QDir folder(QDir::fromNativeSeparators(s.AppPath));
+
+    const auto show = [&](const QString &file, PhotoLoader::Sizing sizing, int baseTop) {
+        const PhotoLoader::Picture picture = photos.load(file, sizing);
+        if (!picture.ok)
+            return false;
+        s.LarguraOriginal = picture.naturalTwips.width();
+        s.AlturaOriginal = picture.naturalTwips.height();
+        Ajustar_Imagem();
+        const double width = picture.shownTwips.width();
+        const double height = picture.shownTwips.height();
+        const double left = ContactPhoto::BoxLeft + (ContactPhoto::BoxWidth - width) / 2;
+        const double top = baseTop + (ContactPhoto::BoxHeight - height) / 2;
+        w.Thumb->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+        w.Thumb->setPixmap(picture.pixmap);
+        w.Image1->clear();
+        w.Image1->resize(Twips::size(picture.naturalTwips.width(), picture.naturalTwips.height()));
+        image1File = file;
+        return true;
+    };
+
+    const bool shown = fotografia.isEmpty()
+                           ? show(folder.filePath(QStringLiteral("semfoto_big.jpg")), PhotoLoader::Sizing::FillBox,
+                                  ContactPhoto::BoxTop)
+                           : show(ContactPhoto::resolve(fotografia, s.AppPath), PhotoLoader::Sizing::FitByDivisor,
+                                  ContactPhoto::PhotoTop);
+    if (shown)
+        return;
+    // A missing file or one that is no picture: the error picture fills the box.
+    if (!show(folder.filePath(QStringLiteral("fotoerro_big.jpg")), PhotoLoader::Sizing::FillBox,
+              ContactPhoto::BoxTop)) {
+        w.Thumb->setGeometry(
+            Twips::rect(ContactPhoto::BoxLeft, ContactPhoto::BoxTop, ContactPhoto::BoxWidth, ContactPhoto::BoxHeight));
+        w.Thumb->clear();
+        w.Image1->clear();
+        image1File.clear();
+        s.LarguraOriginal = 0;
+        s.AlturaOriginal = 0;
+        Ajustar_Imagem();
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ui/ComboBox.h"
+#include "ui/FormBase.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+// The contact editor: a new contact (ModoContacto "Add") or the contact shown
+// in the main window (ModoContacto "Edit", IDContactoActual). The opener sets
+// the mode, disables the main window, shows IconNovo or IconEditar, sets the
+// title and shows the editor modally; the editor saves, reloads the main list,
+// selects the saved contact there and closes. What the user typed is kept
+// until it is saved or the user cancels: a missing group or a birth date that
+// is not valid only says so.
+class frmAddEdit : public FormBase<QDialog>
+{
+    Q_OBJECT
+
+  public:
+    explicit frmAddEdit(QWidget *parent = nullptr);
+
+    // --- handlers ---
+    void cmdOk_Click();
+    void cmdCancelar_Click();
+    void cmd_foto_Click();
+    void ComboGrupos_Click();
+    // A click in a date box opens the calendar for it, or closes it when open.
+    void txtDia_Click();
+    void txtMes_Click();
+    void txtAno_Click();
+    void Calendario_DateClick(const QDate &date);
+
+    // "sim" while the calendar is open for the year box, "nao" otherwise.
+    const QString &CalendarioAno() const { return m_calendarioAno; }
+
+    // --- controls (objectName = member name) ---
+    QLabel *lblNome;
+    QLabel *lblTelefone1;
+    QLabel *lblTelefone2;
+    QLabel *lblFax;
+    QLabel *lblTelemovel1;
+    QLabel *lblTelemovel2;
+    QLabel *lblTelemovel3;
+    QLabel *lblFotografia;
+    QLabel *lblWebsite;
+    QLabel *lblEmail1;
+    QLabel *lblEmail2;
+    QLabel *lblMorada;
+    QLabel *lblObs;
+    QLabel *lblAniversario;
+    QLabel *lblDia;
+    QLabel *lblMes;
+    QLabel *lblAno;
+    QLabel *lblGrupo;
+
+    QLineEdit *txtNome;
+    QLineEdit *txtTelefone1;
+    QLineEdit *txtTelefone2;
+    QLineEdit *txtFax;
+    QLineEdit *txtTelemovel1;
+    QLineEdit *txtTelemovel2;
+    QLineEdit *txtTelemovel3;
+    QLineEdit *txtFotografia;
+    QPushButton *cmd_foto;
+    QLineEdit *txtWebsite;
+    QLineEdit *txtEmail1;
+    QLineEdit *txtEmail2;
+    QPlainTextEdit *txtMorada;
+    QPlainTextEdit *txtObs;
+    QLineEdit *txtDia;
+    QLineEdit *txtMes;
+    QLineEdit *txtAno;
+    ComboBox *ComboGrupos;
+    QPushButton *cmdOk;
+    QPushButton *cmdCancelar;
+    QCalendarWidget *Calendario;
+    QLabel *Thumb;        // photo preview, the picture stretched over the square
+    QLineEdit *txtIDGrupo; // hidden: ID of the chosen group, saved as Grupo
+    QLabel *IconNovo;     // hidden; the opener shows one of the two
+    QLabel *IconEditar;
+
+  protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void createControls();
+    void placeControls(); // the design geometry, in twips
+    void setCaptions();
+    void loadContact(qint64 id);
+    bool fillGroups();          // false when the user has no group
+    void refillGroupsIfEmpty(); // after the new-group dialog
+    void openNewGroup();
+    void selectGroup(qint64 groupId);
+    QStringList values() const; // the seventeen columns, in the commands' order
+    void save();
+    void showGroupInMain(qint64 groupId);
+    bool showPreview(const QString &fotografia); // false when it cannot be shown
+    void showProgramPicture(const QString &fileName);
+    void openCalendar(QLineEdit *box);
+    void dateBoxKey(QLineEdit *box);
+
+    QString m_calendarioAno = QStringLiteral("nao");
+};

@@ -1,0 +1,111 @@
+#include "contacts/frmEmail.h"
+
+#include "data/DbError.h"
+#include "shell/FormServices.h"
+#include "shell/Main.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/Twips.h"
+
+namespace {
+
+QString text(int id)
+{
+    try {
+        return Ler_Texto(id);
+    } catch (const DbError &) {
+        return QString();
+    }
+}
+
+} // namespace
+
+frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("frmEmail"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The twips geometry was drawn for 8-point type.
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    lblLegenda1 = new QLabel(this);
+    lblLegenda1->setObjectName(QStringLiteral("lblLegenda1"));
+    OptionEmail1 = new QRadioButton(this);
+    OptionEmail1->setObjectName(QStringLiteral("OptionEmail1"));
+    OptionEmail2 = new QRadioButton(this);
+    OptionEmail2->setObjectName(QStringLiteral("OptionEmail2"));
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setEnabled(false);
+    cmdCancelar = new QPushButton(this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    // Addresses are data: shown as they are, never as markup.
+    lblLegenda1->setTextFormat(Qt::PlainText);
+
+    lblLegenda1->setGeometry(Twips::rect(120, 240, 4710, 210));
+    OptionEmail1->setGeometry(Twips::rect(120, 600, 4695, 255));
+    OptionEmail2->setGeometry(Twips::rect(120, 960, 4695, 255));
+    cmdOk->setGeometry(Twips::rect(1140, 1440, 1155, 315));
+    cmdCancelar->setGeometry(Twips::rect(2400, 1440, 1155, 315));
+    setFixedSize(Twips::size(4950, 1860));
+
+    connect(OptionEmail1, &QRadioButton::clicked, this, &frmEmail::OptionEmail_Click);
+    connect(OptionEmail2, &QRadioButton::clicked, this, &frmEmail::OptionEmail_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &frmEmail::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmEmail::cmdCancelar_Click);
+}
+
+void frmEmail::Form_Load()
+{
+    Temporizadores(QStringLiteral("stop"));
+    setWindowTitle(text(55));
+    lblLegenda1->setText(text(58));
+    cmdCancelar->setText(text(43));
+    Main *main = Main::instance();
+    if (main) {
+        // "&" in an address is a character, not a mnemonic.
+        OptionEmail1->setText(main->txtEmail1->text().replace(u'&', QStringLiteral("&&")));
+        OptionEmail2->setText(main->txtEmail2->text().replace(u'&', QStringLiteral("&&")));
+    }
+    if (QWidget *owner = parentWidget() ? parentWidget() : main)
+        move(owner->geometry().center() - rect().center());
+}
+
+void frmEmail::OptionEmail_Click()
+{
+    cmdOk->setEnabled(true);
+}
+
+void frmEmail::cmdOk_Click()
+{
+    Main *main = Main::instance();
+    QLineEdit *box = nullptr;
+    if (main && OptionEmail1->isChecked())
+        box = main->txtEmail1;
+    else if (main && OptionEmail2->isChecked())
+        box = main->txtEmail2;
+    if (box) {
+        // The address as the main window shows it now.
+        state().EnderecoAbrir = QStringLiteral("mailto:") + box->text();
+        Abrir_Endereco(state().EnderecoAbrir);
+    }
+    close();
+}
+
+void frmEmail::cmdCancelar_Click()
+{
+    close();
+}
+
+void frmEmail::Form_QueryUnload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    Temporizadores(QStringLiteral("start"));
+    if (Main *main = Main::instance())
+        main->setEnabled(true);
+}

@@ -1,0 +1,264 @@
+#include "contacts/frmProcurar.h"
+
+#include "data/DbError.h"
+#include "shell/Main.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/KeyPreview.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+QString text(int id)
+{
+    try {
+        return Ler_Texto(id);
+    } catch (const DbError &) {
+        return QString();
+    }
+}
+
+} // namespace
+
+frmProcurar::frmProcurar(QWidget *parent) : FormBase<QWidget>(parent)
+{
+    setObjectName(QStringLiteral("frmProcurar"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The twips geometry was drawn for 8-point type.
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
+
+    txtProcurar = new QLineEdit(this);
+    txtProcurar->setObjectName(QStringLiteral("txtProcurar"));
+    Frame1 = new QGroupBox(QStringLiteral("Procurar por:"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto option = [this](const char *name, const char *caption) {
+        auto *button = new QRadioButton(QString::fromUtf8(caption), Frame1);
+        button->setObjectName(QLatin1String(name));
+        connect(button, &QRadioButton::clicked, this, &frmProcurar::Reset_Pesquisa);
+        return button;
+    };
+    opcaoNome = option("opcaoNome", "Nome");
+    opcaoTelefone = option("opcaoTelefone", "Telefone");
+    opcaoFax = option("opcaoFax", "Fax");
+    opcaoTelemovel = option("opcaoTelemovel", "Telemóvel");
+    opcaoEmail = option("opcaoEmail", "E-mail");
+    opcaoWebsite = option("opcaoWebsite", "Website");
+    opcaoMorada = option("opcaoMorada", "Morada");
+    opcaoObs = option("opcaoObs", "Observações");
+    opcaoNome->setChecked(true);
+    cmdProcurar = new QPushButton(QStringLiteral("&Procurar"), this);
+    cmdProcurar->setObjectName(QStringLiteral("cmdProcurar"));
+
+    txtProcurar->setGeometry(Twips::rect(120, 120, 1815, 285));
+    Frame1->setGeometry(Twips::rect(120, 480, 1815, 3255));
+    const QList<QRadioButton *> options = {opcaoNome,  opcaoTelefone, opcaoFax,    opcaoTelemovel,
+                                           opcaoEmail, opcaoWebsite,  opcaoMorada, opcaoObs};
+    for (int i = 0; i < options.size(); ++i)
+        options[i]->setGeometry(Twips::rect(120, 360 + 360 * i, 1575, 255));
+    cmdProcurar->setGeometry(Twips::rect(120, 3840, 1815, 315));
+    setFixedSize(Twips::size(2055, 4275));
+    setTabOrder(txtProcurar, opcaoNome);
+    for (int i = 0; i + 1 < options.size(); ++i)
+        setTabOrder(options[i], options[i + 1]);
+    setTabOrder(opcaoObs, cmdProcurar);
+
+    connect(txtProcurar, &QLineEdit::textChanged, this, &frmProcurar::Reset_Pesquisa);
+    connect(cmdProcurar, &QPushButton::clicked, this, &frmProcurar::cmdProcurar_Click);
+
+    // Esc closes the window whichever control has the focus.
+    m_keyPreview = new KeyPreview(this, [this](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Escape)
+            return false;
+        close();
+        return true;
+    });
+    m_keyPreview->setKeyPreview(true);
+}
+
+frmProcurar::~frmProcurar() = default;
+
+void frmProcurar::Form_Load()
+{
+    m_posicaoPesquisa = 1;
+    Main *main = Main::instance();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (main && screen)
+        move(placeBeside(main->frameGeometry(), screen->size()));
+}
+
+QPoint frmProcurar::placeBeside(const QRect &mainFrame, const QSize &screenPixels)
+{
+    const QString resolution = QStringLiteral("%1x%2").arg(screenPixels.width()).arg(screenPixels.height());
+    // On these screens there is room left of the main window; on the others
+    // the window stands over the main window's right edge.
+    const bool roomOnTheLeft = resolution == QLatin1String("1024x768") || resolution == QLatin1String("1152x864") ||
+                               resolution == QLatin1String("1280x960") || resolution == QLatin1String("1280x1024");
+    const int offset = roomOnTheLeft ? -Twips::toPixels(2120) : Twips::toPixels(7450);
+    return QPoint(mainFrame.left() + offset, mainFrame.top());
+}
+
+void frmProcurar::setCaption(QWidget *control, int textId)
+{
+    const QString caption = text(textId);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(caption);
+    else if (auto *frame = qobject_cast<QGroupBox *>(control))
+        frame->setTitle(caption);
+}
+
+void frmProcurar::Form_Activate()
+{
+    setWindowTitle(text(59));
+    setCaption(Frame1, 61);
+    setCaption(opcaoNome, 62);
+    setCaption(opcaoTelefone, 63);
+    setCaption(opcaoFax, 64);
+    setCaption(opcaoTelemovel, 65);
+    setCaption(opcaoWebsite, 66);
+    setCaption(opcaoMorada, 67);
+    setCaption(opcaoObs, 68);
+    setCaption(cmdProcurar, 69);
+}
+
+void frmProcurar::Reset_Pesquisa()
+{
+    setCaption(cmdProcurar, 69);
+    m_hits.clear();
+    m_hitIndex = -1;
+    m_phones.clear();
+    m_posicaoPesquisa = 1;
+    m_numberHits = 0;
+}
+
+void frmProcurar::cmdProcurar_Click()
+{
+    try {
+        if (m_hitIndex >= 0) {
+            if (m_hitIndex + 1 < m_hits.size()) {
+                ++m_hitIndex;
+                selectHit();
+            } else {
+                noFurtherHit(70);
+            }
+        } else if (!m_phones.isEmpty()) {
+            numberScan();
+        } else {
+            newSearch();
+        }
+    } catch (const DbError &error) {
+        Reset_Pesquisa();
+        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+    }
+}
+
+void frmProcurar::noFurtherHit(int textId)
+{
+    MsgBox::show(text(textId), MsgBox::OK, MsgBox::Information);
+    // The next press starts the same search again.
+    Reset_Pesquisa();
+}
+
+void frmProcurar::newSearch()
+{
+    using ContactSearch::Mode;
+    Main *main = Main::instance();
+    if (!main)
+        return;
+    // The main list shows every group the user may see, freshly read: it is
+    // what decides which contacts are visible and what a hit selects. With
+    // all groups already shown the list is current, as every change of a
+    // contact or group reloads it.
+    ComboBox *filter = main->ComboGrupos;
+    if (filter->ListIndex() != 0 && !filter->setListIndex(0))
+        main->Carregar_Tabela(); // a filter without entries
+
+    const std::pair<QRadioButton *, Mode> modes[] = {
+        {opcaoNome, Mode::Nome},       {opcaoTelefone, Mode::Telefone}, {opcaoFax, Mode::Fax},
+        {opcaoTelemovel, Mode::Telemovel}, {opcaoEmail, Mode::Email},   {opcaoWebsite, Mode::Website},
+        {opcaoMorada, Mode::Morada},   {opcaoObs, Mode::Obs},
+    };
+    for (const auto &[option, mode] : modes) {
+        if (!option->isChecked())
+            continue;
+        if (ContactSearch::isNumberMode(mode)) {
+            m_phones = ContactSearch::phoneTable(mode, [main](qint64 id) { return main->rowOfContact(id) >= 0; });
+            numberScan();
+        } else {
+            textSearch(mode);
+        }
+        return;
+    }
+    MsgBox::show(text(72), MsgBox::OK, MsgBox::Information);
+}
+
+void frmProcurar::textSearch(ContactSearch::Mode mode)
+{
+    Main *main = Main::instance();
+    m_hits = ContactSearch::findText(mode, txtProcurar->text(),
+                                     [main](qint64 id) { return main->rowOfContact(id) >= 0; });
+    if (m_hits.isEmpty()) {
+        MsgBox::show(text(72), MsgBox::OK, MsgBox::Information);
+        return;
+    }
+    m_hitIndex = 0;
+    selectHit();
+    if (m_hits.size() > 1)
+        setCaption(cmdProcurar, 71);
+    bringMainForward();
+}
+
+void frmProcurar::selectHit()
+{
+    // By ID: the hit is the contact itself, whatever row it has now.
+    if (Main *main = Main::instance())
+        main->selectContactById(m_hits[m_hitIndex]);
+}
+
+void frmProcurar::numberScan()
+{
+    if (m_phones.isEmpty()) {
+        noFurtherHit(72);
+        return;
+    }
+    const int row =
+        ContactSearch::scan(m_phones, m_posicaoPesquisa - 1, ContactSearch::digitsOf(txtProcurar->text()));
+    if (row < 0) {
+        noFurtherHit(m_numberHits == 0 ? 72 : 70);
+        return;
+    }
+    ++m_numberHits;
+    m_posicaoPesquisa = row + 2; // the next press goes on after this row
+    if (Main *main = Main::instance())
+        main->selectContactById(m_phones[row].id);
+    bringMainForward();
+    setCaption(cmdProcurar, 71);
+}
+
+void frmProcurar::bringMainForward()
+{
+    Main *main = Main::instance();
+    if (!main)
+        return;
+    if (state().TrayBloqueado) {
+        Restaurar_Janela_Principal();
+        return;
+    }
+    if (main->isMinimized())
+        main->showNormal();
+    if (main->isHidden())
+        main->show();
+}
+
+void frmProcurar::Restaurar_Janela_Principal()
+{
+    // The same as the tray's restore: through the login when the user's right asks for it.
+    if (Main *main = Main::instance())
+        main->Restaurar_Janela();
+}

@@ -1,0 +1,144 @@
+#include "shell/FormServices.h"
+
+#include "data/DE.h"
+#include "platform/gui/Shell.h"
+#include "platform/gui/Sound.h"
+#include "shell/Main.h"
+#include "shell/Neighbours.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/ComboBox.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+struct GroupCombo
+{
+    const char *key;
+    const char *form;
+    const char *combo;
+    bool withId; // item data = group ID; otherwise names only
+};
+
+constexpr GroupCombo kGroupCombos[] = {
+    {"Main", "Main", "ComboGrupos", true},
+    {"frmAddEdit", "frmAddEdit", "ComboGrupos", true},
+    {"frmDeleteGroup", "frmDeleteGroup", "ComboGrupos", true},
+    {"frmDeleteGroup2", "frmDeleteGroup", "ComboGrupos2", true},
+    {"frmEditGroup", "frmEditGroup", "ComboGrupos", true},
+    {"frmEditGroup2", "frmEditGroup", "ComboGrupos2", true},
+    {"frmImprimir", "frmImprimir", "ComboGrupos", false},
+    {"frmExportar", "frmExportar", "ComboGrupos", false},
+    {"frmImportar2", "frmImportar2", "ComboGrupos", false},
+};
+
+const GroupCombo *findGroupCombo(const QString &key)
+{
+    for (const GroupCombo &entry : kGroupCombos) {
+        if (key == QLatin1String(entry.key))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Windows are named after their class (objectName), so the one open instance
+// of a form is found among the application's windows.
+QWidget *openForm(const QString &name)
+{
+    if (name == QLatin1String("Main"))
+        return Main::instance();
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == name)
+            return window;
+    }
+    return nullptr;
+}
+
+ComboBox *comboOf(const QString &form, const QString &combo)
+{
+    QWidget *window = openForm(form);
+    return window ? window->findChild<ComboBox *>(combo) : nullptr;
+}
+
+} // namespace
+
+ComboBox *comboDosGrupos(const QString &key)
+{
+    const GroupCombo *entry = findGroupCombo(key);
+    return entry ? comboOf(QLatin1String(entry->form), QLatin1String(entry->combo)) : nullptr;
+}
+
+void Carregar_Grupos(const QString &key)
+{
+    const Recordset groups = DE::instance().run("cmdListarGrupos", {state().IDUtilizador});
+    const GroupCombo *entry = findGroupCombo(key);
+    ComboBox *combo = comboDosGrupos(key);
+    if (!entry || !combo)
+        return;
+    const int name = groups.column(QStringLiteral("NomeGrupo"));
+    const int id = groups.column(QStringLiteral("ID"));
+    for (int row = 0; row < groups.RecordCount(); ++row)
+        combo->AddItem(groups.text(row, name), entry->withId ? groups.id(row, id) : 0);
+}
+
+void Carregar_Utilizadores(const QString &key)
+{
+    if (key != QLatin1String("frmNovoGrupo") && key != QLatin1String("frmEditGroup"))
+        return;
+    ComboBox *combo = comboOf(key, QStringLiteral("ComboUsers"));
+    if (!combo)
+        return;
+    combo->Clear();
+    combo->AddItem(Ler_Texto(272), 0);
+    const Recordset users = DE::instance().run("cmdVerUsers");
+    const int name = users.column(QStringLiteral("Utilizador"));
+    const int id = users.column(QStringLiteral("ID"));
+    for (int row = 0; row < users.RecordCount(); ++row)
+        combo->AddItem(users.text(row, name), users.id(row, id));
+    if (key == QLatin1String("frmNovoGrupo"))
+        combo->setListIndex(0);
+}
+
+void Temporizadores(const QString &action)
+{
+    Main *main = Main::instance();
+    if (!main)
+        return;
+    if (action == QLatin1String("stop")) {
+        main->timerTarefas->setEnabled(false);
+        main->timerPonto->setEnabled(false);
+        main->TimerMailNotification->setEnabled(false);
+        main->TimerMailNotification3->setEnabled(false);
+    } else if (action == QLatin1String("start")) {
+        main->timerTarefas->setEnabled(true);
+        main->timerPonto->setEnabled(true);
+        if (neighbours().Iniciar_Notificacao_Email)
+            neighbours().Iniciar_Notificacao_Email();
+    }
+}
+
+void Abrir_Endereco(const QString &address)
+{
+    QUrl url;
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+        // The whole rest is the address: a "?" or "&" in it is encoded, so
+        // it can never add a subject, body or further recipients.
+        url.setScheme(QStringLiteral("mailto"));
+        url.setPath(address.mid(7), QUrl::DecodedMode);
+    } else if (QFileInfo(address).isAbsolute()) {
+        url = QUrl::fromLocalFile(address);
+    } else {
+        url = QUrl(address, QUrl::TolerantMode);
+    }
+    Shell::open(url);
+}
+
+void Tocar_Som(const QString &file)
+{
+    Sound::play(file);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class ComboBox;
+
+// Procedures that nearly every window uses.
+
+// Appends the groups the current user may see (shared ones and his own, by
+// name) to the groups combo of the window the key names ("Main",
+// "frmAddEdit", "frmDeleteGroup", "frmDeleteGroup2", "frmEditGroup",
+// "frmEditGroup2" with the group ID as item data; "frmImprimir",
+// "frmExportar", "frmImportar2" names only). Never clears, adds a leading
+// entry or selects. A key outside that list, or a window that is not open,
+// appends nothing. A failing query throws DbError.
+void Carregar_Grupos(const QString &key);
+
+// The combo a key of Carregar_Grupos names, or nullptr when there is none
+// (unknown key, window not open).
+ComboBox *comboDosGrupos(const QString &key);
+
+// Rebuilds the users combo ComboUsers of "frmNovoGrupo" or "frmEditGroup":
+// text 272 with item data 0 (shared by all users), then every user with his
+// ID; selects entry 0 for "frmNovoGrupo" only. Other keys do nothing. A
+// failing query or text throws DbError.
+void Carregar_Utilizadores(const QString &key);
+
+// "stop" switches off timerTarefas, timerPonto, TimerMailNotification and
+// TimerMailNotification3; "start" switches on the first two and starts mail
+// notification afresh. Exact words only: "Start" or "STOP" do nothing.
+void Temporizadores(const QString &action);
+
+// Hands an address to the desktop: a "mailto:" address (everything after the
+// scheme is the address, never headers), an http or https address, or a file.
+// Other schemes are refused. Failures are not reported.
+void Abrir_Endereco(const QString &address);
+
+// Plays a wave file without waiting; every failure is silent.
+void Tocar_Som(const QString &file);

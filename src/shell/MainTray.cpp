@@ -1,0 +1,80 @@
+// The main window in the notification area: hiding, locking, coming back,
+// and the icons' clicks and menu.
+
+#include "shell/Main.h"
+#include "shell/Neighbours.h"
+#include "shell/core/SharedState.h"
+#include "ui/PopupMenu.h"
+
+#include <QCursor>
+
+void Main::Minimizar_Tray()
+{
+    // Without a notification area a hidden window could not be brought back:
+    // there it is minimised instead, and the desktop's task bar restores it.
+    if (!Tray::areaAvailable()) {
+        state().TrayBloqueado = false;
+        showMinimized();
+        return;
+    }
+    hide();
+    SharedState &s = state();
+    s.TrayBloqueado = false;
+    if (!s.PermSystemTray)
+        return;
+    // Locked: only the user's password brings the window back.
+    s.TrayBloqueado = true;
+    Tray::remove(1);
+    Tray::add(2, Picture2, windowTitle());
+    s.IconeTray = {2, Tray::tip(2)};
+}
+
+void Main::Restaurar_Janela()
+{
+    if (isVisible())
+        return;
+    if (state().PermSystemTray) {
+        // The login window unlocks; without one in this build the window stays locked.
+        if (neighbours().loginDesbloquear)
+            neighbours().loginDesbloquear();
+        return;
+    }
+    showNormal();
+}
+
+void Main::SystemTrayAbrirZembra_Click()
+{
+    Restaurar_Janela();
+}
+
+void Main::Picture_MouseMove(int owner, Tray::Event event)
+{
+    if (owner != 1 && owner != 2)
+        return;
+    IconMessage &message = m_iconMessages[owner];
+    message.last = event;
+    // The menu and the windows opened from it run their own event loops, in
+    // which further clicks on the icon arrive: those are ignored.
+    if (message.busy)
+        return;
+    message.busy = true;
+    switch (event) {
+    case Tray::LeftButtonDown:
+        if (owner == 2) {
+            Restaurar_Janela();
+        } else if (!isVisible()) {
+            showNormal();
+        } else {
+            if (isMinimized())
+                showNormal();
+            raise();
+            activateWindow();
+        }
+        break;
+    case Tray::RightButtonUp:
+        activateWindow();
+        PopupMenu::exec(MenuSystemTray, QCursor::pos());
+        break;
+    }
+    message.busy = false;
+}

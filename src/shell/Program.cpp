@@ -1,0 +1,97 @@
+#include "shell/Program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// Outside any namespace, as the resource initialiser must be declared there.
+static void initZembraResources()
+{
+    Q_INIT_RESOURCE(zembra);
+}
+
+namespace {
+
+bool g_ending = false;
+std::function<void(int)> g_endHandler;
+
+} // namespace
+
+namespace Program {
+
+QString folder(const QStringList &arguments, const QString &environment, const QString &executableFolder)
+{
+    const qsizetype option = arguments.indexOf(QStringLiteral("--folder"));
+    if (option >= 0 && option + 1 < arguments.size() && !arguments[option + 1].isEmpty())
+        return QDir(arguments[option + 1]).absolutePath();
+    if (!environment.isEmpty())
+        return QDir(environment).absolutePath();
+    return QDir(executableFolder).absolutePath();
+}
+
+QStringList suppliedFiles()
+{
+    return {QStringLiteral("zembra.mdb"),       QStringLiteral("tarefa.wav"),
+            QStringLiteral("newemail.wav"),     QStringLiteral("memo.wav"),
+            QStringLiteral("semfoto_big.jpg"),  QStringLiteral("semfoto_small.jpg"),
+            QStringLiteral("fotoerro_big.jpg"), QStringLiteral("fotoerro_small.jpg"),
+            QStringLiteral("leiame.txt")};
+}
+
+QStringList copySuppliedFiles(const QString &from, const QString &to)
+{
+    QStringList copied;
+    const QDir source(from);
+    const QDir target(to);
+    if (!target.exists() || QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return copied;
+    QStringList names = suppliedFiles();
+    names += source.entryList({QStringLiteral("*.tpl")}, QDir::Files);
+    for (const QString &name : std::as_const(names)) {
+        const QString sourcePath = source.filePath(name);
+        const QString targetPath = target.filePath(name);
+        if (QFileInfo::exists(targetPath) || !QFileInfo(sourcePath).isFile())
+            continue;
+        if (QFile::copy(sourcePath, targetPath)) {
+            // A copy keeps the source's permissions; the user must be able to write his book.
+            QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFile::WriteOwner);
+            copied << name;
+        }
+    }
+    return copied;
+}
+
+void loadResources()
+{
+    static const bool loaded = (initZembraResources(), true);
+    Q_UNUSED(loaded);
+}
+
+void end(int exitCode)
+{
+    g_ending = true;
+    if (g_endHandler) {
+        g_endHandler(exitCode);
+        return;
+    }
+    QCoreApplication::exit(exitCode);
+}
+
+bool ending()
+{
+    return g_ending;
+}
+
+void setEndHandler(std::function<void(int exitCode)> handler)
+{
+    g_endHandler = std::move(handler);
+}
+
+void reset()
+{
+    g_ending = false;
+    g_endHandler = nullptr;
+}
+
+} // namespace Program

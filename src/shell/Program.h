@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The program as a whole: where its folder is, the files it is supplied with,
+// and how it ends.
+namespace Program {
+
+// The program folder: the folder named by "--folder DIR" among the arguments,
+// else the one named by the environment variable ZEMBRA_FOLDER, else the
+// executable's folder.
+QString folder(const QStringList &arguments, const QString &environment, const QString &executableFolder);
+
+// The files the program expects in its folder and is supplied with.
+QStringList suppliedFiles();
+
+// Copies each supplied file (and report template) that 'to' lacks from 'from';
+// an existing file is never replaced. Returns the names copied.
+QStringList copySuppliedFiles(const QString &from, const QString &to);
+
+// Makes the pictures built into the program (flags, icons) available; the
+// windows that show them call it, any number of times.
+void loadResources();
+
+// Ends the program at once: no window is closed or asked, nothing is saved
+// (every change was stored when it was made). Leaves the event loop, or, before
+// it runs, makes main() return instead of entering it.
+void end(int exitCode = 0);
+// Whether end() has been called.
+bool ending();
+
+// Test seam: while set, end() records the end and calls the handler instead of
+// leaving the event loop. reset() clears the handler and the record.
+void setEndHandler(std::function<void(int exitCode)> handler);
+void reset();
+
+} // namespace Program

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The settings of config.ini that the start-up reads into the shared state.
+
+// The global keys (sections envelopes, aniversarios, fotografias, arranque,
+// memos, basedados). A text takes the value as read; a number keeps its
+// earlier value when the text is empty or not a whole number.
+void lerDefinicoesGlobais();
+
+// One per-user key. The section is the word followed by IDUtilizador (the
+// word alone before a login). A book without users (IDUtilizador "0") keeps
+// its values under "word0", which the options dialog writes; where that
+// section has no value the word-alone section, which older files and the
+// first start use, still counts. The start-up and the options dialog both
+// read per-user keys through here, so they always agree.
+QString Ler_INI_Utilizador(const QString &word, const QString &key);
+
+// The per-user keys (emailnotify activo and minutos, messenger activo, som
+// email and tarefa) through Ler_INI_Utilizador, with the same conversions as
+// the global ones: the two sound paths take the value as read.
+void lerDefinicoesUtilizador();

@@ -1,0 +1,250 @@
+#include "shell/MainFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+class MainWindow : public MainWindowTest
+{
+  protected:
+    Main &startShown()
+    {
+        Main &window = start();
+        window.showCentred();
+        return window;
+    }
+
+    // A key pressed in the contact list, as the window sees it first.
+    void press(Main &window, int key)
+    {
+        window.ListaNomes->setFocus();
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(window.focusWidget() ? window.focusWidget() : &window, &event);
+    }
+
+    void addTask()
+    {
+        sql("INSERT INTO TblRepeticao (Nome) VALUES ('No');"
+            "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) "
+            "VALUES ('call Ana', '2030-01-01', '10:00', 0, 1)");
+    }
+};
+
+struct ExitCase
+{
+    const char *name;
+    bool tasks;
+    MsgBox::Result answer;
+    bool locked; // hidden and locked before the exit
+    bool ends;
+};
+
+class Exit : public MainWindow, public ::testing::WithParamInterface<ExitCase>
+{
+};
+
+TEST_P(Exit, AsksOnlyWithTasksAndRemovesBothIcons)
+{
+    const ExitCase &c = GetParam();
+    sql("UPDATE TblConfig SET Idioma = 'InglesUK'");
+    if (c.tasks)
+        addTask();
+    Main &window = startShown();
+    if (c.locked) {
+        state().PermSystemTray = true;
+        window.Minimizar_Tray();
+        ASSERT_TRUE(Tray::isShown(2));
+    }
+    MsgBox::setNextAnswer(c.answer);
+
+    window.SystemTraySair->trigger();
+
+    if (c.tasks) {
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_EQ(MsgBox::shown()[0].text,
+                  "Warning: you have scheduled tasks.\r\nIf you exit Zembra, you will not be reminded when they "
+                  "fall due.\r\nDo you really want to exit?");
+        EXPECT_EQ(MsgBox::shown()[0].buttons, MsgBox::YesNo);
+        EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Exclamation);
+    } else {
+        EXPECT_TRUE(MsgBox::shown().isEmpty());
+    }
+    EXPECT_EQ(ended, c.ends ? 1 : 0);
+    if (c.ends) {
+        EXPECT_FALSE(Tray::isShown(1));
+        EXPECT_FALSE(Tray::isShown(2));
+    } else {
+        EXPECT_TRUE(Tray::isShown(1));
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Exit,
+                         ::testing::Values(ExitCase{"NoTasks", false, MsgBox::No, false, true},
+                                           ExitCase{"TasksYes", true, MsgBox::Yes, false, true},
+                                           ExitCase{"TasksNo", true, MsgBox::No, false, false},
+                                           ExitCase{"Locked", false, MsgBox::No, true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, ClosingOrEscHidesTheWindowAndKeepsTheProgram)
+{
+    Main &window = startShown();
+
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.isLoaded());
+    EXPECT_TRUE(Tray::isShown(1));
+
+    window.showNormal();
+    press(window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MainWindow, EditAndDeleteKeysDoNothingWhileTheirButtonsAreDisabled)
+{
+    Main &window = startShown();
+    state().PermEditar = state().PermEliminar = false;
+    ASSERT_FALSE(window.cmdEditar->isEnabled());
+
+    press(window, Qt::Key_F2);
+    press(window, Qt::Key_Delete);
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+
+    // Enabled, the same keys reach the commands, whose rights check answers.
+    window.cmdEditar->setEnabled(true);
+    window.cmdEliminar->setEnabled(true);
+    press(window, Qt::Key_F2);
+    press(window, Qt::Key_Delete);
+    EXPECT_EQ(MsgBox::shown().size(), 2);
+}
+
+struct HideCase
+{
+    bool permSystemTray;
+    int iconWhileHidden;
+};
+
+class HideAndRestore : public MainWindow, public ::testing::WithParamInterface<HideCase>
+{
+};
+
+TEST_P(HideAndRestore, LocksOnlyWithTheTrayRight)
+{
+    const HideCase &c = GetParam();
+    Main &window = startShown();
+    state().PermSystemTray = c.permSystemTray;
+    int unlocks = 0;
+    neighbours().loginDesbloquear = [&] { ++unlocks; };
+
+    window.Minimizar_Tray();
+
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(state().TrayBloqueado, c.permSystemTray);
+    EXPECT_TRUE(Tray::isShown(c.iconWhileHidden));
+    EXPECT_FALSE(Tray::isShown(3 - c.iconWhileHidden));
+    EXPECT_EQ(state().IconeTray.owner, c.iconWhileHidden);
+
+    // A left click on the icon, then the menu's first entry.
+    Tray::deliver(c.iconWhileHidden, Tray::LeftButtonDown);
+    window.SystemTrayAbrirZembra->trigger();
+    if (c.permSystemTray) {
+        EXPECT_EQ(unlocks, 2);
+        EXPECT_FALSE(window.isVisible());
+    } else {
+        EXPECT_EQ(unlocks, 0);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, HideAndRestore, ::testing::Values(HideCase{false, 1}, HideCase{true, 2}));
+
+TEST_F(MainWindow, LeftClickBringsAMinimisedWindowBack)
+{
+    Main &window = startShown();
+    window.showMinimized();
+    Tray::deliver(1, Tray::LeftButtonDown);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(MainWindow, TheTipIsTheCaptionWhenTheIconWasAdded)
+{
+    sql("UPDATE TblConfig SET Versao = '1.0 with a version text long enough to pass the sixty-four characters'");
+    Main &window = start();
+
+    const QString caption = window.windowTitle();
+    ASSERT_GT(caption.size(), Tray::MaxTipLength);
+    EXPECT_EQ(Tray::tip(1), caption.left(Tray::MaxTipLength));
+
+    window.setWindowTitle(QStringLiteral("Zembra 2"));
+    EXPECT_EQ(Tray::tip(1), caption.left(Tray::MaxTipLength));
+    // The locked icon takes the caption of its own moment.
+    state().PermSystemTray = true;
+    window.Minimizar_Tray();
+    EXPECT_EQ(Tray::tip(2), "Zembra 2");
+}
+
+TEST_F(MainWindow, ClicksWhileTheTrayMenuIsOpenAreIgnored)
+{
+    Main &window = startShown();
+    window.hide();
+    PopupMenu::setHandler([](QMenu *) {
+        Tray::deliver(1, Tray::RightButtonUp);
+        Tray::deliver(1, Tray::LeftButtonDown);
+    });
+
+    Tray::deliver(1, Tray::RightButtonUp);
+
+    ASSERT_EQ(PopupMenu::shown().size(), 1);
+    EXPECT_EQ(PopupMenu::shown()[0], window.MenuSystemTray);
+    EXPECT_FALSE(window.isVisible());
+
+    // Once the menu has closed, clicks count again.
+    Tray::deliver(1, Tray::LeftButtonDown);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindow, CommandsOfWindowsNotInThisBuildAreDisabled)
+{
+    neighbours().sobre = [] {};
+    Main &window = start();
+
+    EXPECT_TRUE(window.Sobre->isEnabled());
+    EXPECT_TRUE(window.SystemTraySobre->isEnabled());
+    EXPECT_FALSE(window.ListaTarefas->isEnabled());
+    EXPECT_FALSE(window.SystemTrayListaTarefas->isEnabled());
+    EXPECT_FALSE(window.Toolbar1Button("opcoes")->isEnabled());
+    EXPECT_FALSE(window.RightClickPrintContacto->isEnabled());
+    // Commands that need no other window stay available.
+    EXPECT_TRUE(window.NovoContacto->isEnabled());
+    EXPECT_TRUE(window.SystemTrayProcurar->isEnabled());
+    EXPECT_TRUE(window.SystemTraySair->isEnabled());
+}
+
+TEST_F(MainWindow, WithoutANotificationAreaTheWindowMinimisesInsteadOfHiding)
+{
+    Tray::setAreaAvailable(false);
+    setIni("arranque", "minimizar", "sim");
+
+    Main &window = start();
+
+    EXPECT_TRUE(window.startedHidden());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::Tool)); // keeps its task bar button
+
+    // Nothing could unlock it from a notification area: no lock either.
+    state().PermSystemTray = true;
+    window.showNormal();
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_FALSE(state().TrayBloqueado);
+    EXPECT_FALSE(Tray::isShown(2));
+}
+
+} // namespace
