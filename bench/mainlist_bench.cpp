@@ -34,7 +34,8 @@ struct Book
     Book()
     {
         seedDatabase(copySuppliedDatabase(folder.path()), kContacts, kGroups, kSeed);
-        QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/semfoto_big.jpg"), folder.filePath("semfoto_big.jpg"));
+        QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/semfoto_big.jpg"),
+                    folder.filePath("semfoto_big.jpg"));
         QFile ini(folder.filePath("config.ini"));
         ini.open(QIODevice::WriteOnly);
         ini.write("[basedados]\ncaminhobd=" + folder.filePath("zembra.mdb").toUtf8() + "\n");
@@ -72,7 +73,10 @@ long residentKilobytes()
 class BareModel : public QAbstractListModel
 {
   public:
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(names.size()); }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(names.size());
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         return role == Qt::DisplayRole ? QVariant(names[std::size_t(index.row())]) : QVariant();
@@ -125,8 +129,9 @@ void measureLimit(benchmark::State &bench, const char *command, qint64 parameter
         sqlite3_bind_int64(statement, 1, parameter);
         while (sqlite3_step(statement) == SQLITE_ROW) {
             ids.push_back(sqlite3_column_int64(statement, 0));
-            names.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)),
-                                              sqlite3_column_bytes(statement, 1)));
+            names.push_back(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)),
+                                  sqlite3_column_bytes(statement, 1)));
         }
         sqlite3_reset(statement);
         model.reset(std::move(names), std::move(ids));
@@ -165,9 +170,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Each measurement right beside its limit.
-    benchmark::RegisterBenchmark("Carregar_Tabela_all", BM_Carregar_Tabela_all)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Carregar_Tabela_all_limit", BM_Carregar_Tabela_all_limit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Carregar_Tabela_group", BM_Carregar_Tabela_group)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Carregar_Tabela_all", BM_Carregar_Tabela_all)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Carregar_Tabela_all_limit", BM_Carregar_Tabela_all_limit)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Carregar_Tabela_group", BM_Carregar_Tabela_group)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Carregar_Tabela_group_limit", BM_Carregar_Tabela_group_limit)
         ->Unit(benchmark::kMillisecond);
 

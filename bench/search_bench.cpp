@@ -1,8 +1,10 @@
 // The search window at 100,000 contacts: the first press of a name, a notes
 // and a telephone search (query, visibility filter, first hit shown in the
-// main window) and the next hit, each next to the limit of the same work
-// measured in the same run: the search command's own SQL walked with raw
-// sqlite3 calls into QStrings.
+// main window) and the next hit. Each first press stands next to its limit
+// measured in the same run, the search command's own SQL walked with raw
+// sqlite3 calls into QStrings, and, for notes and telephones, next to what the
+// engine needs for the same rows without the command's ordering and with
+// SQLite's own LIKE ("_engine").
 
 #include "contacts/frmProcurar.h"
 #include "data/Commands.h"
@@ -73,6 +75,7 @@ void firstPress(benchmark::State &bench, QRadioButton *frmProcurar::*option, con
         b.window->cmdProcurar_Click();
     }
     bench.counters["hits"] = double(b.window->hits().size());
+    bench.counters["phones"] = double(b.window->phoneRows());
 }
 
 void BM_SearchName(benchmark::State &bench)
@@ -117,89 +120,67 @@ void BM_NextHitTelephone(benchmark::State &bench)
     nextPress(bench, &frmProcurar::opcaoTelefone, QStringLiteral("21 555"));
 }
 
-// The limit: the command's SQL walked with raw sqlite3 calls into QStrings.
-void rawWalk(benchmark::State &bench, const char *command, const QString &parameter)
+// The limit: the SQL walked with raw sqlite3 calls into QStrings, on the
+// program's connection (its collation and Unicode like()) or on a plain one.
+void rawWalk(benchmark::State &bench, const char *sql, const QString &parameter, bool plainConnection = false)
 {
     book();
+    sqlite3 *db = DE::instance().cn.handle();
+    if (plainConnection)
+        sqlite3_open_v2(DE::instance().cn.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(DE::instance().cn.handle(), findCommand(command)->sql, -1, &stmt, nullptr);
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        bench.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
     const QByteArray pattern = parameter.toUtf8();
-    std::size_t rows = 0;
+    std::size_t values = 0;
     for (auto _ : bench) {
         for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
             sqlite3_bind_text(stmt, i, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
         std::vector<QString> texts;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 1; c < sqlite3_column_count(stmt); ++c)
-                texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                  sqlite3_column_bytes(stmt, c)));
+                texts.push_back(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                      sqlite3_column_bytes(stmt, c)));
         }
         sqlite3_reset(stmt);
-        rows = texts.size();
+        values = texts.size();
         benchmark::DoNotOptimize(texts);
     }
     sqlite3_finalize(stmt);
-    bench.counters["values"] = double(rows);
+    if (plainConnection)
+        sqlite3_close(db);
+    bench.counters["values"] = double(values);
 }
 
 void BM_SearchName_limit(benchmark::State &bench)
 {
-    rawWalk(bench, "cmdProcurarNome", QStringLiteral("%silva%"));
+    rawWalk(bench, findCommand("cmdProcurarNome")->sql, QStringLiteral("%silva%"));
 }
 
 void BM_SearchNotes_limit(benchmark::State &bench)
 {
-    rawWalk(bench, "cmdProcurarObs", QStringLiteral("%fatura enviada%"));
+    rawWalk(bench, findCommand("cmdProcurarObs")->sql, QStringLiteral("%fatura enviada%"));
 }
 
-void BM_PhoneCommand(benchmark::State &bench)
+// What the database engine alone needs for the same rows: SQLite's own
+// (ASCII) LIKE without ordering; the window orders nothing itself.
+void BM_SearchNotes_engine(benchmark::State &bench)
 {
-    book();
-    for (auto _ : bench) {
-        Recordset rs = DE::instance().run("cmdProcurarTelefone");
-        benchmark::DoNotOptimize(rs);
-    }
-}
-
-void BM_PhoneTable(benchmark::State &bench)
-{
-    book();
-    Main *main = book().main.get();
-    for (auto _ : bench) {
-        auto rows = ContactSearch::phoneTable(ContactSearch::Mode::Telefone, [main](qint64 id) { return main->rowOfContact(id) >= 0; });
-        benchmark::DoNotOptimize(rows);
-    }
+    rawWalk(bench, "SELECT ID, Nome FROM TblLista WHERE Obs LIKE ? ESCAPE '\\'",
+            QStringLiteral("%fatura enviada%"), true);
 }
 
 void BM_SearchTelephone_limit(benchmark::State &bench)
 {
-    rawWalk(bench, "cmdProcurarTelefone", QString());
+    rawWalk(bench, findCommand("cmdProcurarTelefone")->sql, QString());
 }
 
-void BM_Experiment(benchmark::State &bench)
+void BM_SearchTelephone_engine(benchmark::State &bench)
 {
-    book();
-    sqlite3 *db = DE::instance().cn.handle();
-    const char *sqls[] = {"SELECT ID, Nome FROM TblLista WHERE Obs LIKE '%fatura enviada%' ESCAPE '\\'",
-                          "SELECT ID, Nome FROM TblLista WHERE Obs LIKE '%fatura enviada%' ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
-                          "SELECT ID, Telefone1, Telefone2 FROM TblLista",
-                          "SELECT ID, Telefone1, Telefone2 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
-                          "SELECT ID, Nome FROM TblLista WHERE Obs LIKE '%fatura enviada%' ESCAPE '\\' ORDER BY +Nome COLLATE NOCASE_UNICODE, ID"};
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sqls[bench.range(0)], -1, &stmt, nullptr);
-    if (rc) { bench.SkipWithError(sqlite3_errmsg(db)); return; }
-    std::size_t rows = 0;
-    for (auto _ : bench) {
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            QString t = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
-            benchmark::DoNotOptimize(t);
-        }
-        sqlite3_reset(stmt);
-    }
-    bench.counters["rows"] = double(rows);
-    sqlite3_finalize(stmt);
+    rawWalk(bench, "SELECT ID, Telefone1, Telefone2 FROM TblLista", QString(), true);
 }
 
 } // namespace
@@ -212,13 +193,14 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("SearchName_limit", BM_SearchName_limit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SearchNotes", BM_SearchNotes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SearchNotes_limit", BM_SearchNotes_limit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchNotes_engine", BM_SearchNotes_engine)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SearchTelephone", BM_SearchTelephone)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchTelephone_limit", BM_SearchTelephone_limit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchTelephone_limit", BM_SearchTelephone_limit)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchTelephone_engine", BM_SearchTelephone_engine)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("NextHitName", BM_NextHitName)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("NextHitTelephone", BM_NextHitTelephone)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PhoneCommand", BM_PhoneCommand)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PhoneTable", BM_PhoneTable)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Experiment", BM_Experiment)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -63,7 +63,8 @@ void stripes(QPainter &p, qreal s, Qt::Orientation orientation, std::initializer
     auto weight = weights.begin();
     for (const QColor &colour : colours) {
         const qreal length = s * *weight++ / total;
-        const QRectF band = orientation == Qt::Vertical ? QRectF(at, 0, length + 0.5, s) : QRectF(0, at, s, length + 0.5);
+        const QRectF band =
+            orientation == Qt::Vertical ? QRectF(at, 0, length + 0.5, s) : QRectF(0, at, s, length + 0.5);
         p.fillRect(band, colour);
         at += length;
     }
@@ -122,7 +123,8 @@ void flags()
          QStringLiteral("flags/de.png"));
 
     save(roundFlag([&](QPainter &p, qreal s) {
-             stripes(p, s, Qt::Horizontal, {QColor(170, 21, 27), QColor(241, 191, 0), QColor(170, 21, 27)}, {1, 2, 1});
+             stripes(p, s, Qt::Horizontal, {QColor(170, 21, 27), QColor(241, 191, 0), QColor(170, 21, 27)},
+                     {1, 2, 1});
          }),
          QStringLiteral("flags/es.png"));
 
@@ -197,14 +199,17 @@ QImage brokenPicture(int width, int height)
     p.drawRect(frame);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(170, 200, 170));
-    p.drawPolygon(QPolygonF({QPointF(frame.left(), frame.bottom()), QPointF(frame.left() + frame.width() * 0.35, frame.top() + frame.height() * 0.45),
-                             QPointF(frame.left() + frame.width() * 0.6, frame.bottom())}));
+    p.drawPolygon(
+        QPolygonF({QPointF(frame.left(), frame.bottom()),
+                   QPointF(frame.left() + frame.width() * 0.35, frame.top() + frame.height() * 0.45),
+                   QPointF(frame.left() + frame.width() * 0.6, frame.bottom())}));
     p.setBrush(QColor(230, 200, 120));
-    p.drawEllipse(QPointF(frame.right() - frame.width() * 0.2, frame.top() + frame.height() * 0.25), w * 0.04, w * 0.04);
+    p.drawEllipse(QPointF(frame.right() - frame.width() * 0.2, frame.top() + frame.height() * 0.25), w * 0.04,
+                  w * 0.04);
     // The tear.
     p.setPen(QPen(QColor(244, 240, 236), qMax(2.0, w / 30)));
-    p.drawPolyline(QPolygonF({QPointF(w * 0.55, h * 0.24), QPointF(w * 0.48, h * 0.4), QPointF(w * 0.56, h * 0.52),
-                              QPointF(w * 0.47, h * 0.76)}));
+    p.drawPolyline(QPolygonF({QPointF(w * 0.55, h * 0.24), QPointF(w * 0.48, h * 0.4),
+                              QPointF(w * 0.56, h * 0.52), QPointF(w * 0.47, h * 0.76)}));
     // A red cross in the corner.
     p.setPen(QPen(QColor(200, 40, 40), qMax(2.0, w / 36), Qt::SolidLine, Qt::RoundCap));
     const QPointF c(frame.right(), frame.bottom());
@@ -226,7 +231,8 @@ void wave(const QString &name, const std::vector<std::pair<double, double>> &not
             const double t = double(i) / rate;
             // A soft attack and a decay, so the tone does not click.
             const double envelope = std::min(1.0, t * 200) * std::exp(-3.0 * t / seconds);
-            const double value = std::sin(2 * M_PI * frequency * t) * 0.6 + std::sin(4 * M_PI * frequency * t) * 0.15;
+            const double value =
+                std::sin(2 * M_PI * frequency * t) * 0.6 + std::sin(4 * M_PI * frequency * t) * 0.15;
             samples.push_back(qint16(value * envelope * 12000));
         }
     }
@@ -239,7 +245,8 @@ void wave(const QString &name, const std::vector<std::pair<double, double>> &not
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+        << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     for (qint16 sample : samples)

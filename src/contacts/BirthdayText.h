@@ -21,9 +21,9 @@ std::optional<int> age(const QDate &birth, const QDate &today);
 
 struct Shown
 {
-    QString aniversario;        // "" when there is no day
-    std::optional<int> idade;   // no age without a year, or for a future birth
-    bool dateValid = true;      // false: a year is given but day, month and year form no date
+    QString aniversario;      // "" when there is no day
+    std::optional<int> idade; // no age without a year, or for a future birth
+    bool dateValid = true;    // false: a year is given but day, month and year form no date
 };
 
 // The day, a blank, the month's name and, when a year is given, a blank and

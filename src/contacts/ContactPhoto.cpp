@@ -62,7 +62,8 @@ bool openReader(const QFileInfo &file, QImageReader &reader)
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(int(PhotoLoader::MaxPixels * 4 / (1024 * 1024)));
     const QSize size = reader.size();
-    return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= PhotoLoader::MaxPixels;
+    return size.isValid() && !size.isEmpty() &&
+           qint64(size.width()) * size.height() <= PhotoLoader::MaxPixels;
 }
 
 QSize twipsOf(const QSize &pixels)
@@ -80,7 +81,8 @@ PhotoLoader::Picture PhotoLoader::load(const QString &path, Sizing sizing)
     const QDateTime modified = file.lastModified();
 
     auto cached = m_cache.constFind(key);
-    if (cached != m_cache.constEnd() && cached->bytes == bytes && cached->modified == modified && file.isFile()) {
+    if (cached != m_cache.constEnd() && cached->bytes == bytes && cached->modified == modified &&
+        file.isFile()) {
         m_recent.removeOne(key);
         m_recent.append(key);
         return cached->picture;

@@ -15,8 +15,8 @@ namespace ContactPhoto {
 
 // The thumbnail box of the panel, in twips.
 constexpr int BoxLeft = 5280;
-constexpr int BoxTop = 400;      // default and error pictures
-constexpr int PhotoTop = 390;    // a fitted photo is centred from here
+constexpr int BoxTop = 400;   // default and error pictures
+constexpr int PhotoTop = 390; // a fitted photo is centred from here
 constexpr int BoxWidth = 2415;
 constexpr int BoxHeight = 2325;
 

@@ -26,20 +26,11 @@
 
 namespace {
 
-QString texto(int id)
-{
-    try {
-        return Ler_Texto(id);
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
 // A right counts only when granted; a refusal says so and nothing else happens.
 bool temPermissao(bool granted)
 {
     if (!granted)
-        MsgBox::show(texto(102), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(102), MsgBox::OK, MsgBox::Critical);
     return granted;
 }
 
@@ -125,10 +116,18 @@ void Main::connectContactHandlers()
         QLabel *icon;
         const char *picture;
     } fields[] = {
-        {imgTelefone1, "panel_telefone"},   {imgTelefone2, "panel_telefone"},   {imgFax, "panel_fax"},
-        {imgTelemovel1, "panel_telemovel"}, {imgTelemovel2, "panel_telemovel"}, {imgTelemovel3, "panel_telemovel"},
-        {imgEmail1, "panel_email"},         {imgEmail2, "panel_email"},         {imgWebsite, "panel_website"},
-        {imgGrupo, "panel_grupo"},          {imgAniversario, "panel_aniversario"}, {imgMorada, "panel_morada"},
+        {imgTelefone1, "panel_telefone"},
+        {imgTelefone2, "panel_telefone"},
+        {imgFax, "panel_fax"},
+        {imgTelemovel1, "panel_telemovel"},
+        {imgTelemovel2, "panel_telemovel"},
+        {imgTelemovel3, "panel_telemovel"},
+        {imgEmail1, "panel_email"},
+        {imgEmail2, "panel_email"},
+        {imgWebsite, "panel_website"},
+        {imgGrupo, "panel_grupo"},
+        {imgAniversario, "panel_aniversario"},
+        {imgMorada, "panel_morada"},
         {imgObservacoes, "panel_observacoes"},
     };
     for (const auto &field : fields) {
@@ -198,7 +197,7 @@ void Main::cmdNovo_Click()
     editor->Load();
     editor->IconEditar->hide();
     editor->IconNovo->show();
-    editor->setWindowTitle(texto(26));
+    editor->setWindowTitle(textOrEmpty(26));
     Forms::showModal(editor.get());
 }
 
@@ -212,7 +211,7 @@ void Main::cmdEditar_Click()
     editor->Load();
     editor->IconEditar->show();
     editor->IconNovo->hide();
-    editor->setWindowTitle(texto(53));
+    editor->setWindowTitle(textOrEmpty(53));
     Forms::showModal(editor.get());
 }
 
@@ -222,7 +221,7 @@ void Main::cmdEliminar_Click()
         return;
     // The question names the contact the panel shows, and that contact is deleted.
     const qint64 id = state().IDContactoActual;
-    const QString question = texto(54) + u' ' + m_painel->shownName + u'?';
+    const QString question = textOrEmpty(54) + u' ' + m_painel->shownName + u'?';
     if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
         return;
     try {
@@ -256,7 +255,7 @@ void Main::Nome_Seguinte()
 void Main::procurar_Click()
 {
     if (ListaNomes->ListCount() == 0) {
-        MsgBox::show(texto(60), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(60), MsgBox::OK, MsgBox::Critical);
         return;
     }
     // Opens the search window, or closes it when it is open.
@@ -316,7 +315,7 @@ void Main::RightClickPrintContacto_Click()
 void Main::ImprimirEnvelope_Click()
 {
     if (ListaNomes->ListIndex() < 0) {
-        MsgBox::show(texto(165) + QStringLiteral("\r\n") + texto(166), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(165) + QStringLiteral("\r\n") + textOrEmpty(166), MsgBox::OK, MsgBox::Critical);
         return;
     }
     abrir(neighbours().envelope);
@@ -362,7 +361,7 @@ void abrirSeHaUtilizadores(const std::function<void()> &entry)
     if (users >= 1)
         abrir(entry);
     else
-        MsgBox::show(texto(106), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(106), MsgBox::OK, MsgBox::Critical);
 }
 
 } // namespace
@@ -433,7 +432,7 @@ void Main::Memo_Click()
 {
     if (!neighbours().novoMemo)
         return;
-    const QString titulo = CommonDialog::InputBox(texto(88), QStringLiteral("Memo"));
+    const QString titulo = CommonDialog::InputBox(textOrEmpty(88), QStringLiteral("Memo"));
     if (titulo.isEmpty())
         return;
     Tocar_Som(QDir(QDir::fromNativeSeparators(state().AppPath)).filePath(QStringLiteral("memo.wav")));
@@ -457,7 +456,8 @@ void Main::ListaTarefas_Click()
 
 void Main::TopicosAjuda_Click()
 {
-    Abrir_Endereco(LinkAddress::productPage(QStringLiteral("/zembra/ajuda.php")).toString(QUrl::FullyEncoded));
+    Abrir_Endereco(
+        LinkAddress::productPage(QStringLiteral("/zembra/ajuda.php")).toString(QUrl::FullyEncoded));
 }
 
 void Main::Sugerir_Click()

@@ -14,15 +14,6 @@
 
 namespace {
 
-QString texto(int id)
-{
-    try {
-        return Ler_Texto(id);
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
 // The colour a box's text has when it is no link.
 QColor windowText(const QLineEdit *box)
 {
@@ -81,7 +72,7 @@ void Main::txtEmail1_MouseMove()
     if (txtEmail1->text().isEmpty())
         plainLook(txtEmail1);
     else
-        linkLook(txtEmail1, texto(55) + u' ' + txtEmail1->text());
+        linkLook(txtEmail1, textOrEmpty(55) + u' ' + txtEmail1->text());
     resetLook(txtEmail2);
     resetLook(txtWebsite);
 }
@@ -92,7 +83,7 @@ void Main::txtEmail2_MouseMove()
     if (txtEmail2->text().isEmpty())
         plainLook(txtEmail2);
     else
-        linkLook(txtEmail2, texto(55) + u' ' + txtEmail2->text());
+        linkLook(txtEmail2, textOrEmpty(55) + u' ' + txtEmail2->text());
     resetLook(txtEmail1);
     resetLook(txtWebsite);
 }
@@ -101,7 +92,7 @@ void Main::txtWebsite_MouseMove()
 {
     state().EstadoLinks = QStringLiteral("0");
     if (LinkAddress::hasWebsite(txtWebsite->text()))
-        linkLook(txtWebsite, texto(56) + u' ' + txtWebsite->text());
+        linkLook(txtWebsite, textOrEmpty(56) + u' ' + txtWebsite->text());
     else
         plainLook(txtWebsite);
     resetLook(txtEmail1);
@@ -160,7 +151,7 @@ void Main::Website_Click()
 void Main::txtProcura_Change()
 {
     if (ListaNomes->ListCount() == 0) {
-        MsgBox::show(texto(2), MsgBox::OK, MsgBox::NoIcon);
+        MsgBox::show(textOrEmpty(2), MsgBox::OK, MsgBox::NoIcon);
         return;
     }
     QuickSearchIndex &index = m_painel->quickSearch;

@@ -99,9 +99,9 @@ void Main::Limpar_Dados()
     ListaNomes->Clear();
     ListaNomes2.clear();
 
-    QWidget *const boxes[] = {txtTelefone1, txtTelefone2, txtFax,   txtTelemovel1, txtTelemovel2,
-                              txtTelemovel3, txtAniversario, txtIdade, txtEmail1,  txtEmail2,
-                              txtWebsite,  txtMorada,    txtObs,   txtGrupo};
+    QWidget *const boxes[] = {txtTelefone1,  txtTelefone2,   txtFax,   txtTelemovel1, txtTelemovel2,
+                              txtTelemovel3, txtAniversario, txtIdade, txtEmail1,     txtEmail2,
+                              txtWebsite,    txtMorada,      txtObs,   txtGrupo};
     for (QWidget *box : boxes) {
         // Clearing runs none of the boxes' handlers.
         const QSignalBlocker quiet(box);
@@ -110,9 +110,9 @@ void Main::Limpar_Dados()
         else if (auto *text = qobject_cast<QPlainTextEdit *>(box))
             text->clear();
     }
-    QWidget *const icons[] = {imgGrupo,       imgTelefone1, imgTelefone2, imgFax,     imgTelemovel1,
-                              imgTelemovel2,  imgTelemovel3, imgAniversario, imgEmail1, imgEmail2,
-                              imgWebsite,     imgMorada,    imgObservacoes};
+    QWidget *const icons[] = {imgGrupo,      imgTelefone1,  imgTelefone2,   imgFax,    imgTelemovel1,
+                              imgTelemovel2, imgTelemovel3, imgAniversario, imgEmail1, imgEmail2,
+                              imgWebsite,    imgMorada,     imgObservacoes};
     for (QWidget *icon : icons)
         icon->hide();
     for (QWidget *box : boxes)
@@ -122,7 +122,8 @@ void Main::Limpar_Dados()
     cmdEliminar->setEnabled(false);
     for (QAction *command : {EditarContacto, EliminarContacto, Email, Website, Anterior, Seguinte})
         command->setEnabled(false);
-    for (const char *key : {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"})
+    for (const char *key :
+         {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"})
         Toolbar1Button(QString::fromLatin1(key))->setEnabled(false);
 }
 

@@ -11,8 +11,9 @@ Main::Painel::Painel(Main *main) : QObject(main), m_main(main)
 void Main::Painel::watch()
 {
     Main &w = *m_main;
-    for (QWidget *surface : {static_cast<QWidget *>(w.txtEmail1), static_cast<QWidget *>(w.txtEmail2),
-                             static_cast<QWidget *>(w.txtWebsite), w.ListaNomes->viewport(), w.centralWidget()}) {
+    for (QWidget *surface :
+         {static_cast<QWidget *>(w.txtEmail1), static_cast<QWidget *>(w.txtEmail2),
+          static_cast<QWidget *>(w.txtWebsite), w.ListaNomes->viewport(), w.centralWidget()}) {
         // Moves without a button pressed reach these handlers too.
         surface->setMouseTracking(true);
         surface->installEventFilter(this);
@@ -48,8 +49,9 @@ bool Main::Painel::eventFilter(QObject *watched, QEvent *event)
             w.txtWebsite_MouseMove();
         else if (onList)
             w.ListaNomes_MouseMove();
-        else if (watched == w.centralWidget())
-            w.Form_MouseMove();
+        else if (watched == w.centralWidget() &&
+                 !w.centralWidget()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            w.Form_MouseMove(); // the window's own surface, not a control on it
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

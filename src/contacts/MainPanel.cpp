@@ -29,17 +29,6 @@ QString campo(const Recordset &rs, const char *name)
     return rs.isNull(column) ? QString() : rs.text(column);
 }
 
-// A text of the table, or "" when it cannot be read: a missing caption must
-// not keep the panel from showing the contact.
-QString texto(int id)
-{
-    try {
-        return Ler_Texto(id);
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
 // Twips with a fraction (the photo is centred by halves) to pixels.
 int pixels(double twips)
 {
@@ -123,16 +112,17 @@ void Main::ListaNomes_Click()
         rs = DE::instance().run("cmdEditarNome", {QString::number(s.IDContactoActual)});
         if (rs.eof())
             throw DbError(QStringLiteral("the contact is no longer in the book"));
-        nascimento = BirthdayText::describe(campo(rs, "Dia"), campo(rs, "Mes"), campo(rs, "Ano"), Clock::today(),
-                                            [](int month) { return Ler_Texto(13 + month); });
+        nascimento = BirthdayText::describe(campo(rs, "Dia"), campo(rs, "Mes"), campo(rs, "Ano"),
+                                            Clock::today(), [](int month) { return Ler_Texto(13 + month); });
         if (nascimento.idade)
             idade = QString::number(*nascimento.idade) + u' ' + Ler_Texto(50);
     } catch (const std::exception &) {
         // Nothing of the contact shown before stays on the panel, and no
         // command acts on a contact that cannot be shown.
         limparPainel();
+        m_painel->showPhoto(QString()); // the no-photo picture
         m_painel->shownName.clear();
-        MsgBox::show(texto(256), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(256), MsgBox::OK, MsgBox::Critical);
         return;
     }
 
@@ -194,9 +184,10 @@ void Main::ListaNomes_Click()
     {
         QLineEdit *box;
         QLabel *icon;
-    } left[] = {{txtTelefone1, imgTelefone1}, {txtTelefone2, imgTelefone2},   {txtFax, imgFax},
-                {txtTelemovel1, imgTelemovel1}, {txtTelemovel2, imgTelemovel2}, {txtTelemovel3, imgTelemovel3},
-                {txtEmail1, imgEmail1},       {txtEmail2, imgEmail2},         {txtWebsite, imgWebsite}};
+    } left[] = {
+        {txtTelefone1, imgTelefone1},   {txtTelefone2, imgTelefone2},   {txtFax, imgFax},
+        {txtTelemovel1, imgTelemovel1}, {txtTelemovel2, imgTelemovel2}, {txtTelemovel3, imgTelemovel3},
+        {txtEmail1, imgEmail1},         {txtEmail2, imgEmail2},         {txtWebsite, imgWebsite}};
     for (const auto &entry : left) {
         if (entry.box->text().isEmpty()) {
             hide(entry.box, entry.icon);
@@ -252,7 +243,7 @@ void Main::ListaNomes_Click()
 
     // The contact is shown with what can be shown; its birth date cannot.
     if (!nascimento.dateValid)
-        MsgBox::show(texto(256), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(256), MsgBox::OK, MsgBox::Critical);
 }
 
 void Main::limparPainel()
@@ -266,15 +257,17 @@ void Main::limparPainel()
         box->clear();
         box->hide();
     }
-    for (QLabel *icon : {imgGrupo, imgTelefone1, imgTelefone2, imgFax, imgTelemovel1, imgTelemovel2, imgTelemovel3,
-                         imgAniversario, imgEmail1, imgEmail2, imgWebsite, imgMorada, imgObservacoes})
+    for (QLabel *icon :
+         {imgGrupo, imgTelefone1, imgTelefone2, imgFax, imgTelemovel1, imgTelemovel2, imgTelemovel3,
+          imgAniversario, imgEmail1, imgEmail2, imgWebsite, imgMorada, imgObservacoes})
         icon->hide();
     cmdEditar->setEnabled(false);
     cmdEliminar->setEnabled(false);
-    for (QAction *command :
-         {EditarContacto, EliminarContacto, Email, Website, Anterior, Seguinte, RightClickEmail, RightClickWebsite})
+    for (QAction *command : {EditarContacto, EliminarContacto, Email, Website, Anterior, Seguinte,
+                             RightClickEmail, RightClickWebsite})
         command->setEnabled(false);
-    for (const char *key : {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"}) {
+    for (const char *key :
+         {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"}) {
         if (QAction *button = Toolbar1Button(QString::fromLatin1(key)))
             button->setEnabled(false);
     }
@@ -334,18 +327,17 @@ void Main::Painel::showPhoto(const QString &fotografia)
         return true;
     };
 
-    const bool shown = fotografia.isEmpty()
-                           ? show(folder.filePath(QStringLiteral("semfoto_big.jpg")), PhotoLoader::Sizing::FillBox,
-                                  ContactPhoto::BoxTop)
-                           : show(ContactPhoto::resolve(fotografia, s.AppPath), PhotoLoader::Sizing::FitByDivisor,
-                                  ContactPhoto::PhotoTop);
+    const bool shown = fotografia.isEmpty() ? show(folder.filePath(QStringLiteral("semfoto_big.jpg")),
+                                                   PhotoLoader::Sizing::FillBox, ContactPhoto::BoxTop)
+                                            : show(ContactPhoto::resolve(fotografia, s.AppPath),
+                                                   PhotoLoader::Sizing::FitByDivisor, ContactPhoto::PhotoTop);
     if (shown)
         return;
     // A missing file or one that is no picture: the error picture fills the box.
     if (!show(folder.filePath(QStringLiteral("fotoerro_big.jpg")), PhotoLoader::Sizing::FillBox,
               ContactPhoto::BoxTop)) {
-        w.Thumb->setGeometry(
-            Twips::rect(ContactPhoto::BoxLeft, ContactPhoto::BoxTop, ContactPhoto::BoxWidth, ContactPhoto::BoxHeight));
+        w.Thumb->setGeometry(Twips::rect(ContactPhoto::BoxLeft, ContactPhoto::BoxTop, ContactPhoto::BoxWidth,
+                                         ContactPhoto::BoxHeight));
         w.Thumb->clear();
         w.Image1->clear();
         image1File.clear();

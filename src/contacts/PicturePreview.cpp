@@ -44,7 +44,7 @@ QString fileFilter(const QString &allPictures)
     QStringList filter = {allPictures, all.join(u';')};
 
     const std::pair<const char *, QStringList> groups[] = {
-        {"Bitmaps", {"bmp", "dib"}}, {"GIF", {"gif"}}, {"JPEG", {"jpg", "jpeg"}},
+        {"Bitmaps", {"bmp", "dib"}},   {"GIF", {"gif"}},          {"JPEG", {"jpg", "jpeg"}},
         {"Metafiles", {"wmf", "emf"}}, {"Icons", {"ico", "cur"}},
     };
     for (const auto &[name, types] : groups) {

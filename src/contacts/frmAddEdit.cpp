@@ -150,10 +150,10 @@ void frmAddEdit::createControls()
     cmdOk = button("cmdOk", "&Ok");
     cmdCancelar = button("cmdCancelar", "&Cancelar");
 
-    const QList<QWidget *> tabOrder = {txtNome,    txtTelefone1, txtTelefone2, txtFax,   txtTelemovel1,
+    const QList<QWidget *> tabOrder = {txtNome,       txtTelefone1,  txtTelefone2,  txtFax,   txtTelemovel1,
                                        txtTelemovel2, txtTelemovel3, txtFotografia, cmd_foto, txtWebsite,
-                                       txtEmail1,  txtEmail2,    txtMorada,    txtObs,   txtDia,
-                                       txtMes,     txtAno,       ComboGrupos,  cmdOk,    cmdCancelar};
+                                       txtEmail1,     txtEmail2,     txtMorada,     txtObs,   txtDia,
+                                       txtMes,        txtAno,        ComboGrupos,   cmdOk,    cmdCancelar};
     for (int i = 0; i + 1 < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
@@ -188,10 +188,10 @@ void frmAddEdit::createControls()
 
     // Single-line boxes and the group box make Enter press OK; the address and
     // notes boxes take Enter as a new line.
-    const QList<QWidget *> entryBoxes = {txtNome,       txtTelefone1, txtTelefone2, txtFax,      txtTelemovel1,
-                                         txtTelemovel2, txtTelemovel3, txtFotografia, txtWebsite, txtEmail1,
-                                         txtEmail2,     txtMorada,     txtObs,        txtDia,     txtMes,
-                                         txtAno,        ComboGrupos};
+    const QList<QWidget *> entryBoxes = {
+        txtNome,       txtTelefone1,  txtTelefone2, txtFax,    txtTelemovel1, txtTelemovel2,
+        txtTelemovel3, txtFotografia, txtWebsite,   txtEmail1, txtEmail2,     txtMorada,
+        txtObs,        txtDia,        txtMes,       txtAno,    ComboGrupos};
     FocusColours::apply(entryBoxes);
     for (QWidget *box : entryBoxes)
         box->installEventFilter(this);
@@ -257,17 +257,18 @@ void frmAddEdit::placeControls()
     // The calendar opens over the boxes above the date row, its lower edge on
     // that row; it grows upwards when the type needs more room than designed.
     const QSize calendar = Calendario->size().expandedTo(Calendario->sizeHint());
-    Calendario->setGeometry(QRect(QPoint(Calendario->x(), Twips::toPixels(5520) - calendar.height()), calendar));
+    Calendario->setGeometry(
+        QRect(QPoint(Calendario->x(), Twips::toPixels(5520) - calendar.height()), calendar));
     Calendario->raise();
 }
 
 void frmAddEdit::setCaptions()
 {
     const std::pair<QWidget *, int> captions[] = {
-        {lblNome, 27},       {lblTelefone1, 28},   {lblTelefone2, 29}, {lblTelemovel1, 30},
-        {lblTelemovel2, 31}, {lblTelemovel3, 32},  {lblWebsite, 34},   {lblFotografia, 35},
-        {lblMorada, 36},     {lblObs, 37},         {lblAniversario, 38}, {lblDia, 39},
-        {lblMes, 40},        {lblAno, 41},         {lblGrupo, 42},     {cmdCancelar, 43},
+        {lblNome, 27},       {lblTelefone1, 28},  {lblTelefone2, 29},   {lblTelemovel1, 30},
+        {lblTelemovel2, 31}, {lblTelemovel3, 32}, {lblWebsite, 34},     {lblFotografia, 35},
+        {lblMorada, 36},     {lblObs, 37},        {lblAniversario, 38}, {lblDia, 39},
+        {lblMes, 40},        {lblAno, 41},        {lblGrupo, 42},       {cmdCancelar, 43},
         {cmd_foto, 44},
     };
     for (const auto &[control, id] : captions) {
@@ -347,11 +348,20 @@ void frmAddEdit::loadContact(qint64 id)
         return;
     }
     const std::pair<QLineEdit *, const char *> boxes[] = {
-        {txtNome, "Nome"},           {txtTelefone1, "Telefone1"},   {txtTelefone2, "Telefone2"},
-        {txtFax, "Fax"},             {txtTelemovel1, "Telemovel1"}, {txtTelemovel2, "Telemovel2"},
-        {txtTelemovel3, "Telemovel3"}, {txtWebsite, "Website"},     {txtFotografia, "Fotografia"},
-        {txtEmail1, "Email1"},       {txtEmail2, "Email2"},         {txtDia, "Dia"},
-        {txtMes, "Mes"},             {txtAno, "Ano"},
+        {txtNome, "Nome"},
+        {txtTelefone1, "Telefone1"},
+        {txtTelefone2, "Telefone2"},
+        {txtFax, "Fax"},
+        {txtTelemovel1, "Telemovel1"},
+        {txtTelemovel2, "Telemovel2"},
+        {txtTelemovel3, "Telemovel3"},
+        {txtWebsite, "Website"},
+        {txtFotografia, "Fotografia"},
+        {txtEmail1, "Email1"},
+        {txtEmail2, "Email2"},
+        {txtDia, "Dia"},
+        {txtMes, "Mes"},
+        {txtAno, "Ano"},
     };
     for (const auto &[box, column] : boxes)
         box->setText(field(rs, column));
@@ -434,10 +444,10 @@ void frmAddEdit::cmdOk_Click()
 
 QStringList frmAddEdit::values() const
 {
-    return {txtNome->text(),   txtTelefone1->text(),      txtTelefone2->text(),   txtFax->text(),
-            txtTelemovel1->text(), txtTelemovel2->text(), txtTelemovel3->text(), txtDia->text(),
-            txtMes->text(),    txtAno->text(),            txtEmail1->text(),      txtEmail2->text(),
-            txtWebsite->text(), txtMorada->toPlainText(), txtObs->toPlainText(), txtFotografia->text(),
+    return {txtNome->text(),       txtTelefone1->text(),     txtTelefone2->text(),  txtFax->text(),
+            txtTelemovel1->text(), txtTelemovel2->text(),    txtTelemovel3->text(), txtDia->text(),
+            txtMes->text(),        txtAno->text(),           txtEmail1->text(),     txtEmail2->text(),
+            txtWebsite->text(),    txtMorada->toPlainText(), txtObs->toPlainText(), txtFotografia->text(),
             txtIDGrupo->text()};
 }
 
@@ -519,8 +529,7 @@ bool frmAddEdit::showPreview(const QString &fotografia)
 
 void frmAddEdit::showProgramPicture(const QString &fileName)
 {
-    const QPixmap picture =
-        PicturePreview::load(QDir(state().AppPath).filePath(fileName), Thumb->size());
+    const QPixmap picture = PicturePreview::load(QDir(state().AppPath).filePath(fileName), Thumb->size());
     if (picture.isNull())
         Thumb->clear();
     else

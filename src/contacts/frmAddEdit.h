@@ -80,9 +80,9 @@ class frmAddEdit : public FormBase<QDialog>
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
     QCalendarWidget *Calendario;
-    QLabel *Thumb;        // photo preview, the picture stretched over the square
+    QLabel *Thumb;         // photo preview, the picture stretched over the square
     QLineEdit *txtIDGrupo; // hidden: ID of the chosen group, saved as Grupo
-    QLabel *IconNovo;     // hidden; the opener shows one of the two
+    QLabel *IconNovo;      // hidden; the opener shows one of the two
     QLabel *IconEditar;
 
   protected:

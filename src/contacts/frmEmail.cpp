@@ -7,19 +7,6 @@
 #include "shell/core/Texts.h"
 #include "ui/Twips.h"
 
-namespace {
-
-QString text(int id)
-{
-    try {
-        return Ler_Texto(id);
-    } catch (const DbError &) {
-        return QString();
-    }
-}
-
-} // namespace
-
 frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
 {
     setObjectName(QStringLiteral("frmEmail"));
@@ -63,9 +50,9 @@ frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
 void frmEmail::Form_Load()
 {
     Temporizadores(QStringLiteral("stop"));
-    setWindowTitle(text(55));
-    lblLegenda1->setText(text(58));
-    cmdCancelar->setText(text(43));
+    setWindowTitle(textOrEmpty(55));
+    lblLegenda1->setText(textOrEmpty(58));
+    cmdCancelar->setText(textOrEmpty(43));
     Main *main = Main::instance();
     if (main) {
         // "&" in an address is a character, not a mnemonic.

@@ -11,19 +11,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-QString text(int id)
-{
-    try {
-        return Ler_Texto(id);
-    } catch (const DbError &) {
-        return QString();
-    }
-}
-
-} // namespace
-
 frmProcurar::frmProcurar(QWidget *parent) : FormBase<QWidget>(parent)
 {
     setObjectName(QStringLiteral("frmProcurar"));
@@ -98,15 +85,16 @@ QPoint frmProcurar::placeBeside(const QRect &mainFrame, const QSize &screenPixel
     const QString resolution = QStringLiteral("%1x%2").arg(screenPixels.width()).arg(screenPixels.height());
     // On these screens there is room left of the main window; on the others
     // the window stands over the main window's right edge.
-    const bool roomOnTheLeft = resolution == QLatin1String("1024x768") || resolution == QLatin1String("1152x864") ||
-                               resolution == QLatin1String("1280x960") || resolution == QLatin1String("1280x1024");
+    const bool roomOnTheLeft =
+        resolution == QLatin1String("1024x768") || resolution == QLatin1String("1152x864") ||
+        resolution == QLatin1String("1280x960") || resolution == QLatin1String("1280x1024");
     const int offset = roomOnTheLeft ? -Twips::toPixels(2120) : Twips::toPixels(7450);
     return QPoint(mainFrame.left() + offset, mainFrame.top());
 }
 
 void frmProcurar::setCaption(QWidget *control, int textId)
 {
-    const QString caption = text(textId);
+    const QString caption = textOrEmpty(textId);
     if (auto *button = qobject_cast<QAbstractButton *>(control))
         button->setText(caption);
     else if (auto *frame = qobject_cast<QGroupBox *>(control))
@@ -115,7 +103,7 @@ void frmProcurar::setCaption(QWidget *control, int textId)
 
 void frmProcurar::Form_Activate()
 {
-    setWindowTitle(text(59));
+    setWindowTitle(textOrEmpty(59));
     setCaption(Frame1, 61);
     setCaption(opcaoNome, 62);
     setCaption(opcaoTelefone, 63);
@@ -160,7 +148,7 @@ void frmProcurar::cmdProcurar_Click()
 
 void frmProcurar::noFurtherHit(int textId)
 {
-    MsgBox::show(text(textId), MsgBox::OK, MsgBox::Information);
+    MsgBox::show(textOrEmpty(textId), MsgBox::OK, MsgBox::Information);
     // The next press starts the same search again.
     Reset_Pesquisa();
 }
@@ -171,40 +159,40 @@ void frmProcurar::newSearch()
     Main *main = Main::instance();
     if (!main)
         return;
-    // The main list shows every group the user may see, freshly read: it is
-    // what decides which contacts are visible and what a hit selects. With
-    // all groups already shown the list is current, as every change of a
-    // contact or group reloads it.
+    // The main list must show every group the user may see: it decides which
+    // contacts are visible and what a hit selects. Switching the filter to all
+    // groups reloads it; a list that already shows all groups is current, as
+    // every change of a contact or group reloads it.
     ComboBox *filter = main->ComboGrupos;
     if (filter->ListIndex() != 0 && !filter->setListIndex(0))
         main->Carregar_Tabela(); // a filter without entries
 
     const std::pair<QRadioButton *, Mode> modes[] = {
-        {opcaoNome, Mode::Nome},       {opcaoTelefone, Mode::Telefone}, {opcaoFax, Mode::Fax},
-        {opcaoTelemovel, Mode::Telemovel}, {opcaoEmail, Mode::Email},   {opcaoWebsite, Mode::Website},
-        {opcaoMorada, Mode::Morada},   {opcaoObs, Mode::Obs},
+        {opcaoNome, Mode::Nome},           {opcaoTelefone, Mode::Telefone}, {opcaoFax, Mode::Fax},
+        {opcaoTelemovel, Mode::Telemovel}, {opcaoEmail, Mode::Email},       {opcaoWebsite, Mode::Website},
+        {opcaoMorada, Mode::Morada},       {opcaoObs, Mode::Obs},
     };
     for (const auto &[option, mode] : modes) {
         if (!option->isChecked())
             continue;
         if (ContactSearch::isNumberMode(mode)) {
-            m_phones = ContactSearch::phoneTable(mode, [main](qint64 id) { return main->rowOfContact(id) >= 0; });
+            m_phones = ContactSearch::phoneTable(mode, [main](qint64 id) { return main->rowOfContact(id); });
             numberScan();
         } else {
             textSearch(mode);
         }
         return;
     }
-    MsgBox::show(text(72), MsgBox::OK, MsgBox::Information);
+    MsgBox::show(textOrEmpty(72), MsgBox::OK, MsgBox::Information);
 }
 
 void frmProcurar::textSearch(ContactSearch::Mode mode)
 {
     Main *main = Main::instance();
     m_hits = ContactSearch::findText(mode, txtProcurar->text(),
-                                     [main](qint64 id) { return main->rowOfContact(id) >= 0; });
+                                     [main](qint64 id) { return main->rowOfContact(id); });
     if (m_hits.isEmpty()) {
-        MsgBox::show(text(72), MsgBox::OK, MsgBox::Information);
+        MsgBox::show(textOrEmpty(72), MsgBox::OK, MsgBox::Information);
         return;
     }
     m_hitIndex = 0;
@@ -227,8 +215,7 @@ void frmProcurar::numberScan()
         noFurtherHit(72);
         return;
     }
-    const int row =
-        ContactSearch::scan(m_phones, m_posicaoPesquisa - 1, ContactSearch::digitsOf(txtProcurar->text()));
+    const int row = m_phones.scan(m_posicaoPesquisa - 1, ContactSearch::digitsOf(txtProcurar->text()));
     if (row < 0) {
         noFurtherHit(m_numberHits == 0 ? 72 : 70);
         return;
@@ -236,7 +223,7 @@ void frmProcurar::numberScan()
     ++m_numberHits;
     m_posicaoPesquisa = row + 2; // the next press goes on after this row
     if (Main *main = Main::instance())
-        main->selectContactById(m_phones[row].id);
+        main->selectContactById(m_phones.id(row));
     bringMainForward();
     setCaption(cmdProcurar, 71);
 }

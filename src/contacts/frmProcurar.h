@@ -16,7 +16,8 @@ class KeyPreview;
 // the next matching contact in the main window's list. Text fields are
 // searched by the database, number fields on their digits. Only contacts the
 // current user may see are found: a new search shows all groups in the main
-// window, and a contact counts as visible when its list holds it. Modeless;
+// window, a contact counts as visible when its list holds it, and hits come in
+// the list's order. Modeless;
 // it deletes itself when closed, so openers hold it in a QPointer.
 class frmProcurar : public FormBase<QWidget>
 {
@@ -41,7 +42,7 @@ class frmProcurar : public FormBase<QWidget>
     // (1 = the first row).
     const QVector<qint64> &hits() const { return m_hits; }
     int hitIndex() const { return m_hitIndex; }
-    int phoneRows() const { return int(m_phones.size()); }
+    int phoneRows() const { return m_phones.size(); }
     int PosicaoPesquisa() const { return m_posicaoPesquisa; }
 
     QLineEdit *txtProcurar;
@@ -71,7 +72,7 @@ class frmProcurar : public FormBase<QWidget>
 
     QVector<qint64> m_hits;
     int m_hitIndex = -1;
-    QVector<ContactSearch::PhoneRow> m_phones;
+    ContactSearch::PhoneTable m_phones;
     int m_posicaoPesquisa = 1;
     int m_numberHits = 0; // hits of the number scan under way
     KeyPreview *m_keyPreview;

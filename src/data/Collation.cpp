@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QString>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -76,9 +77,60 @@ class LikePattern
             }
         }
         flushSegment();
+        m_byteMatchable = true;
+        for (const Segment &segment : m_segments) {
+            QByteArray bytes;
+            for (const Item &item : segment.items) {
+                for (const QChar c : item.literal) {
+                    if (item.anyChar || c.unicode() >= 0x80)
+                        m_byteMatchable = false;
+                    bytes += char(c.unicode());
+                }
+                if (item.anyChar)
+                    m_byteMatchable = false;
+            }
+            m_byteSegments.push_back(bytes);
+        }
+        if (!m_byteMatchable)
+            m_byteSegments.clear();
     }
 
     QChar escape() const { return m_escape; }
+
+    // A pattern of ASCII text and '%' only (what the search window sends) is
+    // matched on the UTF-8 bytes themselves: no byte of a character outside
+    // ASCII can equal an ASCII byte of the pattern. Empty otherwise.
+    bool matchesBytes(QByteArrayView text) const
+    {
+        if (!m_hasPercent)
+            return m_byteSegments.empty() ? text.isEmpty() : text == m_byteSegments.front();
+        qsizetype pos = 0;
+        qsizetype limit = text.size();
+        std::size_t first = 0;
+        std::size_t last = m_byteSegments.size();
+        if (m_anchoredStart) {
+            if (!text.startsWith(m_byteSegments.front()))
+                return false;
+            pos = m_byteSegments.front().size();
+            first = 1;
+        }
+        if (m_anchoredEnd && last > first) {
+            const QByteArray &tail = m_byteSegments[last - 1];
+            if (text.size() - tail.size() < pos || !text.endsWith(tail))
+                return false;
+            limit = text.size() - tail.size();
+            --last;
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            const qsizetype at = text.first(limit).indexOf(m_byteSegments[i], pos);
+            if (at < 0)
+                return false;
+            pos = at + m_byteSegments[i].size();
+        }
+        return true;
+    }
+
+    bool byteMatchable() const { return m_byteMatchable; }
 
     // 'text' must already be case-folded.
     bool matches(QStringView text) const
@@ -197,6 +249,8 @@ class LikePattern
     }
 
     std::vector<Segment> m_segments;
+    std::vector<QByteArray> m_byteSegments; // the segments' literals, when byte-matchable
+    bool m_byteMatchable = false;
     QChar m_escape;
     bool m_hasPercent = false;
     bool m_anchoredStart = true;
@@ -209,6 +263,9 @@ QString textOf(sqlite3_value *value)
                              sqlite3_value_bytes(value));
 }
 
+QByteArrayView foldedAsciiBytes(const unsigned char *bytes, int size);
+QStringView foldedText(sqlite3_value *value);
+
 // like(pattern, text [, escape]): the form SQLite calls for "text LIKE pattern".
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
@@ -220,24 +277,72 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     QChar escape;
     if (argc == 3) {
-        const QString escapeText = textOf(argv[2]);
-        if (escapeText.size() != 1) {
-            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
+        const auto *escapeBytes = sqlite3_value_text(argv[2]);
+        if (sqlite3_value_bytes(argv[2]) == 1 && escapeBytes[0] < 0x80) {
+            escape = QChar(escapeBytes[0]);
+        } else {
+            const QString escapeText = textOf(argv[2]);
+            if (escapeText.size() != 1) {
+                sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = escapeText.front();
         }
-        escape = escapeText.front();
     }
-    const QString text = textOf(argv[1]).toCaseFolded();
     // The compiled pattern stays with the statement while the pattern argument is unchanged.
-    const auto *kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0));
-    if (kept && kept->escape() == escape) {
-        sqlite3_result_int(context, kept->matches(text) ? 1 : 0);
-        return;
+    const auto *pattern = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0));
+    std::unique_ptr<LikePattern> compiled;
+    if (!pattern || pattern->escape() != escape) {
+        compiled = std::make_unique<LikePattern>(textOf(argv[0]), escape);
+        pattern = compiled.get();
     }
-    auto compiled = std::make_unique<LikePattern>(textOf(argv[0]), escape);
-    sqlite3_result_int(context, compiled->matches(text) ? 1 : 0);
-    sqlite3_set_auxdata(context, 0, compiled.release(),
-                        [](void *p) { delete static_cast<LikePattern *>(p); });
+    const QByteArrayView bytes = pattern->byteMatchable()
+                                     ? foldedAsciiBytes(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]))
+                                     : QByteArrayView();
+    const bool match = bytes.data() ? pattern->matchesBytes(bytes) : pattern->matches(foldedText(argv[1]));
+    sqlite3_result_int(context, match ? 1 : 0);
+    if (compiled)
+        sqlite3_set_auxdata(context, 0, compiled.release(),
+                            [](void *p) { delete static_cast<LikePattern *>(p); });
+}
+
+// A search walks every row, so folding a row's text must not cost new
+// strings: both forms below fold into one reused buffer.
+
+// The text's UTF-8 bytes with ASCII letters in lower case; a null view when a
+// character outside ASCII folds into ASCII (the dotted capital I, the long s,
+// the Kelvin sign), which only the full Unicode folding handles.
+QByteArrayView foldedAsciiBytes(const unsigned char *bytes, int size)
+{
+    static thread_local QByteArray buffer;
+    buffer.resize(size);
+    char *out = buffer.data();
+    for (int i = 0; i < size; ++i) {
+        const unsigned char byte = bytes[i];
+        if (byte == 0xC4 && i + 1 < size && bytes[i + 1] == 0xB0)
+            return {};
+        if (byte == 0xC5 && i + 1 < size && bytes[i + 1] == 0xBF)
+            return {};
+        if (byte == 0xE2 && i + 2 < size && bytes[i + 1] == 0x84 && bytes[i + 2] == 0xAA)
+            return {};
+        out[i] = char(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+    }
+    return QByteArrayView(buffer.constData(), size);
+}
+
+// The text, case-folded for all of Unicode.
+QStringView foldedText(sqlite3_value *value)
+{
+    static thread_local QString buffer;
+    static thread_local QStringDecoder decoder(QStringDecoder::Utf8);
+    const auto *bytes = sqlite3_value_text(value);
+    const int size = sqlite3_value_bytes(value);
+    decoder.resetState();
+    buffer.resize(size); // never more UTF-16 units than UTF-8 bytes
+    QChar *end = decoder.appendToBuffer(buffer.data(), QByteArrayView(reinterpret_cast<const char *>(bytes), size));
+    buffer.truncate(end - buffer.data());
+    buffer = std::move(buffer).toCaseFolded();
+    return buffer;
 }
 
 } // namespace
@@ -255,7 +360,15 @@ int compareNames(QStringView a, QStringView b)
 
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
-    return LikePattern(pattern, escape).matches(text.toString().toCaseFolded());
+    const LikePattern compiled(pattern, escape);
+    if (compiled.byteMatchable()) {
+        const QByteArray utf8 = text.toUtf8();
+        const QByteArrayView bytes =
+            foldedAsciiBytes(reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
+        if (bytes.data())
+            return compiled.matchesBytes(bytes);
+    }
+    return compiled.matches(text.toString().toCaseFolded());
 }
 
 int registerTextFunctions(sqlite3 *db)

@@ -50,28 +50,32 @@ constexpr Command kCommands[] = {
      "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ? "
      "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
      "I"},
+    // The searches of the other fields scan the table and sort only their hits:
+    // walking the name index for the order would fetch every row at random. The
+    // number searches return every contact in table order; their caller
+    // compares the digits itself and puts the hits in the list's order.
     {"cmdProcurarNome",
      "SELECT ID, Nome FROM TblLista WHERE Nome LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarEmail",
-     "SELECT ID, Nome FROM TblLista WHERE Email1 LIKE ? ESCAPE '\\' OR Email2 LIKE ? ESCAPE '\\' "
+     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Email1 LIKE ? ESCAPE '\\' OR Email2 LIKE ? ESCAPE '\\' "
      "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "TT"},
     {"cmdProcurarWebsite",
-     "SELECT ID, Nome FROM TblLista WHERE Website LIKE ? ESCAPE '\\' "
+     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Website LIKE ? ESCAPE '\\' "
      "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarMorada",
-     "SELECT ID, Nome FROM TblLista WHERE Morada LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Morada LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarObs",
-     "SELECT ID, Nome FROM TblLista WHERE Obs LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Obs LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarTelefone",
-     "SELECT ID, Telefone1, Telefone2 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
-    {"cmdProcurarFax", "SELECT ID, Fax FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
+     "SELECT ID, Telefone1, Telefone2 FROM TblLista", ""},
+    {"cmdProcurarFax", "SELECT ID, Fax FROM TblLista", ""},
     {"cmdProcurarTelemovel",
-     "SELECT ID, Telemovel1, Telemovel2, Telemovel3 FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "SELECT ID, Telemovel1, Telemovel2, Telemovel3 FROM TblLista",
      ""},
 
     // --- groups (TblGrupos) ---

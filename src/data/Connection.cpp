@@ -216,7 +216,10 @@ void Connection::configure(Mode mode)
     sqlite3_busy_timeout(m_db, 5000);
     // A file on read-only media keeps its journal mode; everything else below must succeed.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF");
+    // A large book is read whole by the list and the searches: map the file and
+    // keep its pages instead of copying them from the system on every scan.
+    execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; PRAGMA mmap_size = 268435456; "
+            "PRAGMA cache_size = -65536");
 }
 
 void Connection::close()

@@ -4,12 +4,43 @@
 
 namespace ContactSearch {
 
+namespace {
+
+void appendDigits(QByteArray &digits, QStringView text)
+{
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits.append(char(c.unicode()));
+    }
+}
+
+// The order in which to take items whose places in the list are given: by
+// place. Places are distinct rows of one list, so each goes into its slot.
+QVector<int> byPlace(const QVector<int> &places)
+{
+    QVector<int> byListRow;
+    for (int item = 0; item < places.size(); ++item) {
+        if (places[item] >= byListRow.size())
+            byListRow.resize(places[item] + 1, -1);
+        byListRow[places[item]] = item;
+    }
+    QVector<int> order;
+    order.reserve(places.size());
+    for (const int item : byListRow) {
+        if (item >= 0)
+            order.append(item);
+    }
+    return order;
+}
+
+} // namespace
+
 bool isNumberMode(Mode mode)
 {
     return mode == Mode::Telefone || mode == Mode::Fax || mode == Mode::Telemovel;
 }
 
-QVector<qint64> findText(Mode mode, const QString &typed, const Visible &visible)
+QVector<qint64> findText(Mode mode, const QString &typed, const Place &place)
 {
     const char *command = nullptr;
     switch (mode) {
@@ -37,13 +68,20 @@ QVector<qint64> findText(Mode mode, const QString &typed, const Visible &visible
         params << pattern; // first and second address
     const Recordset rs = DE::instance().run(command, params);
     const int idColumn = rs.column(QStringLiteral("ID"));
-    QVector<qint64> ids;
-    ids.reserve(rs.RecordCount());
+    QVector<qint64> found;
+    QVector<int> places;
     for (int row = 0; row < rs.RecordCount(); ++row) {
         const qint64 id = rs.id(row, idColumn);
-        if (visible(id))
-            ids.append(id);
+        const int listRow = place(id);
+        if (listRow >= 0) {
+            found.append(id);
+            places.append(listRow);
+        }
     }
+    QVector<qint64> ids;
+    ids.reserve(found.size());
+    for (const int item : byPlace(places))
+        ids.append(found[item]);
     return ids;
 }
 
@@ -51,14 +89,49 @@ QByteArray digitsOf(QStringView text)
 {
     QByteArray digits;
     digits.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(char(c.unicode()));
-    }
+    appendDigits(digits, text);
     return digits;
 }
 
-QVector<PhoneRow> phoneTable(Mode mode, const Visible &visible)
+QByteArrayView PhoneTable::numbers(int row) const
+{
+    const int begin = row == 0 ? 0 : m_ends[row - 1];
+    return QByteArrayView(m_digits).sliced(begin, m_ends[row] - begin);
+}
+
+void PhoneTable::reserve(int rows, int digits)
+{
+    m_ids.reserve(rows);
+    m_ends.reserve(rows);
+    m_digits.reserve(digits);
+}
+
+void PhoneTable::append(qint64 id, QByteArrayView numbers)
+{
+    m_ids.append(id);
+    m_digits.append(numbers);
+    m_ends.append(int(m_digits.size()));
+}
+
+void PhoneTable::clear()
+{
+    m_ids.clear();
+    m_ends.clear();
+    m_digits.clear();
+}
+
+int PhoneTable::scan(int start, QByteArrayView digits) const
+{
+    // Digits never contain the separator, so a match never spans two numbers;
+    // no digits at all match at the start of the first number.
+    for (int row = qMax(start, 0); row < size(); ++row) {
+        if (numbers(row).indexOf(digits) >= 0)
+            return row;
+    }
+    return -1;
+}
+
+PhoneTable phoneTable(Mode mode, const Place &place)
 {
     const char *command = nullptr;
     QStringList fields;
@@ -84,34 +157,35 @@ QVector<PhoneRow> phoneTable(Mode mode, const Visible &visible)
     for (const QString &name : fields)
         columns.append(rs.column(name));
 
-    QVector<PhoneRow> rows;
-    rows.reserve(rs.RecordCount());
+    // The rows are read in the order they came, which is quick, and put in the
+    // list's order afterwards.
+    const int expectedDigits = rs.RecordCount() * 12 * int(columns.size());
+    PhoneTable found;
+    found.reserve(rs.RecordCount(), expectedDigits);
+    QVector<int> places;
+    places.reserve(rs.RecordCount());
+    QByteArray numbers;
     for (int row = 0; row < rs.RecordCount(); ++row) {
         if (rs.isNull(row, idColumn))
             continue;
         const qint64 id = rs.id(row, idColumn);
-        if (!visible(id))
+        const int listRow = place(id);
+        if (listRow < 0)
             continue;
-        PhoneRow phone;
-        phone.id = id;
-        for (int f = 0; f < columns.size(); ++f) {
-            if (!rs.isNull(row, columns[f]))
-                phone.numbers[f] = digitsOf(rs.text(row, columns[f]));
+        numbers.clear();
+        for (const int column : columns) {
+            if (!rs.isNull(row, column))
+                appendDigits(numbers, rs.text(row, column));
+            numbers.append('|');
         }
-        rows.append(std::move(phone));
+        found.append(id, numbers);
+        places.append(listRow);
     }
-    return rows;
-}
-
-int scan(const QVector<PhoneRow> &rows, int start, const QByteArray &digits)
-{
-    for (int row = qMax(start, 0); row < rows.size(); ++row) {
-        for (const QByteArray &number : rows[row].numbers) {
-            if (number.contains(digits))
-                return row;
-        }
-    }
-    return -1;
+    PhoneTable table;
+    table.reserve(found.size(), expectedDigits);
+    for (const int item : byPlace(places))
+        table.append(found.id(item), found.numbers(item));
+    return table;
 }
 
 } // namespace ContactSearch

@@ -54,7 +54,8 @@ class WrappingButton : public QPushButton
         const QString caption = option.text;
         option.text.clear();
         painter.drawControl(QStyle::CE_PushButton, option);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
 };
@@ -234,13 +235,20 @@ void Main::placeControls()
         int left, top;
         int iconWidth;
     } panel[] = {
-        {txtTelefone1, imgTelefone1, 420, 2820, 240},     {txtTelefone2, imgTelefone2, 420, 3160, 240},
-        {txtFax, imgFax, 420, 3500, 240},                 {txtTelemovel1, imgTelemovel1, 420, 3840, 135},
-        {txtTelemovel2, imgTelemovel2, 420, 4180, 135},   {txtTelemovel3, imgTelemovel3, 420, 4520, 135},
-        {txtEmail1, imgEmail1, 420, 4860, 240},           {txtEmail2, imgEmail2, 420, 5200, 240},
-        {txtWebsite, imgWebsite, 420, 5540, 240},         {txtGrupo, imgGrupo, 420, 5880, 240},
-        {txtAniversario, imgAniversario, 5160, 2820, 240}, {txtIdade, nullptr, 5160, 3160, 0},
-        {txtMorada, imgMorada, 5160, 3500, 240},          {txtObs, imgObservacoes, 5160, 4860, 240},
+        {txtTelefone1, imgTelefone1, 420, 2820, 240},
+        {txtTelefone2, imgTelefone2, 420, 3160, 240},
+        {txtFax, imgFax, 420, 3500, 240},
+        {txtTelemovel1, imgTelemovel1, 420, 3840, 135},
+        {txtTelemovel2, imgTelemovel2, 420, 4180, 135},
+        {txtTelemovel3, imgTelemovel3, 420, 4520, 135},
+        {txtEmail1, imgEmail1, 420, 4860, 240},
+        {txtEmail2, imgEmail2, 420, 5200, 240},
+        {txtWebsite, imgWebsite, 420, 5540, 240},
+        {txtGrupo, imgGrupo, 420, 5880, 240},
+        {txtAniversario, imgAniversario, 5160, 2820, 240},
+        {txtIdade, nullptr, 5160, 3160, 0},
+        {txtMorada, imgMorada, 5160, 3500, 240},
+        {txtObs, imgObservacoes, 5160, 4860, 240},
     };
     for (const auto &entry : panel) {
         const int height = entry.box == txtMorada || entry.box == txtObs ? 1300 : 285;
@@ -275,7 +283,8 @@ void Main::createMenus()
 
     topMenu(Ficheiro, "Ficheiro", QStringLiteral("&Ficheiro"));
     submenu(Ficheiro, Imprimir, "Imprimir", QStringLiteral("Imprimir"));
-    action(Imprimir, ImprimirLista, "ImprimirLista", QStringLiteral("Lista"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    action(Imprimir, ImprimirLista, "ImprimirLista", QStringLiteral("Lista"),
+           QKeySequence(Qt::CTRL | Qt::Key_I));
     action(Imprimir, ImprimirEnvelope, "ImprimirEnvelope", QStringLiteral("Envelope"));
     separator(Ficheiro, divisao1, "divisao1");
     submenu(Ficheiro, Utilizadores, "Utilizadores", QStringLiteral("Utilizadores"));
@@ -295,7 +304,8 @@ void Main::createMenus()
     action(Ficheiro, Sair, "Sair", QStringLiteral("Sair"));
 
     topMenu(Contactos, "Contactos", QStringLiteral("&Contactos"));
-    action(Contactos, NovoContacto, "NovoContacto", QStringLiteral("Novo Contacto"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    action(Contactos, NovoContacto, "NovoContacto", QStringLiteral("Novo Contacto"),
+           QKeySequence(Qt::CTRL | Qt::Key_N));
     action(Contactos, EditarContacto, "EditarContacto", QStringLiteral("Editar Contacto"),
            QKeySequence(Qt::CTRL | Qt::Key_E), false);
     action(Contactos, EliminarContacto, "EliminarContacto", QStringLiteral("Eliminar Contacto"),
@@ -315,14 +325,15 @@ void Main::createMenus()
     action(Contactos, Seguinte, "Seguinte", QStringLiteral("Contacto Seguinte"), {}, false);
 
     topMenu(Ferramentas, "Ferramentas", QStringLiteral("F&erramentas"));
-    action(Ferramentas, mnuMailNotification, "mnuMailNotification", QStringLiteral("VERIFICAR NOVAS MENSAGENS"),
-           QKeySequence(Qt::Key_F5));
+    action(Ferramentas, mnuMailNotification, "mnuMailNotification",
+           QStringLiteral("VERIFICAR NOVAS MENSAGENS"), QKeySequence(Qt::Key_F5));
     action(Ferramentas, Aniversarios, "Aniversarios", QStringLiteral("Verificar Próximos Aniversários"),
            QKeySequence(Qt::CTRL | Qt::Key_Z));
     separator(Ferramentas, divisao7, "divisao7");
     action(Ferramentas, Memo, "Memo", QStringLiteral("Novo Memo"), QKeySequence(Qt::CTRL | Qt::Key_M));
     separator(Ferramentas, divisao8, "divisao8");
-    action(Ferramentas, NovaTarefa, "NovaTarefa", QStringLiteral("Nova Tarefa"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    action(Ferramentas, NovaTarefa, "NovaTarefa", QStringLiteral("Nova Tarefa"),
+           QKeySequence(Qt::CTRL | Qt::Key_T));
     action(Ferramentas, ListaTarefas, "ListaTarefas", QStringLiteral("Lista de Tarefas"),
            QKeySequence(Qt::CTRL | Qt::Key_R));
     separator(Ferramentas, divisao9, "divisao9");
@@ -341,9 +352,11 @@ void Main::createMenus()
     action(RightClick, RightClickEditar, "RightClickEditar", QStringLiteral("Editar"));
     action(RightClick, RightClickEliminar, "RightClickEliminar", QStringLiteral("Eliminar"));
     action(RightClick, RightClickEmail, "RightClickEmail", QStringLiteral("Enviar E-mail"), {}, false);
-    action(RightClick, RightClickMessenger, "RightClickMessenger", QStringLiteral("Enviar Mensagem Instantânea"));
+    action(RightClick, RightClickMessenger, "RightClickMessenger",
+           QStringLiteral("Enviar Mensagem Instantânea"));
     action(RightClick, RightClickWebsite, "RightClickWebsite", QStringLiteral("Visitar Website"), {}, false);
-    action(RightClick, RightClickPrintContacto, "RightClickPrintContacto", QStringLiteral("Imprimir Contacto"));
+    action(RightClick, RightClickPrintContacto, "RightClickPrintContacto",
+           QStringLiteral("Imprimir Contacto"));
     action(RightClick, RightClickEnvelope, "RightClickEnvelope", QStringLiteral("Imprimir Envelope"));
 
     MenuSystemTray = new QMenu(this);
@@ -355,7 +368,8 @@ void Main::createMenus()
     separator(MenuSystemTray, unnamed, "");
     action(MenuSystemTray, SystemTrayMemo, "SystemTrayMemo", QStringLiteral("Novo Memo"));
     action(MenuSystemTray, SystemTrayNovaTarefa, "SystemTrayNovaTarefa", QStringLiteral("Nova Tarefa"));
-    action(MenuSystemTray, SystemTrayListaTarefas, "SystemTrayListaTarefas", QStringLiteral("Lista de Tarefas"));
+    action(MenuSystemTray, SystemTrayListaTarefas, "SystemTrayListaTarefas",
+           QStringLiteral("Lista de Tarefas"));
     separator(MenuSystemTray, unnamed, "");
     action(MenuSystemTray, SystemTraySobre, "SystemTraySobre", QStringLiteral("Sobre o Zembra"));
     separator(MenuSystemTray, unnamed, "");
@@ -389,17 +403,28 @@ void Main::createToolbar()
         const char *key;
         const char *text;
     } buttons[] = {
-        {"novo_contacto", "Novo"},     {"editar_contacto", "Editar"}, {"eliminar_contacto", "Eliminar"},
-        {"procurar", "Procurar"},      {"imprimir", "Imprimir"},      {"imprimir_envelope", "Envelope"},
-        {"enviar_email", "E-mail"},    {"messenger", "Messenger"},    {"visitar_website", "Website"},
-        {"keyCheckMail", "Correio"},   {"aniversarios", "Aniversários"}, {"memo", "Memo"},
-        {"nova_tarefa", "Tarefa"},     {"cima", "Anterior"},          {"baixo", "Seguinte"},
-        {"opcoes", "Opções"},          {"ajuda", "Ajuda"},
+        {"novo_contacto", "Novo"},
+        {"editar_contacto", "Editar"},
+        {"eliminar_contacto", "Eliminar"},
+        {"procurar", "Procurar"},
+        {"imprimir", "Imprimir"},
+        {"imprimir_envelope", "Envelope"},
+        {"enviar_email", "E-mail"},
+        {"messenger", "Messenger"},
+        {"visitar_website", "Website"},
+        {"keyCheckMail", "Correio"},
+        {"aniversarios", "Aniversários"},
+        {"memo", "Memo"},
+        {"nova_tarefa", "Tarefa"},
+        {"cima", "Anterior"},
+        {"baixo", "Seguinte"},
+        {"opcoes", "Opções"},
+        {"ajuda", "Ajuda"},
     };
     for (const auto &button : buttons)
         addToolbarButton(QString::fromLatin1(button.key), QString::fromUtf8(button.text));
-    for (const char *key : {"editar_contacto", "eliminar_contacto", "enviar_email", "messenger", "visitar_website",
-                            "cima", "baixo"})
+    for (const char *key : {"editar_contacto", "eliminar_contacto", "enviar_email", "messenger",
+                            "visitar_website", "cima", "baixo"})
         m_toolbarButtons.value(QString::fromLatin1(key))->setEnabled(false);
 }
 
@@ -450,44 +475,26 @@ void Main::connectShellHandlers()
 
     Tray::setEventHandler([this](int owner, Tray::Event event) { Picture_MouseMove(owner, event); });
 
-    m_keyPreview = new KeyPreview(this, [this](int key, Qt::KeyboardModifiers modifiers) {
-        return Form_KeyDown(key, modifiers);
-    });
+    m_keyPreview = new KeyPreview(
+        this, [this](int key, Qt::KeyboardModifiers modifiers) { return Form_KeyDown(key, modifiers); });
     m_keyPreview->setKeyPreview(true);
 }
 
 // Commands whose window belongs to a part of the program that this build
-// lacks stay disabled, so no command is ever dead.
+// lacks stay disabled, so no command is ever dead (commandAvailable() holds
+// the one table of which command needs which window).
 void Main::applyNeighbours()
 {
-    const Neighbours &n = neighbours();
-    const auto require = [](bool available, std::initializer_list<QAction *> commands) {
-        if (available)
-            return;
-        for (QAction *command : commands)
+    QList<QAction *> commands;
+    for (QMenu *menu : {Ficheiro, Contactos, Ferramentas, Ajuda, RightClick, MenuSystemTray}) {
+        for (QAction *action : menu->findChildren<QAction *>())
+            commands << action;
+    }
+    commands += Toolbar1->actions();
+    for (QAction *command : std::as_const(commands)) {
+        if (!commandAvailable(command))
             command->setEnabled(false);
-    };
-    const auto button = [this](const char *key) { return m_toolbarButtons.value(QString::fromLatin1(key)); };
-
-    require(bool(n.imprimir), {ImprimirLista, RightClickPrintContacto, button("imprimir")});
-    require(bool(n.envelope), {ImprimirEnvelope, RightClickEnvelope, button("imprimir_envelope")});
-    require(bool(n.novoUtilizador), {CriarUtilizadores});
-    require(bool(n.editarUtilizadores), {EditarUtilizadores});
-    require(bool(n.eliminarUtilizador), {EliminarUtilizadores});
-    require(bool(n.importar), {Importar});
-    require(bool(n.exportar), {Exportar});
-    require(bool(n.novoGrupo), {CriarGrupos});
-    require(bool(n.editarGrupo), {EditarGrupos});
-    require(bool(n.eliminarGrupo), {EliminarGrupos});
-    require(bool(n.verificarEmail), {mnuMailNotification, button("keyCheckMail")});
-    require(n.Listar_Aniversarios && n.mostrarAniversarios, {Aniversarios, button("aniversarios")});
-    require(bool(n.novoMemo), {Memo, SystemTrayMemo, button("memo")});
-    require(bool(n.novaTarefa), {NovaTarefa, SystemTrayNovaTarefa, button("nova_tarefa")});
-    require(bool(n.listaTarefas), {ListaTarefas, SystemTrayListaTarefas});
-    require(bool(n.backup), {mnuBackup});
-    require(bool(n.opcoes), {Opcoes, button("opcoes")});
-    require(bool(n.sobre), {Sobre, SystemTraySobre});
-    require(bool(n.enviarMensagem), {mnuMessenger, RightClickMessenger, button("messenger")});
+    }
 }
 
 bool Main::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -530,21 +537,6 @@ void Main::Form_Unload(bool &cancel)
         cancel = true;
     }
 }
-
-namespace {
-
-// A text for the exit question; an unreadable one leaves its line empty
-// rather than losing the question.
-QString textOrEmpty(int id)
-{
-    try {
-        return Ler_Texto(id);
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
-} // namespace
 
 void Main::Sair_Click()
 {

@@ -226,10 +226,10 @@ class Main : public FormBase<QMainWindow>
     QIcon Picture2;
 
     // Mail notification, update download, task marker.
-    ListBox *lstEmails;        // hidden: queue of mail-account IDs to check
-    QLabel *lblTemporizador;   // minutes left to the next mail check
+    ListBox *lstEmails;          // hidden: queue of mail-account IDs to check
+    QLabel *lblTemporizador;     // minutes left to the next mail check
     QPlainTextEdit *txtMessages; // hidden: progress log of the update download
-    QLabel *PontoTarefas;      // task marker blinked by timerPonto
+    QLabel *PontoTarefas;        // task marker blinked by timerPonto
     // Created by the mail notification and the Messenger step; owned by this
     // window through the Qt parent. The file and print dialogs and the reports
     // are stateless layers (ui/CommonDialog, platform/report) and need no member.
@@ -336,7 +336,7 @@ class Main : public FormBase<QMainWindow>
     QAction *addToolbarButton(const QString &key, const QString &text);
 
     // MainStartup.cpp
-    void setCaptions();  // the caption table, row by row
+    void setCaptions(); // the caption table, row by row
     void addTrayIcon();
     void openMemos();
     void showBirthdays();

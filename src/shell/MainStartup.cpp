@@ -31,9 +31,10 @@ constexpr int kMaxMemos = 100;
 void reportDatabase(const DbError &error)
 {
     const QString path = QDir::toNativeSeparators(state().CaminhoBD);
-    MsgBox::show(QStringLiteral("Não foi possível abrir a base de dados | The database could not be opened:\n%1\n\n%2")
-                     .arg(path, error.message()),
-                 MsgBox::OK, MsgBox::Critical);
+    MsgBox::show(
+        QStringLiteral("Não foi possível abrir a base de dados | The database could not be opened:\n%1\n\n%2")
+            .arg(path, error.message()),
+        MsgBox::OK, MsgBox::Critical);
 }
 
 } // namespace
@@ -101,7 +102,9 @@ void Main::Form_Load()
             if (neighbours().opcoes)
                 neighbours().opcoes(true);
         },
-        [this, &s] { setWindowTitle(QStringLiteral("Zembra ") + s.VersaoBD + QStringLiteral(" ") + s.UtilizadorActual); },
+        [this, &s] {
+            setWindowTitle(QStringLiteral("Zembra ") + s.VersaoBD + QStringLiteral(" ") + s.UtilizadorActual);
+        },
         [this] { setCaptions(); },
         // Group filter; selecting its first entry loads the list.
         [this] {
@@ -164,9 +167,15 @@ void Main::setCaptions()
         const char *literal;
         std::function<void(const QString &)> set;
     };
-    const auto caption = [](auto *control) { return [control](const QString &text) { control->setText(text); }; };
-    const auto tooltip = [](auto *control) { return [control](const QString &text) { control->setToolTip(text); }; };
-    const auto menu = [](QMenu *control) { return [control](const QString &text) { control->setTitle(text); }; };
+    const auto caption = [](auto *control) {
+        return [control](const QString &text) { control->setText(text); };
+    };
+    const auto tooltip = [](auto *control) {
+        return [control](const QString &text) { control->setToolTip(text); };
+    };
+    const auto menu = [](QMenu *control) {
+        return [control](const QString &text) { control->setTitle(text); };
+    };
     const auto button = [this](const char *key) {
         QAction *action = Toolbar1Button(QString::fromLatin1(key));
         return [action](const QString &text) { action->setToolTip(text); };

@@ -68,21 +68,21 @@ struct Neighbours
 
     // --- windows opened by commands (each shows its window as its command says) ---
 
-    std::function<void()> novaTarefa;   // frmAddEditTarefa, mode "Add"
-    std::function<void()> listaTarefas; // frmListaTarefas
-    std::function<void()> sobre;        // frmSobre
-    std::function<void()> novoUtilizador;      // frmNovoUser
-    std::function<void()> editarUtilizadores;  // frmEditUser
-    std::function<void()> eliminarUtilizador;  // frmDeleteUser
-    std::function<void()> novoGrupo;    // frmNovoGrupo
-    std::function<void()> editarGrupo;  // frmEditGroup
-    std::function<void()> eliminarGrupo; // frmDeleteGroup
+    std::function<void()> novaTarefa;         // frmAddEditTarefa, mode "Add"
+    std::function<void()> listaTarefas;       // frmListaTarefas
+    std::function<void()> sobre;              // frmSobre
+    std::function<void()> novoUtilizador;     // frmNovoUser
+    std::function<void()> editarUtilizadores; // frmEditUser
+    std::function<void()> eliminarUtilizador; // frmDeleteUser
+    std::function<void()> novoGrupo;          // frmNovoGrupo
+    std::function<void()> editarGrupo;        // frmEditGroup
+    std::function<void()> eliminarGrupo;      // frmDeleteGroup
     // frmImprimir; with contactoSeleccionado its range is the selected contact.
     std::function<void(bool contactoSeleccionado)> imprimir;
-    std::function<void()> envelope;  // frmEnvelope
-    std::function<void()> importar;  // frmImportar
-    std::function<void()> exportar;  // frmExportar
-    std::function<void()> backup;    // frmBackup
+    std::function<void()> envelope; // frmEnvelope
+    std::function<void()> importar; // frmImportar
+    std::function<void()> exportar; // frmExportar
+    std::function<void()> backup;   // frmBackup
 };
 
 Neighbours &neighbours();

@@ -55,8 +55,10 @@ QString Ler_INI_Utilizador(const QString &word, const QString &key)
 void lerDefinicoesUtilizador()
 {
     SharedState &s = state();
-    readNumber(Ler_INI_Utilizador(QStringLiteral("emailnotify"), QStringLiteral("activo")), s.EmailNotifyActivo);
-    readNumber(Ler_INI_Utilizador(QStringLiteral("emailnotify"), QStringLiteral("minutos")), s.EmailNotifyMinutos);
+    readNumber(Ler_INI_Utilizador(QStringLiteral("emailnotify"), QStringLiteral("activo")),
+               s.EmailNotifyActivo);
+    readNumber(Ler_INI_Utilizador(QStringLiteral("emailnotify"), QStringLiteral("minutos")),
+               s.EmailNotifyMinutos);
     readNumber(Ler_INI_Utilizador(QStringLiteral("messenger"), QStringLiteral("activo")), s.MessengerActivo);
     s.SomEmail = Ler_INI_Utilizador(QStringLiteral("som"), QStringLiteral("email"));
     s.SomTarefa = Ler_INI_Utilizador(QStringLiteral("som"), QStringLiteral("tarefa"));

@@ -56,7 +56,8 @@ struct SampleContact
 const SampleContact kSamples[] = {
     {{"Ana Exemplo", "210 000 001", "910 000 001", "15", "3", "1985", "ana@example.com",
       "http://www.example.com", "Rua do Exemplo, 1\n1000-001 Lisboa"}},
-    {{"John Example", "020 0000 0002", "", "2", "11", "", "john@example.org", "", "1 Example Street\nLondon"}},
+    {{"John Example", "020 0000 0002", "", "2", "11", "", "john@example.org", "",
+      "1 Example Street\nLondon"}},
     {{"Marie Exemple", "01 00 00 00 03", "06 00 00 00 03", "", "", "", "marie@example.net", "", ""}},
 };
 
@@ -72,7 +73,8 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
     setObjectName(QStringLiteral("frmSeleccionarIdioma"));
     Program::loadResources();
     setWindowTitle(QStringLiteral("ZEMBRA - Idioma | Language"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(Twips::size(3480, 2745));
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -169,7 +171,8 @@ void frmSeleccionarIdioma::cmdIT_Click()
 
 void frmSeleccionarIdioma::notAvailable()
 {
-    MsgBox::show(QStringLiteral("Idioma não disponível | Language not avaiable"), MsgBox::OK, MsgBox::Critical);
+    MsgBox::show(QStringLiteral("Idioma não disponível | Language not avaiable"), MsgBox::OK,
+                 MsgBox::Critical);
 }
 
 void frmSeleccionarIdioma::seed(const QString &language, Seed which)
@@ -187,23 +190,25 @@ void frmSeleccionarIdioma::seed(const QString &language, Seed which)
             de.run("cmdAdicionarGrupo", {utf8(grupo)});
         // The samples go into the sixth group ("Others"), whatever its ID.
         const QString others = QString::number(de.cn.lastInsertId());
-        de.run("cmdAdicionarMemo",
-               {QStringLiteral("Memo"), utf8(words.memo), QStringLiteral("495"), QStringLiteral("645"),
-                QStringLiteral("2775"), QStringLiteral("1185"), QStringLiteral("Tahoma"), QStringLiteral("8,25"),
-                QStringLiteral("False"), QStringLiteral("False"), QStringLiteral("65535"), QStringLiteral("0")});
+        de.run("cmdAdicionarMemo", {QStringLiteral("Memo"), utf8(words.memo), QStringLiteral("495"),
+                                    QStringLiteral("645"), QStringLiteral("2775"), QStringLiteral("1185"),
+                                    QStringLiteral("Tahoma"), QStringLiteral("8,25"), QStringLiteral("False"),
+                                    QStringLiteral("False"), QStringLiteral("65535"), QStringLiteral("0")});
         for (const SampleContact &sample : kSamples) {
             const auto field = [&sample](int i) { return utf8(sample.fields[i]); };
             // Nome, Telefone1, Telefone2, Fax, Telemovel1-3, Dia, Mes, Ano, Email1,
             // Email2, Website, Morada, Obs, Fotografia, Grupo.
-            de.run("cmdAdicionarNome", {field(0), field(1), QString(), QString(), field(2), QString(), QString(),
-                                        field(3), field(4), field(5), field(6), QString(), field(7), field(8),
-                                        utf8(words.exemplo), QString(), others});
+            de.run("cmdAdicionarNome", {field(0), field(1), QString(), QString(), field(2), QString(),
+                                        QString(), field(3), field(4), field(5), field(6), QString(),
+                                        field(7), field(8), utf8(words.exemplo), QString(), others});
         }
         transaction.commit();
     } catch (const DbError &error) {
-        MsgBox::show(QStringLiteral("Não foi possível preparar a base de dados | The database could not be prepared:\n%1\n\n%2")
-                         .arg(QDir::toNativeSeparators(state().CaminhoBD), error.message()),
-                     MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(
+            QStringLiteral(
+                "Não foi possível preparar a base de dados | The database could not be prepared:\n%1\n\n%2")
+                .arg(QDir::toNativeSeparators(state().CaminhoBD), error.message()),
+            MsgBox::OK, MsgBox::Critical);
         return;
     }
     close();

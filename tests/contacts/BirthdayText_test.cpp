@@ -26,8 +26,8 @@ TEST_P(BirthdayTextCase, ShowsTheDateAsStoredAndAnAgeThatIsNeverNegative)
 {
     const BirthdayCase &c = GetParam();
     const auto monthName = [](int month) { return QLocale(QLocale::English).standaloneMonthName(month); };
-    const BirthdayText::Shown shown = BirthdayText::describe(QString::fromUtf8(c.dia), QString::fromUtf8(c.mes),
-                                                             QString::fromUtf8(c.ano), c.today, monthName);
+    const BirthdayText::Shown shown = BirthdayText::describe(
+        QString::fromUtf8(c.dia), QString::fromUtf8(c.mes), QString::fromUtf8(c.ano), c.today, monthName);
     EXPECT_EQ(shown.aniversario, QString::fromUtf8(c.aniversario));
     EXPECT_EQ(shown.idade.value_or(-1), c.idade);
     EXPECT_EQ(shown.dateValid, c.dateValid);

@@ -28,19 +28,26 @@ TEST_P(PhotoPath, IsAbsoluteOnlyInItsOwnFormsAndOtherwiseInTheProgramFolder)
     const QString folder = QStringLiteral("/opt/zembra");
     QString expected = QString::fromUtf8(GetParam().resolved);
     expected.replace(u'@', folder);
-    EXPECT_EQ(ContactPhoto::resolve(QString::fromUtf8(GetParam().stored), folder), expected) << GetParam().stored;
+    EXPECT_EQ(ContactPhoto::resolve(QString::fromUtf8(GetParam().stored), folder), expected)
+        << GetParam().stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PhotoPath,
-    ::testing::Values(PathCase{"ana.jpg", "@/ana.jpg"}, PathCase{"fotos\\ana.jpg", "@/fotos/ana.jpg"},
-                      PathCase{"fotos/ana.jpg", "@/fotos/ana.jpg"}, PathCase{"/home/ana/ana.jpg", "/home/ana/ana.jpg"},
+INSTANTIATE_TEST_SUITE_P(Paths, PhotoPath,
+                         ::testing::Values(PathCase{"ana.jpg", "@/ana.jpg"},
+                                           PathCase{"fotos\\ana.jpg", "@/fotos/ana.jpg"},
+                                           PathCase{"fotos/ana.jpg", "@/fotos/ana.jpg"},
+                                           PathCase{"/home/ana/ana.jpg", "/home/ana/ana.jpg"},
+                                           // Only ":\" makes a drive path: with a slash it is looked up
+                                           // in the program folder.
+                                           PathCase{"C:/Fotos/ana.jpg", "@/C:/Fotos/ana.jpg"},
+                                           PathCase{"", ""}));
+
 #ifndef Q_OS_WIN
-                      // Windows drive and network paths name no file here.
-                      PathCase{"C:\\Fotos\\ana.jpg", ""}, PathCase{"\\\\servidor\\fotos\\ana.jpg", ""},
+// Windows drive and network paths name no file here.
+INSTANTIATE_TEST_SUITE_P(WindowsPaths, PhotoPath,
+                         ::testing::Values(PathCase{"C:\\Fotos\\ana.jpg", ""},
+                                           PathCase{"\\\\servidor\\fotos\\ana.jpg", ""}));
 #endif
-                      // Only ":\" makes a drive path: with a slash it is looked up in the program folder.
-                      PathCase{"C:/Fotos/ana.jpg", "@/C:/Fotos/ana.jpg"}, PathCase{"", ""}));
 
 // --- fitting into the thumbnail box ---
 
@@ -60,8 +67,10 @@ TEST_P(PhotoFit, DividesByTheSmallestWholeNumberThatFitsBothSides)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PhotoFit,
-                         ::testing::Values(FitCase{{2000, 2000}, {2000, 2000}}, FitCase{{2415, 2325}, {2415, 2325}},
-                                           FitCase{{3000, 2000}, {1500, 1000}}, FitCase{{5000, 3000}, {1666, 1000}},
+                         ::testing::Values(FitCase{{2000, 2000}, {2000, 2000}},
+                                           FitCase{{2415, 2325}, {2415, 2325}},
+                                           FitCase{{3000, 2000}, {1500, 1000}},
+                                           FitCase{{5000, 3000}, {1666, 1000}},
                                            FitCase{{2416, 100}, {1208, 50}}, FitCase{{100, 2326}, {50, 1163}},
                                            FitCase{{60000, 45000}, {2400, 1800}}, FitCase{{0, 0}, {0, 0}}));
 

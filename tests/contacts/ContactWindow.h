@@ -26,17 +26,25 @@ using Fields = std::vector<std::pair<const char *, QString>>;
 // Every field of a contact filled; born 5 March 1980.
 inline Fields everyField()
 {
-    return {{"Telefone1", "210 000 001"},        {"Telefone2", "210 000 002"},   {"Fax", "210 000 003"},
-            {"Telemovel1", "910 000 001"},       {"Telemovel2", "910 000 002"},  {"Telemovel3", "910 000 003"},
-            {"Dia", "5"},                        {"Mes", "3"},                   {"Ano", "1980"},
-            {"Email1", "ana@example.org"},       {"Email2", "ana@work.example"}, {"Website", "www.example.org"},
-            {"Morada", "Rua Direita 1\nLisboa"}, {"Obs", "Notes"}};
+    return {{"Telefone1", "210 000 001"},
+            {"Telefone2", "210 000 002"},
+            {"Fax", "210 000 003"},
+            {"Telemovel1", "910 000 001"},
+            {"Telemovel2", "910 000 002"},
+            {"Telemovel3", "910 000 003"},
+            {"Dia", "5"},
+            {"Mes", "3"},
+            {"Ano", "1980"},
+            {"Email1", "ana@example.org"},
+            {"Email2", "ana@work.example"},
+            {"Website", "www.example.org"},
+            {"Morada", "Rua Direita 1\nLisboa"},
+            {"Obs", "Notes"}};
 }
 
 class ContactWindowTest : public ProgramFolderTest
 {
   protected:
-
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
@@ -71,9 +79,10 @@ class ContactWindowTest : public ProgramFolderTest
     // A contact of the group with a name and the given columns of TblLista.
     qint64 addContact(const QString &name, const Fields &fields = {})
     {
-        static const QStringList columns = {"Nome",  "Telefone1", "Telefone2", "Fax",     "Telemovel1", "Telemovel2",
-                                            "Telemovel3", "Dia",  "Mes",       "Ano",     "Email1",     "Email2",
-                                            "Website", "Morada", "Obs",       "Fotografia", "Grupo"};
+        static const QStringList columns = {"Nome",       "Telefone1",  "Telefone2", "Fax",    "Telemovel1",
+                                            "Telemovel2", "Telemovel3", "Dia",       "Mes",    "Ano",
+                                            "Email1",     "Email2",     "Website",   "Morada", "Obs",
+                                            "Fotografia", "Grupo"};
         QStringList values(columns.size());
         values[0] = name;
         values[16] = QString::number(group);

@@ -25,24 +25,25 @@ TEST_P(WebsiteAddress, OpensOnlyHttpAddressesBuiltFromTheStoredText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sites, WebsiteAddress,
-    ::testing::Values(
-        // No scheme: lower case, "www." unless it begins with www or htt, then http.
-        WebsiteCase{"Example.com/Page", "http://www.example.com/page"},
-        WebsiteCase{"www.Example.com", "http://www.example.com"},
-        WebsiteCase{"httpbin.org", "http://httpbin.org"},
-        WebsiteCase{"www.example.com:8080/a?b=C", "http://www.example.com:8080/a?b=c"},
-        WebsiteCase{"exemplo.pt/Ação", "http://www.exemplo.pt/a%C3%A7%C3%A3o"},
-        // An http or https address stays as it is, in lower case.
-        WebsiteCase{"http://Example.com", "http://example.com"},
-        WebsiteCase{"HTTPS://secure.example.org/X", "https://secure.example.org/x"},
-        // No site, or a site that names another scheme: nothing is opened.
-        WebsiteCase{"", ""}, WebsiteCase{"http://", ""}, WebsiteCase{"HTTP://", ""},
-        WebsiteCase{"javascript:alert(1)", ""}, WebsiteCase{"JavaScript:alert(document.cookie)", ""},
-        WebsiteCase{"ftp://files.example.org", ""}, WebsiteCase{"mailto:ana@example.org", ""},
-        WebsiteCase{"data:text/html,<b>x</b>", ""}, WebsiteCase{"file:///etc/passwd", ""},
-        WebsiteCase{"http:example.org", ""}));
+INSTANTIATE_TEST_SUITE_P(Sites, WebsiteAddress,
+                         ::testing::Values(
+                             // No scheme: lower case, "www." unless it begins with www or htt, then http.
+                             WebsiteCase{"Example.com/Page", "http://www.example.com/page"},
+                             WebsiteCase{"www.Example.com", "http://www.example.com"},
+                             WebsiteCase{"httpbin.org", "http://httpbin.org"},
+                             WebsiteCase{"www.example.com:8080/a?b=C", "http://www.example.com:8080/a?b=c"},
+                             WebsiteCase{"exemplo.pt/Ação", "http://www.exemplo.pt/a%C3%A7%C3%A3o"},
+                             // An http or https address stays as it is, in lower case.
+                             WebsiteCase{"http://Example.com", "http://example.com"},
+                             WebsiteCase{"HTTPS://secure.example.org/X", "https://secure.example.org/x"},
+                             // No site, or a site that names another scheme: nothing is opened.
+                             WebsiteCase{"", ""}, WebsiteCase{"http://", ""}, WebsiteCase{"HTTP://", ""},
+                             WebsiteCase{"javascript:alert(1)", ""},
+                             WebsiteCase{"JavaScript:alert(document.cookie)", ""},
+                             WebsiteCase{"ftp://files.example.org", ""},
+                             WebsiteCase{"mailto:ana@example.org", ""},
+                             WebsiteCase{"data:text/html,<b>x</b>", ""},
+                             WebsiteCase{"file:///etc/passwd", ""}, WebsiteCase{"http:example.org", ""}));
 
 TEST(LinkAddress, HasWebsiteTreatsOnlyEmptyAndExactHttpAsNoSite)
 {

@@ -83,21 +83,20 @@ TEST_P(CommandRights, WithTheRightOpensItsWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandRights,
-    ::testing::Values(RightCase{"NewContact", &SharedState::PermAdicionar, &Main::cmdNovo_Click, nullptr},
-                      RightCase{"EditContact", &SharedState::PermEditar, &Main::cmdEditar_Click, nullptr},
-                      RightCase{"DeleteContact", &SharedState::PermEliminar, &Main::cmdEliminar_Click, nullptr},
-                      RightCase{"CreateUser", &SharedState::PermUtilizadores, &Main::CriarUtilizadores_Click,
-                                &Neighbours::novoUtilizador},
-                      RightCase{"EditUsers", &SharedState::PermUtilizadores, &Main::EditarUtilizadores_Click,
-                                &Neighbours::editarUtilizadores},
-                      RightCase{"DeleteUser", &SharedState::PermUtilizadores, &Main::EliminarUtilizadores_Click,
-                                &Neighbours::eliminarUtilizador},
-                      RightCase{"CreateGroup", &SharedState::PermGrupos, &Main::CriarGrupos_Click,
-                                &Neighbours::novoGrupo},
-                      RightCase{"EditGroup", &SharedState::PermGrupos, &Main::EditarGrupos_Click,
-                                &Neighbours::editarGrupo},
-                      RightCase{"DeleteGroup", &SharedState::PermGrupos, &Main::EliminarGrupos_Click,
-                                &Neighbours::eliminarGrupo}),
+    ::testing::Values(
+        RightCase{"NewContact", &SharedState::PermAdicionar, &Main::cmdNovo_Click, nullptr},
+        RightCase{"EditContact", &SharedState::PermEditar, &Main::cmdEditar_Click, nullptr},
+        RightCase{"DeleteContact", &SharedState::PermEliminar, &Main::cmdEliminar_Click, nullptr},
+        RightCase{"CreateUser", &SharedState::PermUtilizadores, &Main::CriarUtilizadores_Click,
+                  &Neighbours::novoUtilizador},
+        RightCase{"EditUsers", &SharedState::PermUtilizadores, &Main::EditarUtilizadores_Click,
+                  &Neighbours::editarUtilizadores},
+        RightCase{"DeleteUser", &SharedState::PermUtilizadores, &Main::EliminarUtilizadores_Click,
+                  &Neighbours::eliminarUtilizador},
+        RightCase{"CreateGroup", &SharedState::PermGrupos, &Main::CriarGrupos_Click, &Neighbours::novoGrupo},
+        RightCase{"EditGroup", &SharedState::PermGrupos, &Main::EditarGrupos_Click, &Neighbours::editarGrupo},
+        RightCase{"DeleteGroup", &SharedState::PermGrupos, &Main::EliminarGrupos_Click,
+                  &Neighbours::eliminarGrupo}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Commands, UserDialogsWithoutUsersSayThereAreNone)
@@ -218,14 +217,16 @@ TEST_P(Navigation, StepsAndWrapsAroundTheList)
     w.ListaNomes->setListIndex(GetParam().from);
     GetParam().next ? w.Nome_Seguinte() : w.Nome_Anterior();
     EXPECT_EQ(w.ListaNomes->ListIndex(), GetParam().to);
-    if (GetParam().to >= 0) // the panel shows the contact stepped to
+    if (GetParam().to >= 0) { // the panel shows the contact stepped to
         EXPECT_EQ(state().IDContactoActual, w.ListaNomes->ItemData(GetParam().to));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Navigation,
-                         ::testing::Values(StepCase{5, 0, false, 4}, StepCase{5, 4, true, 0}, StepCase{5, -1, true, 0},
-                                           StepCase{5, -1, false, 4}, StepCase{5, 2, false, 1},
-                                           StepCase{5, 2, true, 3}, StepCase{1, 0, true, 0}, StepCase{1, 0, false, 0},
+                         ::testing::Values(StepCase{5, 0, false, 4}, StepCase{5, 4, true, 0},
+                                           StepCase{5, -1, true, 0}, StepCase{5, -1, false, 4},
+                                           StepCase{5, 2, false, 1}, StepCase{5, 2, true, 3},
+                                           StepCase{1, 0, true, 0}, StepCase{1, 0, false, 0},
                                            StepCase{0, -1, true, -1}, StepCase{0, -1, false, -1}));
 
 // --- find, envelope, e-mail ---
@@ -342,7 +343,8 @@ TEST_F(Commands, HelpSuggestionAndReadMeOpenTheirPagesAndFile)
     ASSERT_EQ(Shell::opened().size(), 3);
     EXPECT_EQ(Shell::opened().at(0), LinkAddress::productPage(QStringLiteral("/zembra/ajuda.php")));
     EXPECT_EQ(Shell::opened().at(1), LinkAddress::productPage(QStringLiteral("/sugerir.htm")));
-    EXPECT_EQ(Shell::opened().at(2), QUrl::fromLocalFile(QDir(programDir()).filePath(QStringLiteral("leiame.txt"))));
+    EXPECT_EQ(Shell::opened().at(2),
+              QUrl::fromLocalFile(QDir(programDir()).filePath(QStringLiteral("leiame.txt"))));
 }
 
 #ifndef Q_OS_WIN
@@ -449,7 +451,8 @@ TEST_F(Commands, EveryToolbarButtonHasItsOwnPicture)
     for (QAction *button : w.Toolbar1->actions()) {
         const QImage picture = button->icon().pixmap(24, 24).toImage();
         ASSERT_FALSE(picture.isNull()) << button->objectName().toStdString();
-        pictures.insert(qHash(QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes())));
+        pictures.insert(
+            qHash(QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes())));
     }
     EXPECT_EQ(pictures.size(), w.Toolbar1->actions().size());
     for (QLabel *icon : {w.imgTelefone1, w.imgTelemovel1, w.imgEmail1, w.imgObservacoes})

@@ -22,7 +22,8 @@ class MainList : public MainWindowTest
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/semfoto_big.jpg"), filePath(QStringLiteral("semfoto_big.jpg")));
+        QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/semfoto_big.jpg"),
+                    filePath(QStringLiteral("semfoto_big.jpg")));
         sql("UPDATE TblConfig SET Idioma = 'InglesUK';"
             "INSERT INTO TblUsers (Utilizador, Pass) VALUES ('ana', 'x');"
             "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (1, 'Shared', 0), (2, 'Mine', 1), "
@@ -39,7 +40,9 @@ class MainList : public MainWindowTest
     {
         QStringList rows;
         for (int i = 0; i < window.ListaNomes->ListCount(); ++i)
-            rows << QStringLiteral("%1=%2").arg(window.ListaNomes->List(i)).arg(window.ListaNomes->ItemData(i));
+            rows << QStringLiteral("%1=%2")
+                        .arg(window.ListaNomes->List(i))
+                        .arg(window.ListaNomes->ItemData(i));
         return rows;
     }
 
@@ -119,7 +122,8 @@ TEST_F(MainList, AnEmptyGroupLeavesABlankPanelAndTheCommandsOff)
     for (QAction *command : {window.EditarContacto, window.EliminarContacto, window.Email, window.Website,
                              window.Anterior, window.Seguinte})
         EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
-    for (const char *key : {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"})
+    for (const char *key :
+         {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"})
         EXPECT_FALSE(window.Toolbar1Button(QString::fromLatin1(key))->isEnabled()) << key;
     EXPECT_FALSE(window.txtGrupo->isVisibleTo(&window));
     EXPECT_FALSE(window.imgGrupo->isVisibleTo(&window));

@@ -11,12 +11,20 @@
 namespace {
 
 // The panel's boxes with their icons (the age box has none).
-const std::vector<std::pair<const char *, const char *>> kEntries = {
-    {"txtTelefone1", "imgTelefone1"},   {"txtTelefone2", "imgTelefone2"},   {"txtFax", "imgFax"},
-    {"txtTelemovel1", "imgTelemovel1"}, {"txtTelemovel2", "imgTelemovel2"}, {"txtTelemovel3", "imgTelemovel3"},
-    {"txtEmail1", "imgEmail1"},         {"txtEmail2", "imgEmail2"},         {"txtWebsite", "imgWebsite"},
-    {"txtGrupo", "imgGrupo"},           {"txtAniversario", "imgAniversario"}, {"txtIdade", nullptr},
-    {"txtMorada", "imgMorada"},         {"txtObs", "imgObservacoes"}};
+const std::vector<std::pair<const char *, const char *>> kEntries = {{"txtTelefone1", "imgTelefone1"},
+                                                                     {"txtTelefone2", "imgTelefone2"},
+                                                                     {"txtFax", "imgFax"},
+                                                                     {"txtTelemovel1", "imgTelemovel1"},
+                                                                     {"txtTelemovel2", "imgTelemovel2"},
+                                                                     {"txtTelemovel3", "imgTelemovel3"},
+                                                                     {"txtEmail1", "imgEmail1"},
+                                                                     {"txtEmail2", "imgEmail2"},
+                                                                     {"txtWebsite", "imgWebsite"},
+                                                                     {"txtGrupo", "imgGrupo"},
+                                                                     {"txtAniversario", "imgAniversario"},
+                                                                     {"txtIdade", nullptr},
+                                                                     {"txtMorada", "imgMorada"},
+                                                                     {"txtObs", "imgObservacoes"}};
 
 // Where each entry stands ("txtGrupo@1"), the hidden ones left out, and the notes' height.
 QString layoutOf(const Main &window)
@@ -83,21 +91,24 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"PhonesAddressNotes",
                    {{"Telefone1", "21"}, {"Telefone2", "22"}, {"Morada", "Rua"}, {"Obs", "x"}},
                    "txtTelefone1@1, txtTelefone2@2, txtGrupo@3, txtMorada@11, txtObs@15, obs height 2000"},
-        LayoutCase{"EveryField", everyField(),
-                   "txtTelefone1@1, txtTelefone2@2, txtFax@3, txtTelemovel1@4, txtTelemovel2@5, txtTelemovel3@6, "
-                   "txtEmail1@7, txtEmail2@8, txtWebsite@9, txtGrupo@10, txtAniversario@11, txtIdade@12, "
-                   "txtMorada@13, txtObs@17, obs height 1300"},
+        LayoutCase{
+            "EveryField", everyField(),
+            "txtTelefone1@1, txtTelefone2@2, txtFax@3, txtTelemovel1@4, txtTelemovel2@5, txtTelemovel3@6, "
+            "txtEmail1@7, txtEmail2@8, txtWebsite@9, txtGrupo@10, txtAniversario@11, txtIdade@12, "
+            "txtMorada@13, txtObs@17, obs height 1300"},
         LayoutCase{"BirthdayWithoutYear", {{"Dia", "7"}, {"Mes", "11"}}, "txtGrupo@1, txtAniversario@2"},
         LayoutCase{"NotesAlone", {{"Obs", "x"}}, "txtGrupo@1, txtObs@11, obs height 3400"},
         LayoutCase{"WebsiteHttpCountsAsFilled", {{"Website", "http://"}}, "txtWebsite@1, txtGrupo@2"},
-        LayoutCase{"AddressAtRowTwelve", without(everyField(), {"Ano"}),
-                   "txtTelefone1@1, txtTelefone2@2, txtFax@3, txtTelemovel1@4, txtTelemovel2@5, txtTelemovel3@6, "
-                   "txtEmail1@7, txtEmail2@8, txtWebsite@9, txtGrupo@10, txtAniversario@11, txtMorada@12, "
-                   "txtObs@16, obs height 1635"},
-        LayoutCase{"NotesAtRowThirteen", without(everyField(), {"Morada"}),
-                   "txtTelefone1@1, txtTelefone2@2, txtFax@3, txtTelemovel1@4, txtTelemovel2@5, txtTelemovel3@6, "
-                   "txtEmail1@7, txtEmail2@8, txtWebsite@9, txtGrupo@10, txtAniversario@11, txtIdade@12, "
-                   "txtObs@13, obs height 2700"}),
+        LayoutCase{
+            "AddressAtRowTwelve", without(everyField(), {"Ano"}),
+            "txtTelefone1@1, txtTelefone2@2, txtFax@3, txtTelemovel1@4, txtTelemovel2@5, txtTelemovel3@6, "
+            "txtEmail1@7, txtEmail2@8, txtWebsite@9, txtGrupo@10, txtAniversario@11, txtMorada@12, "
+            "txtObs@16, obs height 1635"},
+        LayoutCase{
+            "NotesAtRowThirteen", without(everyField(), {"Morada"}),
+            "txtTelefone1@1, txtTelefone2@2, txtFax@3, txtTelemovel1@4, txtTelemovel2@5, txtTelemovel3@6, "
+            "txtEmail1@7, txtEmail2@8, txtWebsite@9, txtGrupo@10, txtAniversario@11, txtIdade@12, "
+            "txtObs@13, obs height 2700"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class Panel : public ContactWindowTest
@@ -123,8 +134,8 @@ class Panel : public ContactWindowTest
             if (enabled)
                 on << QLatin1String(name);
         }
-        for (const char *key : {"editar_contacto", "eliminar_contacto", "cima", "baixo", "enviar_email",
-                                "visitar_website"}) {
+        for (const char *key :
+             {"editar_contacto", "eliminar_contacto", "cima", "baixo", "enviar_email", "visitar_website"}) {
             if (w.Toolbar1Button(QLatin1String(key))->isEnabled())
                 on << QLatin1String(key);
         }
@@ -148,10 +159,11 @@ TEST_F(Panel, ShowsTheTextsOfAFullContactAndEnablesEveryContactCommand)
     EXPECT_EQ(state().IDContactoActual, id);
     EXPECT_EQ(state().IndiceContactoActual, 0);
     EXPECT_TRUE(w.TimerStatusOfContact->Enabled());
-    EXPECT_EQ(contactCommands(w), QStringLiteral("cmdEditar cmdEliminar EditarContacto EliminarContacto Anterior "
-                                                 "Seguinte Email RightClickEmail Website RightClickWebsite "
-                                                 "editar_contacto eliminar_contacto cima baixo enviar_email "
-                                                 "visitar_website"));
+    EXPECT_EQ(contactCommands(w),
+              QStringLiteral("cmdEditar cmdEliminar EditarContacto EliminarContacto Anterior "
+                             "Seguinte Email RightClickEmail Website RightClickWebsite "
+                             "editar_contacto eliminar_contacto cima baixo enviar_email "
+                             "visitar_website"));
     EXPECT_TRUE(MsgBox::shown().isEmpty());
 }
 
@@ -162,9 +174,10 @@ TEST_F(Panel, AContactWithoutAddressesDisablesTheMailAndSiteCommands)
     Main &w = open();
     w.selectContactById(full);
     w.selectContactById(bare);
-    EXPECT_EQ(contactCommands(w), QStringLiteral("cmdEditar cmdEliminar EditarContacto EliminarContacto Anterior "
-                                                 "Seguinte Email RightClickEmail editar_contacto "
-                                                 "eliminar_contacto cima baixo enviar_email"));
+    EXPECT_EQ(contactCommands(w),
+              QStringLiteral("cmdEditar cmdEliminar EditarContacto EliminarContacto Anterior "
+                             "Seguinte Email RightClickEmail editar_contacto "
+                             "eliminar_contacto cima baixo enviar_email"));
 }
 
 // A birth date that cannot be shown still shows this contact, every box of it,
@@ -229,7 +242,10 @@ TEST_F(Panel, ABirthYearAfterTodayShowsNoAge)
 
 TEST_F(Panel, AContactGoneFromTheBookBlanksThePanelAndDisablesItsCommands)
 {
-    const qint64 ana = addContact(QStringLiteral("Ana"), everyField());
+    writePicture(QStringLiteral("ana.png"), QSize(50, 50));
+    Fields withPhoto = everyField();
+    withPhoto.push_back({"Fotografia", "ana.png"});
+    const qint64 ana = addContact(QStringLiteral("Ana"), withPhoto);
     const qint64 gone = addContact(QStringLiteral("Bruno"), everyField());
     Main &w = open();
     w.selectContactById(ana);
@@ -240,6 +256,7 @@ TEST_F(Panel, AContactGoneFromTheBookBlanksThePanelAndDisablesItsCommands)
     EXPECT_EQ(MsgBox::shown().first().text, Ler_Texto(256));
     EXPECT_EQ(layoutOf(w), QString());
     EXPECT_EQ(contactCommands(w), QString());
+    EXPECT_EQ(w.fullSizePicture().pixelColor(0, 0), QColor(Qt::lightGray)); // not Ana's photo
 
     // Delete from the keyboard has nothing to act on: Ana stays.
     w.Form_KeyDown(Qt::Key_Delete, Qt::NoModifier);
@@ -372,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, PanelPhoto,
     ::testing::Values(PhotoCase{"Relative", "fotos\\ana.png", Shown::Photo},
                       PhotoCase{"RelativeWithSlash", "fotos/ana.png", Shown::Photo},
-                      PhotoCase{"Absolute", "@/fotos/ana.png", Shown::Photo}, PhotoCase{"None", "", Shown::NoPhoto},
+                      PhotoCase{"Absolute", "@/fotos/ana.png", Shown::Photo},
+                      PhotoCase{"None", "", Shown::NoPhoto},
                       PhotoCase{"Missing", "fotos/nobody.jpg", Shown::ErrorPicture},
                       PhotoCase{"NotAPicture", "fotos/notes.jpg", Shown::ErrorPicture},
                       PhotoCase{"WindowsDrive", "C:\\Fotos\\ana.png", Shown::ErrorPicture},
@@ -403,7 +421,8 @@ TEST_F(Panel, TheRightButtonOpensThePopUpForTheShownContactWithoutSelecting)
     const QPoint second = w.ListaNomes->visualRect(w.ListaNomes->model()->index(1, 0)).center();
     const auto click = [&](QEvent::Type type) {
         QMouseEvent event(type, second, rows->mapToGlobal(second), Qt::RightButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton, Qt::NoModifier);
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(rows, &event);
     };
 

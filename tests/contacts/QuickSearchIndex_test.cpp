@@ -43,19 +43,20 @@ class QuickSearchExample : public ::testing::TestWithParam<SearchCase>
 // their upper-cased keys sort the other way round).
 TEST_P(QuickSearchExample, FindsTheFirstNameInListOrderThatBeginsWithTheText)
 {
-    const QStringList names = {QStringLiteral("Ana"), QStringLiteral("Anabela"), QString::fromUtf8("Élia"),
-                               QString::fromUtf8("Mário"), QStringLiteral("Marta"), QStringLiteral("Mateus")};
+    const QStringList names = {QStringLiteral("Ana"),     QStringLiteral("Anabela"),
+                               QString::fromUtf8("Élia"), QString::fromUtf8("Mário"),
+                               QStringLiteral("Marta"),   QStringLiteral("Mateus")};
     EXPECT_EQ(indexOf(names).firstMatch(QString::fromUtf8(GetParam().typed)), GetParam().row)
         << GetParam().typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Typed, QuickSearchExample,
-                         ::testing::Values(SearchCase{"m", 3}, SearchCase{"MART", 4}, SearchCase{"martx", -1},
-                                           SearchCase{"", 0}, SearchCase{"MÁ", 3}, SearchCase{"mat", 5},
-                                           SearchCase{"é", 2}, SearchCase{"e", -1}, SearchCase{"anab", 1},
-                                           // Longer than every name: never matches, even when it begins with one.
-                                           SearchCase{"anabelas", -1}, SearchCase{"ana¦", -1},
-                                           SearchCase{"¦", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Typed, QuickSearchExample,
+    ::testing::Values(SearchCase{"m", 3}, SearchCase{"MART", 4}, SearchCase{"martx", -1}, SearchCase{"", 0},
+                      SearchCase{"MÁ", 3}, SearchCase{"mat", 5}, SearchCase{"é", 2}, SearchCase{"e", -1},
+                      SearchCase{"anab", 1},
+                      // Longer than every name: never matches, even when it begins with one.
+                      SearchCase{"anabelas", -1}, SearchCase{"ana¦", -1}, SearchCase{"¦", -1}));
 
 TEST(QuickSearchIndex, EmptyListMatchesNothingAndAnUnbuiltIndexSaysSo)
 {
@@ -73,10 +74,10 @@ TEST(QuickSearchIndex, EmptyListMatchesNothingAndAnUnbuiltIndexSaysSo)
 // the keys take, the answer is the scan's.
 TEST(QuickSearchIndex, AgreesWithTheScanOnARandomBookInCollationOrder)
 {
-    const QStringList syllables = {QStringLiteral("ma"),        QString::fromUtf8("má"), QStringLiteral("MA"),
-                                   QStringLiteral("ar"),        QStringLiteral("o"),     QString::fromUtf8("ção"),
-                                   QString::fromUtf8("É"),      QStringLiteral("e"),     QStringLiteral(" "),
-                                   QString::fromUtf8("ü"),      QStringLiteral("Z"),     QStringLiteral("-")};
+    const QStringList syllables = {QStringLiteral("ma"),   QString::fromUtf8("má"), QStringLiteral("MA"),
+                                   QStringLiteral("ar"),   QStringLiteral("o"),     QString::fromUtf8("ção"),
+                                   QString::fromUtf8("É"), QStringLiteral("e"),     QStringLiteral(" "),
+                                   QString::fromUtf8("ü"), QStringLiteral("Z"),     QStringLiteral("-")};
     QRandomGenerator random(7);
     QStringList names;
     for (int i = 0; i < 3000; ++i) {

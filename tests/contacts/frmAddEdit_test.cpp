@@ -42,8 +42,9 @@ class BirthDateRule : public ::testing::TestWithParam<DateCase>
 TEST_P(BirthDateRule, AcceptsOnlyRealDates)
 {
     const DateCase &c = GetParam();
-    EXPECT_EQ(birthDateAccepted(QString::fromUtf8(c.day), QString::fromUtf8(c.month), QString::fromUtf8(c.year)),
-              c.accepted);
+    EXPECT_EQ(
+        birthDateAccepted(QString::fromUtf8(c.day), QString::fromUtf8(c.month), QString::fromUtf8(c.year)),
+        c.accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,10 +88,10 @@ class frmAddEditTest : public DialogsTest
 
     static void fill(frmAddEdit &editor, const QStringList &v)
     {
-        const QList<QLineEdit *> boxes = {editor.txtNome,  editor.txtTelefone1,  editor.txtTelefone2,
-                                          editor.txtFax,   editor.txtTelemovel1, editor.txtTelemovel2,
-                                          editor.txtTelemovel3, editor.txtDia,   editor.txtMes,
-                                          editor.txtAno,   editor.txtEmail1,     editor.txtEmail2,
+        const QList<QLineEdit *> boxes = {editor.txtNome,       editor.txtTelefone1,  editor.txtTelefone2,
+                                          editor.txtFax,        editor.txtTelemovel1, editor.txtTelemovel2,
+                                          editor.txtTelemovel3, editor.txtDia,        editor.txtMes,
+                                          editor.txtAno,        editor.txtEmail1,     editor.txtEmail2,
                                           editor.txtWebsite};
         for (int i = 0; i < boxes.size(); ++i)
             boxes[i]->setText(v[i]);
@@ -109,10 +110,22 @@ class frmAddEditTest : public DialogsTest
 
     static QStringList fullContact(qint64 group)
     {
-        return {QStringLiteral("João Gonçalves"), "21 555 12 34", "(022) 123-456", "21 000 00 00",
-                "91 234 56 78", "93 111 22 33", "96 999", "29", "2", "1984", "joao@exemplo.pt",
-                "j.g+casa@exemplo.pt", "http://www.exemplo.pt", QStringLiteral("Rua da Saúde, 12\n1000-001 Lisboa"),
-                QStringLiteral("Prefere ligações à tarde.\nCliente desde 2001 — ótimo."), "fotos/joao.jpg",
+        return {QStringLiteral("João Gonçalves"),
+                "21 555 12 34",
+                "(022) 123-456",
+                "21 000 00 00",
+                "91 234 56 78",
+                "93 111 22 33",
+                "96 999",
+                "29",
+                "2",
+                "1984",
+                "joao@exemplo.pt",
+                "j.g+casa@exemplo.pt",
+                "http://www.exemplo.pt",
+                QStringLiteral("Rua da Saúde, 12\n1000-001 Lisboa"),
+                QStringLiteral("Prefere ligações à tarde.\nCliente desde 2001 — ótimo."),
+                "fotos/joao.jpg",
                 QString::number(group)};
     }
 

@@ -87,9 +87,9 @@ class DialogsTest : public ProgramFolderTest
     {
         const Recordset rs = DE::instance().run("cmdEditarNome", {QString::number(id)});
         QStringList values;
-        for (const char *column : {"Nome", "Telefone1", "Telefone2", "Fax", "Telemovel1", "Telemovel2",
-                                   "Telemovel3", "Dia", "Mes", "Ano", "Email1", "Email2", "Website", "Morada",
-                                   "Obs", "Fotografia", "Grupo"}) {
+        for (const char *column :
+             {"Nome", "Telefone1", "Telefone2", "Fax", "Telemovel1", "Telemovel2", "Telemovel3", "Dia", "Mes",
+              "Ano", "Email1", "Email2", "Website", "Morada", "Obs", "Fotografia", "Grupo"}) {
             const QString name = QLatin1String(column);
             values << (rs.isNull(name) ? QStringLiteral("<null>") : rs.text(name));
         }

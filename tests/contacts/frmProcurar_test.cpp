@@ -95,17 +95,17 @@ TEST_P(frmProcurarMode, FindsTheContactByItsField)
     EXPECT_EQ(selectedContact(), wanted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, frmProcurarMode,
-    ::testing::Values(ModeCase{"opcaoNome", 0, "", "NINGU"},
-                      ModeCase{"opcaoTelefone", 2, "(021) 555 12 34", "21 555-12"},
-                      ModeCase{"opcaoFax", 3, "+351 21.000.99", "2100099"},
-                      ModeCase{"opcaoTelemovel", 6, "96/123/45", "612"},
-                      ModeCase{"opcaoEmail", 11, "ze@casa.pt", "CASA.PT"},
-                      ModeCase{"opcaoWebsite", 12, "http://www.zé.pt", "zé.pt"},
-                      ModeCase{"opcaoMorada", 13, "Rua Direita\n3000 Coimbra", "coimbra"},
-                      ModeCase{"opcaoObs", 14, "Gosta de café\nsem açúcar", "AÇÚCAR"}),
-    [](const auto &info) { return std::string(info.param.option); });
+INSTANTIATE_TEST_SUITE_P(Modes, frmProcurarMode,
+                         ::testing::Values(ModeCase{"opcaoNome", 0, "", "NINGU"},
+                                           ModeCase{"opcaoTelefone", 2, "(021) 555 12 34", "21 555-12"},
+                                           ModeCase{"opcaoFax", 3, "+351 21.000.99", "2100099"},
+                                           ModeCase{"opcaoTelemovel", 6, "96/123/45", "612"},
+                                           ModeCase{"opcaoEmail", 11, "ze@casa.pt", "CASA.PT"},
+                                           ModeCase{"opcaoWebsite", 12, "http://www.zé.pt", "zé.pt"},
+                                           ModeCase{"opcaoMorada", 13, "Rua Direita\n3000 Coimbra",
+                                                    "coimbra"},
+                                           ModeCase{"opcaoObs", 14, "Gosta de café\nsem açúcar", "AÇÚCAR"}),
+                         [](const auto &info) { return std::string(info.param.option); });
 
 TEST_F(frmProcurarTest, TextHitsComeInNameOrderAndEndWithNoFurtherMatch)
 {
@@ -308,6 +308,22 @@ TEST_F(frmProcurarTest, CaptionsAreSetWhenTheWindowIsActivated)
     EXPECT_EQ(window->windowTitle(), Ler_Texto(59));
     EXPECT_EQ(window->opcaoObs->text(), Ler_Texto(68));
     EXPECT_EQ(window->opcaoEmail->text(), QStringLiteral("E-mail"));
+}
+
+// The digit scan: typed digits match inside one number, never across two.
+TEST(PhoneTableScan, MatchesWithinOneNumberOnly)
+{
+    ContactSearch::PhoneTable table;
+    table.append(10, "02155512|3456|");
+    table.append(20, "|2155512|");
+    table.append(30, "||");
+    EXPECT_EQ(ContactSearch::digitsOf(u"+351 (21) 555.12 ab"), QByteArray("3512155512"));
+    EXPECT_EQ(table.scan(0, "2155512"), 0);
+    EXPECT_EQ(table.scan(1, "2155512"), 1);
+    EXPECT_EQ(table.scan(0, "1234"), -1) << "12| and 34 are two numbers";
+    EXPECT_EQ(table.scan(2, "5"), -1);
+    EXPECT_EQ(table.scan(2, ""), 2) << "no digits match every row, even one without numbers";
+    EXPECT_EQ(table.scan(3, ""), -1);
 }
 
 struct PlaceCase

@@ -254,13 +254,18 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"cmdProcurarObs", {"%50%%"}, {"Alberto Dias", "álvaro Sousa"}},
         SearchCase{"cmdProcurarObs", {"%" + DE::escapeLike("50%") + "%"}, {"álvaro Sousa"}}));
 
-TEST_F(Commands, NumberListsComeInNameOrder)
+// The number lists give every contact once; the search window orders them.
+TEST_F(Commands, NumberListsGiveEveryContactsNumbers)
 {
     const QString group = addGroup("A");
     const QString zeca = addContact("Zeca", group);
     const QString ana = addContact("ana", group);
     const Recordset phones = run("cmdProcurarTelefone");
-    EXPECT_EQ(column(phones, "ID"), QStringList({ana, zeca}));
+    QStringList ids = column(phones, "ID");
+    ids.sort();
+    QStringList expected = {ana, zeca};
+    expected.sort();
+    EXPECT_EQ(ids, expected);
     EXPECT_EQ(phones.text("Telefone2"), "212");
     EXPECT_EQ(run("cmdProcurarFax").text("Fax"), "213");
     EXPECT_EQ(column(run("cmdProcurarTelemovel"), "Telemovel3"), QStringList({"93", "93"}));

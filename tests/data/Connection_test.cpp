@@ -212,6 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{u"50\\%", u"50%", u'\\', true}, LikeCase{u"50\\%", u"500", u'\\', false},
                       LikeCase{u"a\\_b", u"axb", u'\\', false}, LikeCase{u"%\\%%", u"100% sure", u'\\', true},
                       LikeCase{u"%\\%%", u"100 sure", u'\\', false},
-                      LikeCase{u"50\\%", u"50\\ off", 0, true}));
+                      LikeCase{u"50\\%", u"50\\ off", 0, true},
+                      // ASCII patterns are matched on the bytes: letters outside ASCII
+                      // match nothing, except those that fold into ASCII.
+                      LikeCase{u"%FATURA%", u"Fatura nº 3 é", 0, true}, LikeCase{u"%a n%", u"aº n", 0, false},
+                      LikeCase{u"%s%", u"ſ", 0, true}, LikeCase{u"%k", u"\u212A", 0, true},
+                      LikeCase{u"x%", u"éx", 0, false}, LikeCase{u"%x", u"xé", 0, false}));
 
 } // namespace

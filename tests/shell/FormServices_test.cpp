@@ -35,7 +35,8 @@ class FormServices : public MainWindowTest
     {
         MainWindowTest::SetUp();
         // Shared groups, two of them with the same name, one of user 2, one of user 5.
-        sql("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Work', 0), ('Family', 2), ('Clubs', 0), "
+        sql("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Work', 0), ('Family', 2), ('Clubs', "
+            "0), "
             "('Work', 0), ('Secret', 5)");
         sql("UPDATE TblConfig SET Idioma = 'InglesUK'");
         state().IDUtilizador = QStringLiteral("2");
@@ -74,7 +75,8 @@ TEST_P(GroupCombos, ListTheUsersAndTheSharedGroupsByName)
 
 INSTANTIATE_TEST_SUITE_P(Keys, GroupCombos,
                          ::testing::Values(GroupKey{"frmAddEdit", "frmAddEdit", "ComboGrupos", true},
-                                           GroupKey{"frmDeleteGroup2", "frmDeleteGroup", "ComboGrupos2", true},
+                                           GroupKey{"frmDeleteGroup2", "frmDeleteGroup", "ComboGrupos2",
+                                                    true},
                                            GroupKey{"frmEditGroup", "frmEditGroup", "ComboGrupos", true},
                                            GroupKey{"frmImprimir", "frmImprimir", "ComboGrupos", false},
                                            GroupKey{"frmImportar2", "frmImportar2", "ComboGrupos", false}),
@@ -161,11 +163,13 @@ TEST_P(Timers, SwitchOnlyOnTheExactWords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, Timers,
-                         ::testing::Values(TimerCase{"stop", false, false, 0}, TimerCase{"start", true, true, 1},
-                                           TimerCase{"Start", false, true, 0}, TimerCase{"STOP", false, true, 0},
-                                           TimerCase{"", false, true, 0}),
+                         ::testing::Values(TimerCase{"stop", false, false, 0},
+                                           TimerCase{"start", true, true, 1},
+                                           TimerCase{"Start", false, true, 0},
+                                           TimerCase{"STOP", false, true, 0}, TimerCase{"", false, true, 0}),
                          [](const auto &info) {
-                             return info.param.action[0] ? std::string(info.param.action) : std::string("Empty");
+                             return info.param.action[0] ? std::string(info.param.action)
+                                                         : std::string("Empty");
                          });
 
 struct AddressCase

@@ -62,9 +62,10 @@ TEST_P(Exit, AsksOnlyWithTasksAndRemovesBothIcons)
 
     if (c.tasks) {
         ASSERT_EQ(MsgBox::shown().size(), 1);
-        EXPECT_EQ(MsgBox::shown()[0].text,
-                  "Warning: you have scheduled tasks.\r\nIf you exit Zembra, you will not be reminded when they "
-                  "fall due.\r\nDo you really want to exit?");
+        EXPECT_EQ(
+            MsgBox::shown()[0].text,
+            "Warning: you have scheduled tasks.\r\nIf you exit Zembra, you will not be reminded when they "
+            "fall due.\r\nDo you really want to exit?");
         EXPECT_EQ(MsgBox::shown()[0].buttons, MsgBox::YesNo);
         EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Exclamation);
     } else {
@@ -173,7 +174,8 @@ TEST_F(MainWindow, LeftClickBringsAMinimisedWindowBack)
 
 TEST_F(MainWindow, TheTipIsTheCaptionWhenTheIconWasAdded)
 {
-    sql("UPDATE TblConfig SET Versao = '1.0 with a version text long enough to pass the sixty-four characters'");
+    sql("UPDATE TblConfig SET Versao = '1.0 with a version text long enough to pass the sixty-four "
+        "characters'");
     Main &window = start();
 
     const QString caption = window.windowTitle();

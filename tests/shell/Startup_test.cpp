@@ -22,13 +22,16 @@ class Startup : public MainWindowTest
     // "Zembra " + the version of the book + " " + the user.
     QString caption(const QString &user = QString())
     {
-        return QStringLiteral("Zembra ") + column("SELECT Versao FROM TblConfig").value(0) + QStringLiteral(" ") + user;
+        return QStringLiteral("Zembra ") + column("SELECT Versao FROM TblConfig").value(0) +
+               QStringLiteral(" ") + user;
     }
 
     QList<qint64> memosOpened;
     void recordMemos()
     {
-        neighbours().abrirMemo = [this](const Recordset &memo) { memosOpened << memo.id(QStringLiteral("ID")); };
+        neighbours().abrirMemo = [this](const Recordset &memo) {
+            memosOpened << memo.id(QStringLiteral("ID"));
+        };
     }
 };
 
@@ -60,10 +63,12 @@ TEST_F(Startup, FirstRunSeedsTheChosenLanguageAndAsksForTheDatabase)
     EXPECT_EQ(column("SELECT ID || ' ' || NomeGrupo || ' ' || IdUtilizador FROM TblGrupos ORDER BY ID"),
               (QStringList{"1 Friends 0", "2 Colleagues 0", "3 Family 0", "4 Customers 0", "5 Suppliers 0",
                            "6 Others 0"}));
-    EXPECT_EQ(column("SELECT Titulo || '|' || Descricao || '|' || LeftForm || '|' || TopForm || '|' || Width || '|' "
-                     "|| Height || '|' || FontName || '|' || FontSize || '|' || FontBold || '|' || FontItalic || '|' "
-                     "|| CorFundo || '|' || Utilizador FROM TblMemos"),
-              QStringList{"Memo|Write here your memos !|495|645|2775|1185|Tahoma|8,25|False|False|65535|0"});
+    EXPECT_EQ(
+        column(
+            "SELECT Titulo || '|' || Descricao || '|' || LeftForm || '|' || TopForm || '|' || Width || '|' "
+            "|| Height || '|' || FontName || '|' || FontSize || '|' || FontBold || '|' || FontItalic || '|' "
+            "|| CorFundo || '|' || Utilizador FROM TblMemos"),
+        QStringList{"Memo|Write here your memos !|495|645|2775|1185|Tahoma|8,25|False|False|65535|0"});
     const QStringList sampleGroups = column("SELECT DISTINCT Grupo FROM TblLista");
     EXPECT_EQ(sampleGroups, QStringList{"6"});
     const int samples = column("SELECT ID FROM TblLista").size();
@@ -130,7 +135,8 @@ TEST_P(LanguageWindow, SeedsItsLanguageOrRefuses)
         EXPECT_TRUE(MsgBox::shown().isEmpty());
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(column("SELECT Idioma FROM TblConfig"), QStringList{QString::fromLatin1(c.idioma)});
-        EXPECT_EQ(column("SELECT NomeGrupo FROM TblGrupos ORDER BY ID").value(0), QString::fromUtf8(c.firstGroup));
+        EXPECT_EQ(column("SELECT NomeGrupo FROM TblGrupos ORDER BY ID").value(0),
+                  QString::fromUtf8(c.firstGroup));
     }
 }
 
@@ -225,7 +231,7 @@ TEST_F(Startup, LoginReadsTheUsersOwnSettingsKeepingNumbersThatAreMissing)
     EXPECT_EQ(s.EmailNotifyActivo, 1);
     EXPECT_EQ(s.EmailNotifyMinutos, 30);
     EXPECT_EQ(s.MessengerActivo, 1);
-    EXPECT_EQ(s.SomEmail, "");  // the user's value as read, empty included
+    EXPECT_EQ(s.SomEmail, ""); // the user's value as read, empty included
     EXPECT_EQ(s.SomTarefa, "mine.wav");
     EXPECT_EQ(window.windowTitle(), caption("ana"));
 }
@@ -323,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StartHidden,
 struct BirthdayCase
 {
     const char *aviso;
-    int entries;    // what the birthday list holds after filling
-    bool listed;    // the list was filled
+    int entries; // what the birthday list holds after filling
+    bool listed; // the list was filled
 };
 
 class Birthdays : public Startup, public ::testing::WithParamInterface<BirthdayCase>
@@ -385,7 +391,8 @@ TEST_P(BadDatabasePath, IsNamedInAMessageAndLeftAlone)
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
-    EXPECT_TRUE(MsgBox::shown()[0].text.contains(QDir::toNativeSeparators(path))) << MsgBox::shown()[0].text.toStdString();
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains(QDir::toNativeSeparators(path)))
+        << MsgBox::shown()[0].text.toStdString();
     if (GetParam().content.isEmpty()) {
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
@@ -404,7 +411,9 @@ TEST_P(BadDatabasePath, IsNamedInAMessageAndLeftAlone)
 INSTANTIATE_TEST_SUITE_P(Files, BadDatabasePath,
                          ::testing::Values(BadDatabase{"missing/book.mdb", {}},
                                            BadDatabase{"notes.mdb", "these are not the contacts you seek\n"}),
-                         [](const auto &info) { return info.param.content.isEmpty() ? "Missing" : "NotADatabase"; });
+                         [](const auto &info) {
+                             return info.param.content.isEmpty() ? "Missing" : "NotADatabase";
+                         });
 
 struct CaptionCase
 {
@@ -439,12 +448,12 @@ TEST_P(Captions, ComeFromTheLanguageOfTheBook)
     EXPECT_EQ(window.imgEmail2->toolTip(), "E-mail 2");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, Captions,
-    ::testing::Values(CaptionCase{"PortuguesPT", "Pesquisa rápida:", "&Contactos", "Sair", "Ajuda",
-                                  "Enviar Mensagem Instantânea"},
-                      CaptionCase{"InglesUK", "Quick search:", "&Contacts", "Exit", "Help", "Send Instant Message"}),
-    [](const auto &info) { return std::string(info.param.idioma); });
+INSTANTIATE_TEST_SUITE_P(Languages, Captions,
+                         ::testing::Values(CaptionCase{"PortuguesPT", "Pesquisa rápida:", "&Contactos",
+                                                       "Sair", "Ajuda", "Enviar Mensagem Instantânea"},
+                                           CaptionCase{"InglesUK", "Quick search:", "&Contacts", "Exit",
+                                                       "Help", "Send Instant Message"}),
+                         [](const auto &info) { return std::string(info.param.idioma); });
 
 TEST_F(Startup, ACaptionWhoseTextIsMissingKeepsItsDesignText)
 {

@@ -30,3 +30,12 @@ QString Ler_Texto(int id)
     }
     return {};
 }
+
+QString textOrEmpty(int id)
+{
+    try {
+        return Ler_Texto(id);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}

@@ -7,3 +7,7 @@
 // "" without touching the database; a missing id or an empty (NULL) text
 // throws DbError.
 QString Ler_Texto(int id);
+
+// The same text, or "" when it cannot be read: for captions and messages whose
+// window must go on without them.
+QString textOrEmpty(int id);

@@ -1,0 +1,108 @@
+// Pictures of the main window for a person to look at: written to /tmp/shots/
+// only when the environment variable ZEMBRA_SHOTS is set.
+
+#include "contacts/ContactWindow.h"
+#include "platform/gui/Tray.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+class MainShots : public ContactWindowTest, public ::testing::WithParamInterface<const char *>
+{
+  protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("ZEMBRA_SHOTS"))
+            GTEST_SKIP() << "set ZEMBRA_SHOTS to write the screenshots";
+        ContactWindowTest::SetUp();
+        Tray::setAreaAvailable(true);
+        // The program's own pictures, as the program folder holds them.
+        for (const char *picture : {"semfoto_big.jpg", "fotoerro_big.jpg"}) {
+            QFile::remove(filePath(QLatin1String(picture)));
+            QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/") + QLatin1String(picture),
+                        filePath(QLatin1String(picture)));
+        }
+        DE::instance().cn.execute("UPDATE TblConfig SET Idioma = '" + QByteArray(GetParam()) + "'");
+        QDir().mkpath(QStringLiteral("/tmp/shots"));
+    }
+
+    // A portrait-shaped photo of 600 x 800 pixels.
+    void writePhoto(const QString &name)
+    {
+        QImage photo(600, 800, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient background(0, 0, 0, 800);
+        background.setColorAt(0, QColor(120, 170, 220));
+        background.setColorAt(1, QColor(240, 220, 190));
+        painter.fillRect(photo.rect(), background);
+        painter.setBrush(QColor(200, 150, 120));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(300, 300), 150, 180);
+        painter.drawRoundedRect(QRect(120, 500, 360, 400), 120, 120);
+        painter.end();
+        photo.save(filePath(name), "JPG");
+    }
+
+    void save(const QPixmap &shot, const char *what)
+    {
+        const QString path =
+            QStringLiteral("/tmp/shots/main_%1_%2.png").arg(QLatin1String(what), QLatin1String(GetParam()));
+        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+    }
+
+    Main &start()
+    {
+        main = std::make_unique<Main>();
+        main->Load();
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        QApplication::processEvents();
+        return *main;
+    }
+};
+
+TEST_P(MainShots, FullContactEmptyGroupAndPopUpMenu)
+{
+    writePhoto(QStringLiteral("ana.jpg"));
+    Fields full = everyField();
+    full.push_back({"Fotografia", "ana.jpg"});
+    full.push_back({"Obs", QString::fromUtf8("Prefere ser contactada de manhã.\nCliente desde 2015.")});
+    const qint64 ana = addContact(QString::fromUtf8("Ana Sá Monteiro"), full);
+    for (const char *name : {"Bruno Costa", "Carla Gonçalves", "Duarte Nunes", "Élia Marques", "Mário Rocha",
+                             "Marta Pinto", "Zé Neves"})
+        addContact(QString::fromUtf8(name), {{"Telefone1", "210 000 000"}});
+    DE::instance().run("cmdInserirGrupo", {QString::fromUtf8("Família"), QStringLiteral("0")});
+    state().MessengerActivo = 0;
+    setPresence(ana, QStringLiteral("2"));
+
+    Main &w = start();
+    w.selectContactById(ana);
+    QApplication::processEvents();
+    save(w.grab(), "contact");
+
+    // The pop-up menu over the list, drawn where it opens.
+    const QPoint at = w.ListaNomes->viewport()->mapTo(
+        &w, w.ListaNomes->visualRect(w.ListaNomes->model()->index(0, 0)).center());
+    w.RightClick->popup(w.mapToGlobal(at));
+    QApplication::processEvents();
+    QPixmap withMenu = w.grab();
+    QPainter painter(&withMenu);
+    painter.drawPixmap(at, w.RightClick->grab());
+    painter.end();
+    w.RightClick->hide();
+    save(withMenu, "popup");
+
+    w.ComboGrupos->setListIndex(w.ComboGrupos->findText(QString::fromUtf8("Família")));
+    QApplication::processEvents();
+    ASSERT_EQ(w.ListaNomes->ListCount(), 0);
+    save(w.grab(), "emptygroup");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainShots, ::testing::Values("InglesUK", "PortuguesPT"));
+
+} // namespace
