@@ -1,13 +1,14 @@
-// Pictures of the main window for a person to look at: written to /tmp/shots/
-// only when the environment variable ZEMBRA_SHOTS is set.
+// The main window paints a shown contact, its pop-up menu and an empty group;
+// with ZEMBRA_SHOTS set the pictures are kept for a person to look at.
 
 #include "contacts/ContactWindow.h"
 #include "platform/gui/Tray.h"
+#include "support/Screenshot.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLinearGradient>
 #include <QPainter>
 
 namespace {
@@ -17,8 +18,6 @@ class MainShots : public ContactWindowTest, public ::testing::WithParamInterface
   protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("ZEMBRA_SHOTS"))
-            GTEST_SKIP() << "set ZEMBRA_SHOTS to write the screenshots";
         ContactWindowTest::SetUp();
         Tray::setAreaAvailable(true);
         // The program's own pictures, as the program folder holds them.
@@ -28,31 +27,11 @@ class MainShots : public ContactWindowTest, public ::testing::WithParamInterface
                         filePath(QLatin1String(picture)));
         }
         DE::instance().cn.execute("UPDATE TblConfig SET Idioma = '" + QByteArray(GetParam()) + "'");
-        QDir().mkpath(QStringLiteral("/tmp/shots"));
-    }
-
-    // A portrait-shaped photo of 600 x 800 pixels.
-    void writePhoto(const QString &name)
-    {
-        QImage photo(600, 800, QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient background(0, 0, 0, 800);
-        background.setColorAt(0, QColor(120, 170, 220));
-        background.setColorAt(1, QColor(240, 220, 190));
-        painter.fillRect(photo.rect(), background);
-        painter.setBrush(QColor(200, 150, 120));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPoint(300, 300), 150, 180);
-        painter.drawRoundedRect(QRect(120, 500, 360, 400), 120, 120);
-        painter.end();
-        photo.save(filePath(name), "JPG");
     }
 
     void save(const QPixmap &shot, const char *what)
     {
-        const QString path =
-            QStringLiteral("/tmp/shots/main_%1_%2.png").arg(QLatin1String(what), QLatin1String(GetParam()));
-        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        expectPaintedAndKeep(shot, QStringLiteral("main_%1_%2").arg(QLatin1String(what), QLatin1String(GetParam())));
     }
 
     Main &start()
@@ -68,7 +47,7 @@ class MainShots : public ContactWindowTest, public ::testing::WithParamInterface
 
 TEST_P(MainShots, FullContactEmptyGroupAndPopUpMenu)
 {
-    writePhoto(QStringLiteral("ana.jpg"));
+    writePortraitPhoto(filePath(QStringLiteral("ana.jpg")));
     Fields full = everyField();
     full.push_back({"Fotografia", "ana.jpg"});
     full.push_back({"Obs", QString::fromUtf8("Prefere ser contactada de manhã.\nCliente desde 2015.")});

@@ -4,14 +4,14 @@
 #include "contacts/frmAddEdit.h"
 #include "contacts/frmEmail.h"
 #include "contacts/frmFixture.h"
+#include "support/Screenshot.h"
+#include "support/TestPictures.h"
 #include "contacts/frmProcurar.h"
 #include "contacts/frmVerImagem.h"
 #include "shell/Program.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -28,45 +28,18 @@ class frmShots : public DialogsTest
         group = addGroup(QStringLiteral("Amigos"));
     }
 
-    // A portrait photo: a face on a coloured background.
     QString writePhoto() const
     {
-        QImage photo(600, 800, QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient sky(0, 0, 0, 800);
-        sky.setColorAt(0, QColor(90, 140, 200));
-        sky.setColorAt(1, QColor(230, 230, 240));
-        painter.fillRect(photo.rect(), sky);
-        painter.setBrush(QColor(230, 190, 160));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRect(170, 150, 260, 330));
-        painter.setBrush(QColor(60, 60, 90));
-        painter.drawRoundedRect(QRect(90, 520, 420, 320), 120, 120);
-        painter.end();
         const QString path = filePath(QStringLiteral("retrato.jpg"));
-        photo.save(path);
+        writePortraitPhoto(path);
         return path;
     }
 
-    // Checks that the window painted more than a blank surface, and keeps the picture when asked.
     static void shoot(QWidget *window, const QString &name)
     {
         window->show();
         QApplication::processEvents();
-        const QImage picture = window->grab().toImage();
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_EQ(picture.size(), window->size() * picture.devicePixelRatio());
-        const QRgb corner = picture.pixel(picture.width() / 2, picture.height() / 2);
-        bool varied = false;
-        for (int y = 0; y < picture.height() && !varied; y += 7) {
-            for (int x = 0; x < picture.width() && !varied; x += 7)
-                varied = picture.pixel(x, y) != corner;
-        }
-        EXPECT_TRUE(varied) << name.toStdString() << " painted nothing";
-        if (qEnvironmentVariableIsSet("ZEMBRA_SHOTS")) {
-            QDir().mkpath(QStringLiteral("/tmp/shots"));
-            picture.save(QStringLiteral("/tmp/shots/%1.png").arg(name));
-        }
+        expectPaintedAndKeep(window->grab(), name);
     }
 
     void setLanguage(const char *language) { state().IdiomaActual = QLatin1String(language); }

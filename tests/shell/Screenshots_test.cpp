@@ -1,8 +1,8 @@
-// Pictures of the first-run language window and of the main window in two
-// languages, for a person to look at: written to the folder named by
-// ZEMBRA_SHOTS (nothing runs without it).
+// The first-run language window and the main window paint, in two languages;
+// with ZEMBRA_SHOTS set the pictures are kept for a person to look at.
 
 #include "shell/MainFixture.h"
+#include "support/Screenshot.h"
 #include "shell/frmSeleccionarIdioma.h"
 
 #include <QCoreApplication>
@@ -16,21 +16,16 @@ class Screenshots : public MainWindowTest
   protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("ZEMBRA_SHOTS"))
-            GTEST_SKIP() << "set ZEMBRA_SHOTS to a folder to take the pictures";
         MainWindowTest::SetUp();
-        QDir().mkpath(folder());
         for (const char *name : {"semfoto_big.jpg", "fotoerro_big.jpg"})
             QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/") + name, filePath(QString::fromLatin1(name)));
     }
-
-    static QString folder() { return qEnvironmentVariable("ZEMBRA_SHOTS"); }
 
     void shoot(QWidget &window, const QString &name)
     {
         window.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(window.grab().save(QDir(folder()).filePath(name + QStringLiteral(".png"))));
+        expectPaintedAndKeep(window.grab(), name);
     }
 
     void startIn(const char *button)
