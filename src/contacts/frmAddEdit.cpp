@@ -161,6 +161,7 @@ void frmAddEdit::createControls()
     Calendario->setObjectName(QStringLiteral("Calendario"));
     Calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendario->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    Calendario->setLocale(interfaceLocale());
     Calendario->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
     Calendario->setSelectedDate(Clock::today());
     Calendario->setFocusPolicy(Qt::NoFocus);

@@ -39,3 +39,23 @@ QString textOrEmpty(int id)
         return QString();
     }
 }
+
+QLocale interfaceLocale()
+{
+    static const struct
+    {
+        const char *column;
+        QLocale::Language language;
+        QLocale::Territory territory;
+    } locales[] = {
+        {"PortuguesPT", QLocale::Portuguese, QLocale::Portugal}, {"PortuguesBR", QLocale::Portuguese, QLocale::Brazil},
+        {"InglesUK", QLocale::English, QLocale::UnitedKingdom},  {"EspanholES", QLocale::Spanish, QLocale::Spain},
+        {"ItalianoIT", QLocale::Italian, QLocale::Italy},         {"FrancesFR", QLocale::French, QLocale::France},
+        {"AlemaoDE", QLocale::German, QLocale::Germany},
+    };
+    for (const auto &entry : locales) {
+        if (state().IdiomaActual == QLatin1String(entry.column))
+            return QLocale(entry.language, entry.territory);
+    }
+    return QLocale();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // The interface text with that id in the current language (IdiomaActual, one
@@ -11,3 +12,7 @@ QString Ler_Texto(int id);
 // The same text, or "" when it cannot be read: for captions and messages whose
 // window must go on without them.
 QString textOrEmpty(int id);
+
+// The locale of the interface language (month and day names of calendars);
+// the system's locale when the language is not one of the seven.
+QLocale interfaceLocale();
