@@ -66,14 +66,13 @@ void Main::Carregar_Tabela()
     QVector<qint64> ids;
     names.reserve(count);
     ids.reserve(count);
-    ListaNomes2.reserve(count);
     for (int row = 0; row < count; ++row) {
         const qint64 id = contacts.id(row, idColumn);
         // A name stored as NULL is listed as an empty entry.
         names.append(contacts.isNull(row, nameColumn) ? QString() : contacts.text(row, nameColumn));
         ids.append(id);
-        ListaNomes2.insert(id, row);
     }
+    ListaNomes2.assign(ids);
     ListaNomes->setItems(std::move(names), std::move(ids));
 
     showNoPhoto();
@@ -129,7 +128,7 @@ void Main::Limpar_Dados()
 
 int Main::rowOfContact(qint64 id) const
 {
-    return ListaNomes2.value(id, -1);
+    return ListaNomes2.row(id);
 }
 
 void Main::selectContactById(qint64 id)

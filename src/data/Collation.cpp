@@ -315,18 +315,19 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 QByteArrayView foldedAsciiBytes(const unsigned char *bytes, int size)
 {
     static thread_local QByteArray buffer;
-    buffer.resize(size);
-    char *out = buffer.data();
-    for (int i = 0; i < size; ++i) {
-        const unsigned char byte = bytes[i];
-        if (byte == 0xC4 && i + 1 < size && bytes[i + 1] == 0xB0)
-            return {};
-        if (byte == 0xC5 && i + 1 < size && bytes[i + 1] == 0xBF)
-            return {};
-        if (byte == 0xE2 && i + 2 < size && bytes[i + 1] == 0x84 && bytes[i + 2] == 0xAA)
-            return {};
-        out[i] = char(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+    const QByteArrayView text(reinterpret_cast<const char *>(bytes), size);
+    // Lead bytes of the three characters (U+0130, U+017F, U+212A).
+    for (const char lead : {'\xC4', '\xC5', '\xE2'}) {
+        for (qsizetype at = text.indexOf(lead); at >= 0 && at + 1 < size; at = text.indexOf(lead, at + 1)) {
+            const QByteArrayView rest = text.sliced(at);
+            if (rest.startsWith("\xC4\xB0") || rest.startsWith("\xC5\xBF") || rest.startsWith("\xE2\x84\xAA"))
+                return {};
+        }
     }
+    buffer.resize(size);
+    auto *out = reinterpret_cast<unsigned char *>(buffer.data());
+    for (int i = 0; i < size; ++i) // branch-free, so the compiler vectorises it
+        out[i] = bytes[i] | (unsigned(bytes[i] - 'A') < 26u ? 0x20 : 0);
     return QByteArrayView(buffer.constData(), size);
 }
 

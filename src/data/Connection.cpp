@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 // The tables every database of the program holds; opening checks for them.
@@ -84,6 +86,53 @@ void Statement::resetAfterRun()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+}
+
+int RowReader::column(const char *name) const
+{
+    for (int c = 0; c < sqlite3_column_count(m_stmt); ++c) {
+        if (std::strcmp(sqlite3_column_name(m_stmt, c), name) == 0)
+            return c;
+    }
+    return -1;
+}
+
+bool RowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 RowReader::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+QByteArrayView RowReader::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+void Statement::forEachRow(const std::function<void(const RowReader &)> &visit)
+{
+    const RowReader row(m_stmt);
+    for (;;) {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
+            resetAfterRun();
+            throw DbError(message);
+        }
+        try {
+            visit(row);
+        } catch (...) {
+            resetAfterRun();
+            throw;
+        }
+    }
+    resetAfterRun();
 }
 
 Recordset Statement::fetchAll()

@@ -3,13 +3,30 @@
 #include "data/Recordset.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// The current row of a running statement, read in place: valid only during
+// the call it is passed to. Columns by position, as sqlite3 numbers them.
+class RowReader
+{
+  public:
+    explicit RowReader(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    int column(const char *name) const; // -1 when the row has no such column
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    QByteArrayView utf8(int column) const;
+
+  private:
+    sqlite3_stmt *m_stmt;
+};
 
 // One prepared statement, kept by its connection and reused. Every run binds,
 // steps to the end and resets, so a statement never holds a lock between runs.
@@ -27,6 +44,9 @@ class Statement
     void bindNull(int index);
 
     Recordset fetchAll(); // all rows, then reset
+    // Each row in turn, read in place without copying (for scans of the whole
+    // book, where a Recordset of every row would cost more than the work), then reset.
+    void forEachRow(const std::function<void(const RowReader &)> &visit);
     int execute();        // runs to the end and returns the number of rows changed
 
     sqlite3_stmt *handle() const { return m_stmt; }

@@ -113,6 +113,17 @@ void PhoneTable::append(qint64 id, QByteArrayView numbers)
     m_ends.append(int(m_digits.size()));
 }
 
+QByteArray &PhoneTable::startRow(qint64 id)
+{
+    m_ids.append(id);
+    return m_digits;
+}
+
+void PhoneTable::endRow()
+{
+    m_ends.append(int(m_digits.size()));
+}
+
 void PhoneTable::clear()
 {
     m_ids.clear();
@@ -151,38 +162,37 @@ PhoneTable phoneTable(Mode mode, const Place &place)
     default:
         return {};
     }
-    const Recordset rs = DE::instance().run(command);
-    const int idColumn = rs.column(QStringLiteral("ID"));
-    QVector<int> columns;
-    for (const QString &name : fields)
-        columns.append(rs.column(name));
-
-    // The rows are read in the order they came, which is quick, and put in the
-    // list's order afterwards.
-    const int expectedDigits = rs.RecordCount() * 12 * int(columns.size());
+    // Every contact's row is read in place, in the order it comes, which is
+    // quick; the rows are put in the list's order afterwards.
     PhoneTable found;
-    found.reserve(rs.RecordCount(), expectedDigits);
     QVector<int> places;
-    places.reserve(rs.RecordCount());
-    QByteArray numbers;
-    for (int row = 0; row < rs.RecordCount(); ++row) {
-        if (rs.isNull(row, idColumn))
-            continue;
-        const qint64 id = rs.id(row, idColumn);
+    QVector<int> columns;
+    int idColumn = -1;
+    DE::instance().forEachRow(command, {}, [&](const RowReader &row) {
+        if (idColumn < 0) {
+            idColumn = row.column("ID");
+            for (const QString &name : fields)
+                columns.append(row.column(name.toLatin1().constData()));
+        }
+        if (row.isNull(idColumn))
+            return;
+        const qint64 id = row.integer(idColumn);
         const int listRow = place(id);
         if (listRow < 0)
-            continue;
-        numbers.clear();
+            return;
+        QByteArray &numbers = found.startRow(id);
         for (const int column : columns) {
-            if (!rs.isNull(row, column))
-                appendDigits(numbers, rs.text(row, column));
+            for (const char c : row.utf8(column)) { // digits are the same bytes in UTF-8
+                if (c >= '0' && c <= '9')
+                    numbers.append(c);
+            }
             numbers.append('|');
         }
-        found.append(id, numbers);
+        found.endRow();
         places.append(listRow);
-    }
+    });
     PhoneTable table;
-    table.reserve(found.size(), expectedDigits);
+    table.reserve(found.size(), int(found.digitCount()));
     for (const int item : byPlace(places))
         table.append(found.id(item), found.numbers(item));
     return table;

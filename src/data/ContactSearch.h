@@ -39,6 +39,10 @@ class PhoneTable
 
     void reserve(int rows, int digits);
     void append(qint64 id, QByteArrayView numbers);
+    // A row built in place: append its numbers to the returned block, then endRow().
+    QByteArray &startRow(qint64 id);
+    void endRow();
+    qsizetype digitCount() const { return m_digits.size(); }
     void clear();
 
     // The first row from 'start' on with a number that contains the digits

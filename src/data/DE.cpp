@@ -109,7 +109,7 @@ void DE::reset()
     g_instance.reset();
 }
 
-Recordset DE::run(const char *name, const QStringList &params)
+Statement &DE::prepared(const char *name, const QStringList &params)
 {
     const Command *command = findCommand(name);
     if (!command)
@@ -123,7 +123,18 @@ Recordset DE::run(const char *name, const QStringList &params)
 
     Statement &statement = cn.statement(QByteArray(command->sql), QString::fromLatin1(name));
     bindAll(statement, *command, params); // throws before anything runs
-    return statement.fetchAll();
+    return statement;
+}
+
+Recordset DE::run(const char *name, const QStringList &params)
+{
+    return prepared(name, params).fetchAll();
+}
+
+void DE::forEachRow(const char *name, const QStringList &params,
+                    const std::function<void(const RowReader &)> &visit)
+{
+    prepared(name, params).forEachRow(visit);
 }
 
 void DE::close()

@@ -20,6 +20,8 @@ class DE
     // parameter count, a value that is not of its kind (number, date, time) or
     // an engine failure throws DbError, and nothing is written.
     Recordset run(const char *name, const QStringList &params = {});
+    // The same command with its rows read one by one in place (see RowReader).
+    void forEachRow(const char *name, const QStringList &params, const std::function<void(const RowReader &)> &visit);
 
     void close();
     void reopen(); // same file as before
@@ -33,4 +35,5 @@ class DE
 
   private:
     DE();
+    Statement &prepared(const char *name, const QStringList &params); // checked and bound
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/Tray.h"
+#include "contacts/ContactRows.h"
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
 #include "ui/ListBox.h"
@@ -172,7 +173,7 @@ class Main : public FormBase<QMainWindow>
     // reload. Matching row numbers between two separately sorted lists can name
     // another contact when their orders differ (equal names, accents), so other
     // windows find a contact's row by its ID here instead.
-    QHash<qint64, int> ListaNomes2;
+    ContactRows ListaNomes2;
     ComboBox *ComboGrupos;
     QLabel *lblGrupo;
     QLabel *lblContador;
