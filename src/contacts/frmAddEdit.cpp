@@ -398,9 +398,7 @@ void frmAddEdit::Form_Activate()
 void frmAddEdit::Form_QueryUnload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    Temporizadores(QStringLiteral("start"));
-    if (Main *main = Main::instance())
-        main->setEnabled(true);
+    Fechar_Dialogo();
 }
 
 void frmAddEdit::ComboGrupos_Click()

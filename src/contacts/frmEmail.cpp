@@ -92,7 +92,5 @@ void frmEmail::cmdCancelar_Click()
 void frmEmail::Form_QueryUnload(bool &cancel)
 {
     Q_UNUSED(cancel);
-    Temporizadores(QStringLiteral("start"));
-    if (Main *main = Main::instance())
-        main->setEnabled(true);
+    Fechar_Dialogo();
 }

@@ -88,6 +88,18 @@ void Statement::resetAfterRun()
     sqlite3_clear_bindings(m_stmt);
 }
 
+bool Statement::stepRow()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
+    resetAfterRun();
+    throw DbError(message);
+}
+
 int RowReader::column(const char *name) const
 {
     for (int c = 0; c < sqlite3_column_count(m_stmt); ++c) {
@@ -116,15 +128,7 @@ QByteArrayView RowReader::utf8(int column) const
 void Statement::forEachRow(const std::function<void(const RowReader &)> &visit)
 {
     const RowReader row(m_stmt);
-    for (;;) {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
-            resetAfterRun();
-            throw DbError(message);
-        }
+    while (stepRow()) {
         try {
             visit(row);
         } catch (...) {
@@ -143,15 +147,7 @@ Recordset Statement::fetchAll()
     for (int c = 0; c < columnCount; ++c)
         rows->columns[c].name = QString::fromUtf8(sqlite3_column_name(m_stmt, c));
 
-    for (;;) {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
-            resetAfterRun();
-            throw DbError(message);
-        }
+    while (stepRow()) {
         const auto row = std::size_t(rows->count);
         for (int c = 0; c < columnCount; ++c) {
             Recordset::Column &column = rows->columns[c];
@@ -180,15 +176,8 @@ Recordset Statement::fetchAll()
 
 int Statement::execute()
 {
-    for (;;) {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
-            resetAfterRun();
-            throw DbError(message);
-        }
+    while (stepRow()) {
+        // a statement that changes rows returns none; any it does return are not wanted
     }
     resetAfterRun();
     return sqlite3_changes(m_db);

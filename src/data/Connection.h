@@ -53,6 +53,7 @@ class Statement
 
   private:
     [[noreturn]] void fail(int rc) const;
+    bool stepRow(); // true on a row, false at the end; throws (and resets) on a failure
     void resetAfterRun();
 
     sqlite3 *m_db = nullptr;

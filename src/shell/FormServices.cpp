@@ -142,3 +142,10 @@ void Tocar_Som(const QString &file)
 {
     Sound::play(file);
 }
+
+void Fechar_Dialogo()
+{
+    Temporizadores(QStringLiteral("start"));
+    if (Main *main = Main::instance())
+        main->setEnabled(true);
+}

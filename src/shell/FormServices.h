@@ -30,6 +30,10 @@ void Carregar_Utilizadores(const QString &key);
 // notification afresh. Exact words only: "Start" or "STOP" do nothing.
 void Temporizadores(const QString &action);
 
+// What a dialog opened over a disabled main window does when it closes:
+// Temporizadores("start"), then the main window is enabled again.
+void Fechar_Dialogo();
+
 // Hands an address to the desktop: a "mailto:" address (everything after the
 // scheme is the address, never headers), an http or https address, or a file.
 // Other schemes are refused. Failures are not reported.
