@@ -64,10 +64,7 @@ frmAddEdit::frmAddEdit(QWidget *parent) : FormBase<QDialog>(parent)
 {
     setObjectName(QStringLiteral("frmAddEdit"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // The twips geometry was drawn for 8-point type.
-    QFont designFont = font();
-    designFont.setPointSize(8);
-    setFont(designFont);
+    Twips::useDesignFont(this);
     createControls();
     placeControls();
 

@@ -11,10 +11,7 @@ frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
 {
     setObjectName(QStringLiteral("frmEmail"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // The twips geometry was drawn for 8-point type.
-    QFont designFont = font();
-    designFont.setPointSize(8);
-    setFont(designFont);
+    Twips::useDesignFont(this);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

@@ -16,10 +16,7 @@ frmProcurar::frmProcurar(QWidget *parent) : FormBase<QWidget>(parent)
     setObjectName(QStringLiteral("frmProcurar"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    // The twips geometry was drawn for 8-point type.
-    QFont designFont = font();
-    designFont.setPointSize(8);
-    setFont(designFont);
+    Twips::useDesignFont(this);
 
     txtProcurar = new QLineEdit(this);
     txtProcurar->setObjectName(QStringLiteral("txtProcurar"));

@@ -1,7 +1,9 @@
 #include "ui/Twips.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 
@@ -54,6 +56,13 @@ QSize size(int width, int height)
 QRect rect(int left, int top, int width, int height)
 {
     return QRect(point(left, top), size(width, height));
+}
+
+void useDesignFont(QWidget *window)
+{
+    QFont designFont = window->font();
+    designFont.setPointSize(8);
+    window->setFont(designFont);
 }
 
 } // namespace Twips
