@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -102,27 +103,31 @@ class LikePattern
     // ASCII can equal an ASCII byte of the pattern. Empty otherwise.
     bool matchesBytes(QByteArrayView text) const
     {
-        if (!m_hasPercent)
-            return m_byteSegments.empty() ? text.isEmpty() : text == m_byteSegments.front();
+        if (!m_hasPercent) {
+            if (m_byteSegments.empty())
+                return text.isEmpty();
+            return text.size() == m_byteSegments.front().size() && equalsFolded(text.data(), m_byteSegments.front());
+        }
         qsizetype pos = 0;
         qsizetype limit = text.size();
         std::size_t first = 0;
         std::size_t last = m_byteSegments.size();
         if (m_anchoredStart) {
-            if (!text.startsWith(m_byteSegments.front()))
+            const QByteArray &head = m_byteSegments.front();
+            if (text.size() < head.size() || !equalsFolded(text.data(), head))
                 return false;
-            pos = m_byteSegments.front().size();
+            pos = head.size();
             first = 1;
         }
         if (m_anchoredEnd && last > first) {
             const QByteArray &tail = m_byteSegments[last - 1];
-            if (text.size() - tail.size() < pos || !text.endsWith(tail))
-                return false;
             limit = text.size() - tail.size();
+            if (limit < pos || !equalsFolded(text.data() + limit, tail))
+                return false;
             --last;
         }
         for (std::size_t i = first; i < last; ++i) {
-            const qsizetype at = text.first(limit).indexOf(m_byteSegments[i], pos);
+            const qsizetype at = findFolded(text.first(limit), m_byteSegments[i], pos);
             if (at < 0)
                 return false;
             pos = at + m_byteSegments[i].size();
@@ -167,6 +172,49 @@ class LikePattern
     }
 
   private:
+    static char foldAscii(char c) { return char(c | (unsigned(c - 'A') < 26u ? 0x20 : 0)); }
+
+    // 'lower' holds ASCII in lower case; the text's bytes are compared folded.
+    static bool equalsFolded(const char *text, const QByteArray &lower)
+    {
+        for (qsizetype i = 0; i < lower.size(); ++i) {
+            if (foldAscii(text[i]) != lower[i])
+                return false;
+        }
+        return true;
+    }
+
+    // First place at or after 'from' where 'lower' stands in the text, any case.
+    // Candidates are found with memchr for both cases of the first letter.
+    static qsizetype findFolded(QByteArrayView text, const QByteArray &lower, qsizetype from)
+    {
+        if (lower.isEmpty())
+            return from;
+        const char *data = text.data();
+        const qsizetype last = text.size() - lower.size(); // last possible start
+        const char small = lower[0];
+        const char big = unsigned(small - 'a') < 26u ? char(small - 0x20) : small;
+        auto next = [&](char c, qsizetype at) -> qsizetype {
+            if (at > last)
+                return -1;
+            const void *hit = std::memchr(data + at, c, std::size_t(last - at + 1));
+            return hit ? static_cast<const char *>(hit) - data : -1;
+        };
+        qsizetype nextSmall = next(small, from);
+        qsizetype nextBig = big == small ? -1 : next(big, from);
+        while (nextSmall >= 0 || nextBig >= 0) {
+            const bool takeSmall = nextBig < 0 || (nextSmall >= 0 && nextSmall < nextBig);
+            const qsizetype at = takeSmall ? nextSmall : nextBig;
+            if (equalsFolded(data + at + 1, lower.sliced(1)))
+                return at;
+            if (takeSmall)
+                nextSmall = next(small, at + 1);
+            else
+                nextBig = next(big, at + 1);
+        }
+        return -1;
+    }
+
     struct Item
     {
         bool anyChar;    // '_'
@@ -263,7 +311,7 @@ QString textOf(sqlite3_value *value)
                              sqlite3_value_bytes(value));
 }
 
-QByteArrayView foldedAsciiBytes(const unsigned char *bytes, int size);
+QByteArrayView asciiMatchableBytes(const unsigned char *bytes, int size);
 QStringView foldedText(sqlite3_value *value);
 
 // like(pattern, text [, escape]): the form SQLite calls for "text LIKE pattern".
@@ -297,7 +345,7 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         pattern = compiled.get();
     }
     const QByteArrayView bytes = pattern->byteMatchable()
-                                     ? foldedAsciiBytes(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]))
+                                     ? asciiMatchableBytes(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]))
                                      : QByteArrayView();
     const bool match = bytes.data() ? pattern->matchesBytes(bytes) : pattern->matches(foldedText(argv[1]));
     sqlite3_result_int(context, match ? 1 : 0);
@@ -306,15 +354,13 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
                             [](void *p) { delete static_cast<LikePattern *>(p); });
 }
 
-// A search walks every row, so folding a row's text must not cost new
-// strings: both forms below fold into one reused buffer.
+// A search walks every row, so reading a row's text must not cost new strings.
 
-// The text's UTF-8 bytes with ASCII letters in lower case; a null view when a
-// character outside ASCII folds into ASCII (the dotted capital I, the long s,
-// the Kelvin sign), which only the full Unicode folding handles.
-QByteArrayView foldedAsciiBytes(const unsigned char *bytes, int size)
+// The text's UTF-8 bytes, to be matched as they stand against an ASCII pattern;
+// a null view when a character outside ASCII folds into ASCII (the dotted
+// capital I, the long s, the Kelvin sign), which only full Unicode folding handles.
+QByteArrayView asciiMatchableBytes(const unsigned char *bytes, int size)
 {
-    static thread_local QByteArray buffer;
     const QByteArrayView text(reinterpret_cast<const char *>(bytes), size);
     // Lead bytes of the three characters (U+0130, U+017F, U+212A).
     for (const char lead : {'\xC4', '\xC5', '\xE2'}) {
@@ -324,14 +370,10 @@ QByteArrayView foldedAsciiBytes(const unsigned char *bytes, int size)
                 return {};
         }
     }
-    buffer.resize(size);
-    auto *out = reinterpret_cast<unsigned char *>(buffer.data());
-    for (int i = 0; i < size; ++i) // branch-free, so the compiler vectorises it
-        out[i] = bytes[i] | (unsigned(bytes[i] - 'A') < 26u ? 0x20 : 0);
-    return QByteArrayView(buffer.constData(), size);
+    return size == 0 ? QByteArrayView("", 0) : text;
 }
 
-// The text, case-folded for all of Unicode.
+// The text, case-folded for all of Unicode, into one reused buffer.
 QStringView foldedText(sqlite3_value *value)
 {
     static thread_local QString buffer;
@@ -365,7 +407,7 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape)
     if (compiled.byteMatchable()) {
         const QByteArray utf8 = text.toUtf8();
         const QByteArrayView bytes =
-            foldedAsciiBytes(reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
+            asciiMatchableBytes(reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
         if (bytes.data())
             return compiled.matchesBytes(bytes);
     }
