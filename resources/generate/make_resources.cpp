@@ -72,7 +72,7 @@ void stripes(QPainter &p, qreal s, Qt::Orientation orientation, std::initializer
 
 void flags()
 {
-    const QColor red(200, 16, 46), green(0, 102, 51), blue(0, 36, 125), white(Qt::white), yellow(255, 205, 0);
+    const QColor red(200, 16, 46), blue(0, 36, 125), white(Qt::white), yellow(255, 205, 0);
 
     save(roundFlag([&](QPainter &p, qreal s) {
              stripes(p, s, Qt::Vertical, {QColor(0, 102, 0), QColor(218, 41, 28)}, {2, 3});
@@ -132,7 +132,6 @@ void flags()
              stripes(p, s, Qt::Vertical, {QColor(0, 146, 70), white, QColor(206, 43, 55)}, {1, 1, 1});
          }),
          QStringLiteral("flags/it.png"));
-    Q_UNUSED(green);
 }
 
 // --- program and tray icons: an address card; the locked one with a padlock ---

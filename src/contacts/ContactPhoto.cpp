@@ -50,21 +50,18 @@ void Ajustar_Imagem()
     s.AlturaAjustada = fitted.height();
 }
 
-namespace {
-
-// A reader within the limits, or why not: the file must be a regular file of
-// bounded size whose header gives a bounded pixel size.
-bool openReader(const QFileInfo &file, QImageReader &reader)
+bool PhotoLoader::openReader(const QFileInfo &file, QImageReader &reader)
 {
-    if (!file.isFile() || file.size() > PhotoLoader::MaxFileBytes)
+    if (!file.isFile() || file.size() > MaxFileBytes)
         return false;
     reader.setFileName(file.absoluteFilePath());
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(int(PhotoLoader::MaxPixels * 4 / (1024 * 1024)));
+    reader.setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
     const QSize size = reader.size();
-    return size.isValid() && !size.isEmpty() &&
-           qint64(size.width()) * size.height() <= PhotoLoader::MaxPixels;
+    return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPixels;
 }
+
+namespace {
 
 QSize twipsOf(const QSize &pixels)
 {

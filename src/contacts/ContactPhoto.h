@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QPixmap>
 #include <QSize>
@@ -66,8 +68,11 @@ class PhotoLoader
     // image when it cannot be read. Not cached: only the picture viewer asks.
     static QImage fullSize(const QString &path);
 
+    // Points the reader at the file when it is within the limits: a regular
+    // file of bounded size whose header gives a bounded pixel size.
+    static bool openReader(const QFileInfo &file, QImageReader &reader);
+
     void clear();
-    int cachedCount() const { return m_cache.size(); }
 
   private:
     struct Entry

@@ -186,33 +186,35 @@ bool Main::commandAvailable(const QAction *command) const
 
 // --- contacts ---
 
-void Main::cmdNovo_Click()
+namespace {
+
+// The contact editor over the disabled main window, in the mode "Add" or "Edit".
+void abrirEditor(Main *main, const QString &modo)
 {
-    if (!temPermissao(state().PermAdicionar))
-        return;
-    state().ModoContacto = QStringLiteral("Add");
-    setEnabled(false);
-    const auto editor = std::make_unique<frmAddEdit>(this);
+    const bool editar = modo == QLatin1String("Edit");
+    state().ModoContacto = modo;
+    main->setEnabled(false);
+    const auto editor = std::make_unique<frmAddEdit>(main);
     // The editor loads here, finding the mode already set.
     editor->Load();
-    editor->IconEditar->hide();
-    editor->IconNovo->show();
-    editor->setWindowTitle(textOrEmpty(26));
+    editor->IconEditar->setVisible(editar);
+    editor->IconNovo->setVisible(!editar);
+    editor->setWindowTitle(textOrEmpty(editar ? 53 : 26));
     Forms::showModal(editor.get());
+}
+
+} // namespace
+
+void Main::cmdNovo_Click()
+{
+    if (temPermissao(state().PermAdicionar))
+        abrirEditor(this, QStringLiteral("Add"));
 }
 
 void Main::cmdEditar_Click()
 {
-    if (!temPermissao(state().PermEditar))
-        return;
-    state().ModoContacto = QStringLiteral("Edit");
-    setEnabled(false);
-    const auto editor = std::make_unique<frmAddEdit>(this);
-    editor->Load();
-    editor->IconEditar->show();
-    editor->IconNovo->hide();
-    editor->setWindowTitle(textOrEmpty(53));
-    Forms::showModal(editor.get());
+    if (temPermissao(state().PermEditar))
+        abrirEditor(this, QStringLiteral("Edit"));
 }
 
 void Main::cmdEliminar_Click()
@@ -226,7 +228,6 @@ void Main::cmdEliminar_Click()
         return;
     try {
         DE::instance().run("cmdEliminarNome", {QString::number(id)});
-        Limpar_Dados();
         Carregar_Tabela();
     } catch (const std::exception &error) {
         MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
@@ -295,7 +296,6 @@ void Main::mnuMessenger_Click()
 void Main::Thumb_Click()
 {
     auto *viewer = new frmVerImagem(this); // deletes itself when closed
-    m_painel->verImagem = viewer;
     viewer->setPicture(fullSizePicture());
     Forms::showModeless(viewer);
 }

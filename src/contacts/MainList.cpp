@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -40,7 +39,6 @@ void Main::ComboGrupos_Click()
     try {
         Carregar_Tabela();
     } catch (const std::exception &error) {
-        m_reloadFailed = true;
         // At start-up the step is skipped quietly; a user's choice is told why
         // the list stayed empty.
         if (!m_starting)
@@ -69,7 +67,7 @@ void Main::Carregar_Tabela()
     for (int row = 0; row < count; ++row) {
         const qint64 id = contacts.id(row, idColumn);
         // A name stored as NULL is listed as an empty entry.
-        names.append(contacts.isNull(row, nameColumn) ? QString() : contacts.text(row, nameColumn));
+        names.append(contacts.textOrEmpty(row, nameColumn));
         ids.append(id);
     }
     ListaNomes2.assign(ids);
@@ -97,33 +95,7 @@ void Main::Limpar_Dados()
 {
     ListaNomes->Clear();
     ListaNomes2.clear();
-
-    QWidget *const boxes[] = {txtTelefone1,  txtTelefone2,   txtFax,   txtTelemovel1, txtTelemovel2,
-                              txtTelemovel3, txtAniversario, txtIdade, txtEmail1,     txtEmail2,
-                              txtWebsite,    txtMorada,      txtObs,   txtGrupo};
-    for (QWidget *box : boxes) {
-        // Clearing runs none of the boxes' handlers.
-        const QSignalBlocker quiet(box);
-        if (auto *line = qobject_cast<QLineEdit *>(box))
-            line->clear();
-        else if (auto *text = qobject_cast<QPlainTextEdit *>(box))
-            text->clear();
-    }
-    QWidget *const icons[] = {imgGrupo,      imgTelefone1,  imgTelefone2,   imgFax,    imgTelemovel1,
-                              imgTelemovel2, imgTelemovel3, imgAniversario, imgEmail1, imgEmail2,
-                              imgWebsite,    imgMorada,     imgObservacoes};
-    for (QWidget *icon : icons)
-        icon->hide();
-    for (QWidget *box : boxes)
-        box->hide();
-
-    cmdEditar->setEnabled(false);
-    cmdEliminar->setEnabled(false);
-    for (QAction *command : {EditarContacto, EliminarContacto, Email, Website, Anterior, Seguinte})
-        command->setEnabled(false);
-    for (const char *key :
-         {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"})
-        Toolbar1Button(QString::fromLatin1(key))->setEnabled(false);
+    limparPainel();
 }
 
 int Main::rowOfContact(qint64 id) const

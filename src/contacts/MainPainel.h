@@ -7,7 +7,6 @@
 #include <QPointer>
 
 class frmProcurar;
-class frmVerImagem;
 
 // What the contact panel, its links and the quick search keep between events,
 // and the routing of the events Qt delivers to the handlers that Main names
@@ -19,8 +18,8 @@ class Main::Painel : public QObject
 
     // Sends the events of the panel's controls to Main's handlers.
     void watch();
-    // Step 11 of the panel: the photo, or the no-photo picture, fitted into
-    // Thumb; the error picture when it cannot be read (contacts/MainPanel.cpp).
+    // The photo, or the no-photo picture, fitted into Thumb; the error
+    // picture when it cannot be read (contacts/MainPanel.cpp).
     void showPhoto(const QString &fotografia);
 
     PhotoLoader photos;
@@ -30,9 +29,8 @@ class Main::Painel : public QObject
     QString image1File;
     // The contact the panel shows: its name as listed, for the delete question.
     QString shownName;
-    // The modeless windows the commands open.
+    // The search window, open or not: the command toggles it.
     QPointer<frmProcurar> procurar;
-    QPointer<frmVerImagem> verImagem;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int kBoxWidth = 4155;
 constexpr int kIconGap = 300;
-
-QString campo(const Recordset &rs, const char *name)
-{
-    const QString column = QString::fromLatin1(name);
-    return rs.isNull(column) ? QString() : rs.text(column);
-}
 
 // Twips with a fraction (the photo is centred by halves) to pixels.
 int pixels(double twips)
@@ -112,7 +107,7 @@ void Main::ListaNomes_Click()
         rs = DE::instance().run("cmdEditarNome", {QString::number(s.IDContactoActual)});
         if (rs.eof())
             throw DbError(QStringLiteral("the contact is no longer in the book"));
-        nascimento = BirthdayText::describe(campo(rs, "Dia"), campo(rs, "Mes"), campo(rs, "Ano"),
+        nascimento = BirthdayText::describe(rs.textOrEmpty(QStringLiteral("Dia")), rs.textOrEmpty(QStringLiteral("Mes")), rs.textOrEmpty(QStringLiteral("Ano")),
                                             Clock::today(), [](int month) { return Ler_Texto(13 + month); });
         if (nascimento.idade)
             idade = QString::number(*nascimento.idade) + u' ' + Ler_Texto(50);
@@ -120,32 +115,34 @@ void Main::ListaNomes_Click()
         // Nothing of the contact shown before stays on the panel, and no
         // command acts on a contact that cannot be shown.
         limparPainel();
+        RightClickEmail->setEnabled(false);
+        RightClickWebsite->setEnabled(false);
         m_painel->showPhoto(QString()); // the no-photo picture
         m_painel->shownName.clear();
         MsgBox::show(textOrEmpty(256), MsgBox::OK, MsgBox::Critical);
         return;
     }
 
-    txtGrupo->setText(campo(rs, "NomeGrupo"));
-    txtTelefone1->setText(campo(rs, "Telefone1"));
-    txtTelefone2->setText(campo(rs, "Telefone2"));
-    txtFax->setText(campo(rs, "Fax"));
-    txtTelemovel1->setText(campo(rs, "Telemovel1"));
-    txtTelemovel2->setText(campo(rs, "Telemovel2"));
-    txtTelemovel3->setText(campo(rs, "Telemovel3"));
+    txtGrupo->setText(rs.textOrEmpty(QStringLiteral("NomeGrupo")));
+    txtTelefone1->setText(rs.textOrEmpty(QStringLiteral("Telefone1")));
+    txtTelefone2->setText(rs.textOrEmpty(QStringLiteral("Telefone2")));
+    txtFax->setText(rs.textOrEmpty(QStringLiteral("Fax")));
+    txtTelemovel1->setText(rs.textOrEmpty(QStringLiteral("Telemovel1")));
+    txtTelemovel2->setText(rs.textOrEmpty(QStringLiteral("Telemovel2")));
+    txtTelemovel3->setText(rs.textOrEmpty(QStringLiteral("Telemovel3")));
     txtAniversario->setText(nascimento.aniversario);
     txtIdade->setText(idade);
-    txtEmail1->setText(campo(rs, "Email1"));
-    txtEmail2->setText(campo(rs, "Email2"));
-    txtWebsite->setText(campo(rs, "Website"));
-    txtMorada->setPlainText(campo(rs, "Morada"));
-    txtObs->setPlainText(campo(rs, "Obs"));
+    txtEmail1->setText(rs.textOrEmpty(QStringLiteral("Email1")));
+    txtEmail2->setText(rs.textOrEmpty(QStringLiteral("Email2")));
+    txtWebsite->setText(rs.textOrEmpty(QStringLiteral("Website")));
+    txtMorada->setPlainText(rs.textOrEmpty(QStringLiteral("Morada")));
+    txtObs->setPlainText(rs.textOrEmpty(QStringLiteral("Obs")));
     // Long texts start at their beginning, not where the previous contact's was scrolled.
     for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
                            txtEmail1, txtEmail2, txtWebsite, txtGrupo, txtAniversario, txtIdade})
         box->setCursorPosition(0);
 
-    const Presenca presence = presenca(campo(rs, "MSNMessenger"));
+    const Presenca presence = presenca(rs.textOrEmpty(QStringLiteral("MSNMessenger")));
     const bool messenger = commandAvailable(mnuMessenger);
     if (QAction *button = Toolbar1Button(QStringLiteral("messenger"))) {
         button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(presence.picture))));
@@ -158,7 +155,7 @@ void Main::ListaNomes_Click()
     TimerStatusOfContact->setEnabled(false);
     TimerStatusOfContact->setEnabled(true);
 
-    m_painel->showPhoto(campo(rs, "Fotografia"));
+    m_painel->showPhoto(rs.textOrEmpty(QStringLiteral("Fotografia")));
     s.IndiceContactoActual = row;
     m_painel->shownName = ListaNomes->List(row);
     cmdEditar->setEnabled(true);
@@ -203,7 +200,7 @@ void Main::ListaNomes_Click()
     RightClickWebsite->setEnabled(website);
 
     place(txtGrupo, imgGrupo, r++);
-    if (campo(rs, "Dia").isEmpty()) {
+    if (rs.textOrEmpty(QStringLiteral("Dia")).isEmpty()) {
         hide(txtAniversario, imgAniversario);
     } else {
         place(txtAniversario, imgAniversario, r++);
@@ -250,10 +247,12 @@ void Main::limparPainel()
 {
     for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
                            txtAniversario, txtIdade, txtEmail1, txtEmail2, txtWebsite, txtGrupo}) {
+        const QSignalBlocker quiet(box); // clearing runs none of the boxes' handlers
         box->clear();
         box->hide();
     }
     for (QPlainTextEdit *box : {txtMorada, txtObs}) {
+        const QSignalBlocker quiet(box);
         box->clear();
         box->hide();
     }
@@ -263,8 +262,7 @@ void Main::limparPainel()
         icon->hide();
     cmdEditar->setEnabled(false);
     cmdEliminar->setEnabled(false);
-    for (QAction *command : {EditarContacto, EliminarContacto, Email, Website, Anterior, Seguinte,
-                             RightClickEmail, RightClickWebsite})
+    for (QAction *command : {EditarContacto, EliminarContacto, Email, Website, Anterior, Seguinte})
         command->setEnabled(false);
     for (const char *key :
          {"editar_contacto", "eliminar_contacto", "enviar_email", "visitar_website", "cima", "baixo"}) {

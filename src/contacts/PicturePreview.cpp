@@ -10,16 +10,10 @@ namespace PicturePreview {
 
 QPixmap load(const QString &path, const QSize &size)
 {
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile() || file.size() > PhotoLoader::MaxFileBytes)
+    QImageReader reader;
+    if (path.isEmpty() || !PhotoLoader::openReader(QFileInfo(path), reader))
         return QPixmap();
-    QImageReader reader(file.absoluteFilePath());
-    reader.setDecideFormatFromContent(true);
-    const QSize natural = reader.size();
-    if (!natural.isValid() || natural.isEmpty() ||
-        qint64(natural.width()) * natural.height() > PhotoLoader::MaxPixels)
-        return QPixmap();
-    reader.setScaledSize(natural.scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     return QPixmap::fromImage(reader.read());
 }
 

@@ -52,12 +52,6 @@ long leadingNumber(const QString &text)
     return std::lround(std::nearbyint(number.toDouble()));
 }
 
-QString field(const Recordset &rs, const char *name)
-{
-    const QString column = QLatin1String(name);
-    return rs.isNull(column) ? QString() : rs.text(column);
-}
-
 } // namespace
 
 frmAddEdit::frmAddEdit(QWidget *parent) : FormBase<QDialog>(parent)
@@ -144,6 +138,7 @@ void frmAddEdit::createControls()
         box->setAlignment(Qt::AlignCenter);
     ComboGrupos = new ComboBox(this);
     ComboGrupos->setObjectName(QStringLiteral("ComboGrupos"));
+    ComboGrupos->setTypingIgnored(true);
     cmdOk = button("cmdOk", "&Ok");
     cmdCancelar = button("cmdCancelar", "&Cancelar");
 
@@ -362,9 +357,9 @@ void frmAddEdit::loadContact(qint64 id)
         {txtAno, "Ano"},
     };
     for (const auto &[box, column] : boxes)
-        box->setText(field(rs, column));
-    txtMorada->setPlainText(field(rs, "Morada"));
-    txtObs->setPlainText(field(rs, "Obs"));
+        box->setText(rs.textOrEmpty(QLatin1String(column)));
+    txtMorada->setPlainText(rs.textOrEmpty(QStringLiteral("Morada")));
+    txtObs->setPlainText(rs.textOrEmpty(QStringLiteral("Obs")));
     selectGroup(rs.id(QStringLiteral("Grupo")));
 
     // A photo that cannot be shown keeps its path: it is saved again as it is.
@@ -417,12 +412,7 @@ void frmAddEdit::cmdOk_Click()
     }
     if (!birthDateAccepted(txtDia->text(), txtMes->text(), txtAno->text())) {
         // The typed date stays, so the user can correct it.
-        QString text;
-        try {
-            text = Ler_Texto(232);
-        } catch (const DbError &) {
-        }
-        MsgBox::show(text, MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(232), MsgBox::OK, MsgBox::Critical);
         return;
     }
     const QString &mode = state().ModoContacto;
@@ -482,13 +472,8 @@ void frmAddEdit::showGroupInMain(qint64 groupId)
 void frmAddEdit::cmd_foto_Click()
 {
     SharedState &s = state();
-    QString allPictures;
-    try {
-        allPictures = Ler_Texto(1);
-    } catch (const DbError &) {
-    }
     const QString chosen =
-        CommonDialog::openFile(QString(), s.UltimaPastaFotos, PicturePreview::fileFilter(allPictures));
+        CommonDialog::openFile(QString(), s.UltimaPastaFotos, PicturePreview::fileFilter(textOrEmpty(1)));
     if (!chosen.isEmpty()) {
         QString folder = QFileInfo(chosen).absolutePath();
         if (!folder.endsWith(u'/'))
@@ -607,8 +592,6 @@ bool frmAddEdit::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == ComboGrupos && !key->text().isEmpty() && key->text()[0].isPrint())
-            return true; // a group is picked from the list, never typed
         const bool leavesBox = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
                                key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
                                key->key() == Qt::Key_Escape;

@@ -1,6 +1,5 @@
 #include "contacts/frmVerImagem.h"
 
-#include "data/DbError.h"
 #include "shell/Main.h"
 #include "shell/core/Texts.h"
 
@@ -35,12 +34,9 @@ void frmVerImagem::setPicture(const QImage &picture)
 
 void frmVerImagem::Form_Load()
 {
-    try {
-        const QString tip = Ler_Texto(11);
-        setToolTip(tip);
-        Image1->setToolTip(tip);
-    } catch (const DbError &) {
-    }
+    const QString tip = textOrEmpty(11);
+    setToolTip(tip);
+    Image1->setToolTip(tip);
     if (m_picture.isNull()) {
         if (Main *main = Main::instance())
             setPicture(main->fullSizePicture());

@@ -82,13 +82,13 @@ class LikePattern
         for (const Segment &segment : m_segments) {
             QByteArray bytes;
             for (const Item &item : segment.items) {
+                if (item.anyChar)
+                    m_byteMatchable = false;
                 for (const QChar c : item.literal) {
-                    if (item.anyChar || c.unicode() >= 0x80)
+                    if (c.unicode() >= 0x80)
                         m_byteMatchable = false;
                     bytes += char(c.unicode());
                 }
-                if (item.anyChar)
-                    m_byteMatchable = false;
             }
             m_byteSegments.push_back(bytes);
         }
@@ -100,13 +100,14 @@ class LikePattern
 
     // A pattern of ASCII text and '%' only (what the search window sends) is
     // matched on the UTF-8 bytes themselves: no byte of a character outside
-    // ASCII can equal an ASCII byte of the pattern. Empty otherwise.
+    // ASCII can equal an ASCII byte of the pattern. Only for a byteMatchable() pattern.
     bool matchesBytes(QByteArrayView text) const
     {
         if (!m_hasPercent) {
             if (m_byteSegments.empty())
                 return text.isEmpty();
-            return text.size() == m_byteSegments.front().size() && equalsFolded(text.data(), m_byteSegments.front());
+            return text.size() == m_byteSegments.front().size() &&
+                   equalsFolded(text.data(), m_byteSegments.front());
         }
         qsizetype pos = 0;
         qsizetype limit = text.size();
@@ -305,14 +306,58 @@ class LikePattern
     bool m_anchoredEnd = true;
 };
 
-QString textOf(sqlite3_value *value)
+QByteArrayView utf8Of(sqlite3_value *value)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                             sqlite3_value_bytes(value));
+    // The text first: it settles the value's form, which the byte count then measures.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return QByteArrayView(text, sqlite3_value_bytes(value));
 }
 
-QByteArrayView asciiMatchableBytes(const unsigned char *bytes, int size);
-QStringView foldedText(sqlite3_value *value);
+QString textOf(sqlite3_value *value)
+{
+    return QString::fromUtf8(utf8Of(value));
+}
+
+// A search walks every row, so reading a row's text must not cost new strings.
+
+// Whether the text can be matched on its UTF-8 bytes as they stand against an
+// ASCII pattern: not when a character outside ASCII folds into ASCII (the
+// dotted capital I, the long s, the Kelvin sign), which only full Unicode folding handles.
+bool bytesMatchable(QByteArrayView text)
+{
+    // Lead bytes of the three characters (U+0130, U+017F, U+212A).
+    for (const char lead : {'\xC4', '\xC5', '\xE2'}) {
+        for (qsizetype at = text.indexOf(lead); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(lead, at + 1)) {
+            const QByteArrayView rest = text.sliced(at);
+            if (rest.startsWith("\xC4\xB0") || rest.startsWith("\xC5\xBF") || rest.startsWith("\xE2\x84\xAA"))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The text, case-folded for all of Unicode, into one reused buffer.
+QStringView foldedText(QByteArrayView utf8)
+{
+    static thread_local QString buffer;
+    static thread_local QStringDecoder decoder(QStringDecoder::Utf8);
+    decoder.resetState();
+    buffer.resize(utf8.size()); // never more UTF-16 units than UTF-8 bytes
+    QChar *end = decoder.appendToBuffer(buffer.data(), utf8);
+    buffer.truncate(end - buffer.data());
+    buffer = std::move(buffer).toCaseFolded();
+    return buffer;
+}
+
+// The one way text is matched, in SQL and out: on the bytes where that gives
+// the same answer, else on the text folded for all of Unicode.
+bool matchesUtf8(const LikePattern &pattern, QByteArrayView utf8)
+{
+    if (pattern.byteMatchable() && bytesMatchable(utf8))
+        return pattern.matchesBytes(utf8);
+    return pattern.matches(foldedText(utf8));
+}
 
 // like(pattern, text [, escape]): the form SQLite calls for "text LIKE pattern".
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -344,48 +389,10 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         compiled = std::make_unique<LikePattern>(textOf(argv[0]), escape);
         pattern = compiled.get();
     }
-    const QByteArrayView bytes = pattern->byteMatchable()
-                                     ? asciiMatchableBytes(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]))
-                                     : QByteArrayView();
-    const bool match = bytes.data() ? pattern->matchesBytes(bytes) : pattern->matches(foldedText(argv[1]));
-    sqlite3_result_int(context, match ? 1 : 0);
+    sqlite3_result_int(context, matchesUtf8(*pattern, utf8Of(argv[1])) ? 1 : 0);
     if (compiled)
         sqlite3_set_auxdata(context, 0, compiled.release(),
                             [](void *p) { delete static_cast<LikePattern *>(p); });
-}
-
-// A search walks every row, so reading a row's text must not cost new strings.
-
-// The text's UTF-8 bytes, to be matched as they stand against an ASCII pattern;
-// a null view when a character outside ASCII folds into ASCII (the dotted
-// capital I, the long s, the Kelvin sign), which only full Unicode folding handles.
-QByteArrayView asciiMatchableBytes(const unsigned char *bytes, int size)
-{
-    const QByteArrayView text(reinterpret_cast<const char *>(bytes), size);
-    // Lead bytes of the three characters (U+0130, U+017F, U+212A).
-    for (const char lead : {'\xC4', '\xC5', '\xE2'}) {
-        for (qsizetype at = text.indexOf(lead); at >= 0 && at + 1 < size; at = text.indexOf(lead, at + 1)) {
-            const QByteArrayView rest = text.sliced(at);
-            if (rest.startsWith("\xC4\xB0") || rest.startsWith("\xC5\xBF") || rest.startsWith("\xE2\x84\xAA"))
-                return {};
-        }
-    }
-    return size == 0 ? QByteArrayView("", 0) : text;
-}
-
-// The text, case-folded for all of Unicode, into one reused buffer.
-QStringView foldedText(sqlite3_value *value)
-{
-    static thread_local QString buffer;
-    static thread_local QStringDecoder decoder(QStringDecoder::Utf8);
-    const auto *bytes = sqlite3_value_text(value);
-    const int size = sqlite3_value_bytes(value);
-    decoder.resetState();
-    buffer.resize(size); // never more UTF-16 units than UTF-8 bytes
-    QChar *end = decoder.appendToBuffer(buffer.data(), QByteArrayView(reinterpret_cast<const char *>(bytes), size));
-    buffer.truncate(end - buffer.data());
-    buffer = std::move(buffer).toCaseFolded();
-    return buffer;
 }
 
 } // namespace
@@ -403,15 +410,7 @@ int compareNames(QStringView a, QStringView b)
 
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
-    const LikePattern compiled(pattern, escape);
-    if (compiled.byteMatchable()) {
-        const QByteArray utf8 = text.toUtf8();
-        const QByteArrayView bytes =
-            asciiMatchableBytes(reinterpret_cast<const unsigned char *>(utf8.constData()), int(utf8.size()));
-        if (bytes.data())
-            return compiled.matchesBytes(bytes);
-    }
-    return compiled.matches(text.toString().toCaseFolded());
+    return matchesUtf8(LikePattern(pattern, escape), text.toUtf8());
 }
 
 int registerTextFunctions(sqlite3 *db)

@@ -66,17 +66,16 @@ constexpr Command kCommands[] = {
      "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarMorada",
-     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Morada LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Morada LIKE ? ESCAPE '\\' "
+     "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
     {"cmdProcurarObs",
-     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Obs LIKE ? ESCAPE '\\' ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+     "SELECT ID, Nome FROM TblLista NOT INDEXED WHERE Obs LIKE ? ESCAPE '\\' "
+     "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
      "T"},
-    {"cmdProcurarTelefone",
-     "SELECT ID, Telefone1, Telefone2 FROM TblLista", ""},
+    {"cmdProcurarTelefone", "SELECT ID, Telefone1, Telefone2 FROM TblLista", ""},
     {"cmdProcurarFax", "SELECT ID, Fax FROM TblLista", ""},
-    {"cmdProcurarTelemovel",
-     "SELECT ID, Telemovel1, Telemovel2, Telemovel3 FROM TblLista",
-     ""},
+    {"cmdProcurarTelemovel", "SELECT ID, Telemovel1, Telemovel2, Telemovel3 FROM TblLista", ""},
 
     // --- groups (TblGrupos) ---
     {"cmdListarGrupos",

@@ -47,7 +47,7 @@ class Statement
     // Each row in turn, read in place without copying (for scans of the whole
     // book, where a Recordset of every row would cost more than the work), then reset.
     void forEachRow(const std::function<void(const RowReader &)> &visit);
-    int execute();        // runs to the end and returns the number of rows changed
+    int execute(); // runs to the end and returns the number of rows changed
 
     sqlite3_stmt *handle() const { return m_stmt; }
 

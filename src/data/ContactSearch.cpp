@@ -2,15 +2,18 @@
 
 #include "data/DE.h"
 
+#include <vector>
+
 namespace ContactSearch {
 
 namespace {
 
-void appendDigits(QByteArray &digits, QStringView text)
+// Digits are the same bytes in UTF-8, and no other character holds such a byte.
+void appendDigits(QByteArray &digits, QByteArrayView utf8)
 {
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(char(c.unicode()));
+    for (const char c : utf8) {
+        if (c >= '0' && c <= '9')
+            digits.append(c);
     }
 }
 
@@ -88,8 +91,7 @@ QVector<qint64> findText(Mode mode, const QString &typed, const Place &place)
 QByteArray digitsOf(QStringView text)
 {
     QByteArray digits;
-    digits.reserve(text.size());
-    appendDigits(digits, text);
+    appendDigits(digits, text.toUtf8());
     return digits;
 }
 
@@ -145,19 +147,19 @@ int PhoneTable::scan(int start, QByteArrayView digits) const
 PhoneTable phoneTable(Mode mode, const Place &place)
 {
     const char *command = nullptr;
-    QStringList fields;
+    std::vector<const char *> fields;
     switch (mode) {
     case Mode::Telefone:
         command = "cmdProcurarTelefone";
-        fields = {QStringLiteral("Telefone1"), QStringLiteral("Telefone2")};
+        fields = {"Telefone1", "Telefone2"};
         break;
     case Mode::Fax:
         command = "cmdProcurarFax";
-        fields = {QStringLiteral("Fax")};
+        fields = {"Fax"};
         break;
     case Mode::Telemovel:
         command = "cmdProcurarTelemovel";
-        fields = {QStringLiteral("Telemovel1"), QStringLiteral("Telemovel2"), QStringLiteral("Telemovel3")};
+        fields = {"Telemovel1", "Telemovel2", "Telemovel3"};
         break;
     default:
         return {};
@@ -171,8 +173,8 @@ PhoneTable phoneTable(Mode mode, const Place &place)
     DE::instance().forEachRow(command, {}, [&](const RowReader &row) {
         if (idColumn < 0) {
             idColumn = row.column("ID");
-            for (const QString &name : fields)
-                columns.append(row.column(name.toLatin1().constData()));
+            for (const char *name : fields)
+                columns.append(row.column(name));
         }
         if (row.isNull(idColumn))
             return;
@@ -182,10 +184,7 @@ PhoneTable phoneTable(Mode mode, const Place &place)
             return;
         QByteArray &numbers = found.startRow(id);
         for (const int column : columns) {
-            for (const char c : row.utf8(column)) { // digits are the same bytes in UTF-8
-                if (c >= '0' && c <= '9')
-                    numbers.append(c);
-            }
+            appendDigits(numbers, row.utf8(column));
             numbers.append('|');
         }
         found.endRow();

@@ -21,7 +21,8 @@ class DE
     // an engine failure throws DbError, and nothing is written.
     Recordset run(const char *name, const QStringList &params = {});
     // The same command with its rows read one by one in place (see RowReader).
-    void forEachRow(const char *name, const QStringList &params, const std::function<void(const RowReader &)> &visit);
+    void forEachRow(const char *name, const QStringList &params,
+                    const std::function<void(const RowReader &)> &visit);
 
     void close();
     void reopen(); // same file as before

@@ -80,6 +80,11 @@ bool Recordset::isNull(int row, int column) const
     return cell(row, column).types[row] == SQLITE_NULL;
 }
 
+QString Recordset::textOrEmpty(int row, int column) const
+{
+    return isNull(row, column) ? QString() : text(row, column);
+}
+
 QString Recordset::text(int row, int column) const
 {
     const Column &c = cell(row, column);
@@ -132,6 +137,11 @@ bool Recordset::isNull(const QString &name) const
 QString Recordset::text(const QString &name) const
 {
     return text(currentRow(), column(name));
+}
+
+QString Recordset::textOrEmpty(const QString &name) const
+{
+    return textOrEmpty(currentRow(), column(name));
 }
 
 QVariant Recordset::value(const QString &name) const

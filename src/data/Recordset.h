@@ -28,6 +28,7 @@ class Recordset
     // at the end, or a NULL as text, number, date or time, throws DbError.
     bool isNull(const QString &name) const;
     QString text(const QString &name) const;
+    QString textOrEmpty(const QString &name) const; // NULL gives ""
     QVariant value(const QString &name) const; // NULL gives an invalid QVariant
     qint64 id(const QString &name) const;
     QDate date(const QString &name) const; // stored as yyyy-MM-dd
@@ -39,6 +40,7 @@ class Recordset
     int column(const QString &name) const; // unknown name: DbError
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
+    QString textOrEmpty(int row, int column) const;
     QVariant value(int row, int column) const;
     qint64 id(int row, int column) const;
 

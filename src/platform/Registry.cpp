@@ -56,7 +56,6 @@ std::optional<QJsonObject> loadStore()
     return document.object();
 }
 
-
 bool isRunKey(RegistryRoot root, const QString &subkey)
 {
     return root == RegistryRoot::HKEY_CURRENT_USER && subkey.compare(RunSubkey, Qt::CaseInsensitive) == 0;
@@ -128,8 +127,8 @@ bool writeAutostartEntry(const QString &valueName, const QString &data)
                                          "Exec=%2\n"
                                          "Terminal=false\n")
                               .arg(escapeDesktopString(valueName), execLine(data));
-    return writeFileAtomically(QDir(Registry::autostartDir()).filePath(Registry::autostartFileName(valueName)),
-                    entry.toUtf8());
+    return writeFileAtomically(
+        QDir(Registry::autostartDir()).filePath(Registry::autostartFileName(valueName)), entry.toUtf8());
 }
 
 void removeAutostartEntry(const QString &valueName)

@@ -67,18 +67,12 @@ ComboBox *comboOf(const QString &form, const QString &combo)
 
 } // namespace
 
-ComboBox *comboDosGrupos(const QString &key)
-{
-    const GroupCombo *entry = findGroupCombo(key);
-    return entry ? comboOf(QLatin1String(entry->form), QLatin1String(entry->combo)) : nullptr;
-}
-
 void Carregar_Grupos(const QString &key)
 {
     const Recordset groups = DE::instance().run("cmdListarGrupos", {state().IDUtilizador});
     const GroupCombo *entry = findGroupCombo(key);
-    ComboBox *combo = comboDosGrupos(key);
-    if (!entry || !combo)
+    ComboBox *combo = entry ? comboOf(QLatin1String(entry->form), QLatin1String(entry->combo)) : nullptr;
+    if (!combo)
         return;
     const int name = groups.column(QStringLiteral("NomeGrupo"));
     const int id = groups.column(QStringLiteral("ID"));

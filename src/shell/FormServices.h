@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class ComboBox;
-
 // Procedures that nearly every window uses.
 
 // Appends the groups the current user may see (shared ones and his own, by
@@ -14,10 +12,6 @@ class ComboBox;
 // entry or selects. A key outside that list, or a window that is not open,
 // appends nothing. A failing query throws DbError.
 void Carregar_Grupos(const QString &key);
-
-// The combo a key of Carregar_Grupos names, or nullptr when there is none
-// (unknown key, window not open).
-ComboBox *comboDosGrupos(const QString &key);
 
 // Rebuilds the users combo ComboUsers of "frmNovoGrupo" or "frmEditGroup":
 // text 272 with item data 0 (shared by all users), then every user with his

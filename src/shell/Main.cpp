@@ -1,7 +1,6 @@
 #include "shell/Main.h"
 
 #include "data/DE.h"
-#include "shell/FormServices.h"
 #include "shell/Neighbours.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
@@ -11,7 +10,6 @@
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -19,24 +17,6 @@
 namespace {
 
 Main *g_instance = nullptr;
-
-// Keeps typed characters out of the group filter: it only offers its entries.
-class NoTyping : public QObject
-{
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (!key->text().isEmpty() && key->text().at(0).isPrint())
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The window's command buttons: the caption wraps onto a second line where
 // the design width is too narrow for it in this font, instead of being cut.
@@ -146,15 +126,8 @@ void Main::createControls()
     QFont boxFont(QStringLiteral("Tahoma"));
     boxFont.setPointSizeF(8.25);
     boxFont.setBold(true);
-    const auto box = [&](const char *name) {
-        auto *edit = make(new QLineEdit, name);
-        edit->setReadOnly(true);
-        edit->setFont(boxFont);
-        edit->hide();
-        return edit;
-    };
-    const auto bigBox = [&](const char *name) {
-        auto *edit = make(new QPlainTextEdit, name);
+    const auto box = [&](auto *edit, const char *name) {
+        make(edit, name);
         edit->setReadOnly(true);
         edit->setFont(boxFont);
         edit->hide();
@@ -166,20 +139,20 @@ void Main::createControls()
         label->hide();
         return label;
     };
-    txtTelefone1 = box("txtTelefone1");
-    txtTelefone2 = box("txtTelefone2");
-    txtFax = box("txtFax");
-    txtTelemovel1 = box("txtTelemovel1");
-    txtTelemovel2 = box("txtTelemovel2");
-    txtTelemovel3 = box("txtTelemovel3");
-    txtEmail1 = box("txtEmail1");
-    txtEmail2 = box("txtEmail2");
-    txtWebsite = box("txtWebsite");
-    txtGrupo = box("txtGrupo");
-    txtAniversario = box("txtAniversario");
-    txtIdade = box("txtIdade");
-    txtMorada = bigBox("txtMorada");
-    txtObs = bigBox("txtObs");
+    txtTelefone1 = box(new QLineEdit, "txtTelefone1");
+    txtTelefone2 = box(new QLineEdit, "txtTelefone2");
+    txtFax = box(new QLineEdit, "txtFax");
+    txtTelemovel1 = box(new QLineEdit, "txtTelemovel1");
+    txtTelemovel2 = box(new QLineEdit, "txtTelemovel2");
+    txtTelemovel3 = box(new QLineEdit, "txtTelemovel3");
+    txtEmail1 = box(new QLineEdit, "txtEmail1");
+    txtEmail2 = box(new QLineEdit, "txtEmail2");
+    txtWebsite = box(new QLineEdit, "txtWebsite");
+    txtGrupo = box(new QLineEdit, "txtGrupo");
+    txtAniversario = box(new QLineEdit, "txtAniversario");
+    txtIdade = box(new QLineEdit, "txtIdade");
+    txtMorada = box(new QPlainTextEdit, "txtMorada");
+    txtObs = box(new QPlainTextEdit, "txtObs");
     imgTelefone1 = icon("imgTelefone1");
     imgTelefone2 = icon("imgTelefone2");
     imgFax = icon("imgFax");
@@ -202,7 +175,7 @@ void Main::createControls()
     PontoTarefas = make(new QLabel, "PontoTarefas");
 
     FocusColours::apply(ComboGrupos);
-    ComboGrupos->installEventFilter(new NoTyping(ComboGrupos));
+    ComboGrupos->setTypingIgnored(true);
 }
 
 // The window's design geometry, in twips; the panel rows are those of a
@@ -376,16 +349,6 @@ void Main::createMenus()
     action(MenuSystemTray, SystemTraySair, "SystemTraySair", QStringLiteral("Sair"));
 }
 
-QAction *Main::addToolbarButton(const QString &key, const QString &text)
-{
-    QAction *button = Toolbar1->addAction(text);
-    button->setObjectName(key);
-    button->setData(key);
-    m_toolbarButtons.insert(key, button);
-    connect(button, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    return button;
-}
-
 void Main::createToolbar()
 {
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
@@ -421,8 +384,13 @@ void Main::createToolbar()
         {"opcoes", "Opções"},
         {"ajuda", "Ajuda"},
     };
-    for (const auto &button : buttons)
-        addToolbarButton(QString::fromLatin1(button.key), QString::fromUtf8(button.text));
+    for (const auto &entry : buttons) {
+        const QString key = QString::fromLatin1(entry.key);
+        QAction *button = Toolbar1->addAction(QString::fromUtf8(entry.text));
+        button->setObjectName(key);
+        m_toolbarButtons.insert(key, button);
+        connect(button, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
     for (const char *key : {"editar_contacto", "eliminar_contacto", "enviar_email", "messenger",
                             "visitar_website", "cima", "baixo"})
         m_toolbarButtons.value(QString::fromLatin1(key))->setEnabled(false);

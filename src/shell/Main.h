@@ -130,7 +130,7 @@ class Main : public FormBase<QMainWindow>
     void ListaNomes_MouseMove();
     void ListaNomes_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
     // Empties and hides every box and icon of the panel and disables the
-    // commands that act on a contact.
+    // commands that act on a contact (the pop-up menu's items excepted).
     void limparPainel();
     // The panel's grid: Top and Left in twips of rows 1 to 17; -1 for any other row.
     static int Calcular_Topo(int row);
@@ -334,7 +334,6 @@ class Main : public FormBase<QMainWindow>
     void placeControls(); // the design geometry, in twips
     void connectShellHandlers();
     void applyNeighbours(); // disables commands whose window is not built
-    QAction *addToolbarButton(const QString &key, const QString &text);
 
     // MainStartup.cpp
     void setCaptions(); // the caption table, row by row
@@ -349,15 +348,9 @@ class Main : public FormBase<QMainWindow>
     QHash<QString, QAction *> m_toolbarButtons;
     KeyPreview *m_keyPreview = nullptr;
     bool m_startedHidden = false;
-    bool m_starting = false;     // the start-up runs: a failed list load shows no message
-    bool m_reloadFailed = false; // the last reload by the group filter failed
+    bool m_starting = false; // the start-up runs: a failed list load shows no message
 
     // Per icon owner: a message that arrives while the previous one of the
     // same owner is still being handled (its menu is open) is ignored.
-    struct IconMessage
-    {
-        Tray::Event last = Tray::LeftButtonDown;
-        bool busy = false;
-    };
-    IconMessage m_iconMessages[3]; // [1] Picture1, [2] Picture2
+    bool m_iconBusy[3] = {}; // [1] Picture1, [2] Picture2
 };

@@ -43,7 +43,6 @@ void Main::Form_Load()
 {
     SharedState &s = state();
     m_starting = true;
-    applyNeighbours();
 
     // Each step skips only its own failure: whatever it would have set keeps
     // its design value or its earlier one, and the next step runs.
@@ -110,10 +109,7 @@ void Main::Form_Load()
         [this] {
             ComboGrupos->AddItem(Ler_Texto(48), 0);
             Carregar_Grupos(QStringLiteral("Main"));
-            m_reloadFailed = false;
             ComboGrupos->setListIndex(0);
-            if (m_reloadFailed)
-                throw DbError(QStringLiteral("the contact list could not be loaded"));
         },
         [this] { openMemos(); },
         [this] { addTrayIcon(); },

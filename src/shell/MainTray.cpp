@@ -51,13 +51,12 @@ void Main::Picture_MouseMove(int owner, Tray::Event event)
 {
     if (owner != 1 && owner != 2)
         return;
-    IconMessage &message = m_iconMessages[owner];
-    message.last = event;
     // The menu and the windows opened from it run their own event loops, in
     // which further clicks on the icon arrive: those are ignored.
-    if (message.busy)
+    bool &busy = m_iconBusy[owner];
+    if (busy)
         return;
-    message.busy = true;
+    busy = true;
     switch (event) {
     case Tray::LeftButtonDown:
         if (owner == 2) {
@@ -76,5 +75,5 @@ void Main::Picture_MouseMove(int owner, Tray::Event event)
         PopupMenu::exec(MenuSystemTray, QCursor::pos());
         break;
     }
-    message.busy = false;
+    busy = false;
 }

@@ -41,6 +41,6 @@ class frmSeleccionarIdioma : public FormBase<QDialog>
 
   private:
     enum Seed { Portuguese, English, French };
-    void seed(const QString &language, Seed words);
+    void seed(const QString &language, Seed which);
     void notAvailable();
 };

@@ -1,5 +1,7 @@
 #include "ui/ComboBox.h"
 
+#include <QKeyEvent>
+
 ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -61,4 +63,13 @@ void ComboBox::selectSilently(int index)
     ++m_silent;
     setCurrentIndex(index);
     --m_silent;
+}
+
+void ComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (m_typingIgnored && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }

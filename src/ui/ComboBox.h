@@ -26,11 +26,19 @@ class ComboBox : public QComboBox
     // entry outside the list.
     bool setListIndex(int index);
 
+    // An entry is only picked from the list: typed characters are discarded
+    // (a plain drop-down would jump to the entry they begin).
+    void setTypingIgnored(bool ignored) { m_typingIgnored = ignored; }
+
   signals:
     void Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void selectSilently(int index);
 
     int m_silent = 0; // > 0 while the code changes entries or selection
+    bool m_typingIgnored = false;
 };

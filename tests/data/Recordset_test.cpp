@@ -54,6 +54,8 @@ TEST_F(RecordsetTest, NullIsNoTextButAnEmptyValue)
                "'09:05' AS Hora");
     EXPECT_TRUE(rs.isNull("Obs"));
     EXPECT_THROW(rs.text("Obs"), DbError);
+    EXPECT_EQ(rs.textOrEmpty("Obs"), "");
+    EXPECT_EQ(rs.textOrEmpty("Grupo"), "12");
     EXPECT_THROW(rs.id("Obs"), DbError);
     EXPECT_FALSE(rs.value("Obs").isValid());
     EXPECT_FALSE(rs.isNull("Fax"));

@@ -30,8 +30,8 @@ bool birthDateAccepted(const QString &day, const QString &month, const QString &
         // A leap year, so that a birthday on 29 February can be kept without a year.
         return QDate::isValid(2000, m, d);
     }
-    const int y = digitsValue(year, 4);
     if (year.size() != 4)
         return false;
+    const int y = digitsValue(year, 4);
     return y > 0 && QDate::isValid(y, m, d);
 }

@@ -54,8 +54,9 @@ bool createKey(const QString &path, SecretKey &key)
 {
     crypto_secretbox_keygen(key.bytes);
     // Owner-only before the key is written, so it is never readable by others.
-    return writeFileAtomically(path, QByteArray::fromRawData(reinterpret_cast<const char *>(key.bytes), sizeof key.bytes),
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return writeFileAtomically(
+        path, QByteArray::fromRawData(reinterpret_cast<const char *>(key.bytes), sizeof key.bytes),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // The key of the key file, which is created on first use. A key file that

@@ -6,29 +6,48 @@
 
 namespace {
 
-const QLatin1String kLanguages[] = {
-    QLatin1String("PortuguesPT"), QLatin1String("PortuguesBR"), QLatin1String("InglesUK"),
-    QLatin1String("EspanholES"),  QLatin1String("ItalianoIT"),  QLatin1String("FrancesFR"),
-    QLatin1String("AlemaoDE"),
+// The interface languages: the text column of each, and its locale.
+struct Language
+{
+    QLatin1String column;
+    QLocale::Language language;
+    QLocale::Territory territory;
 };
+
+const Language kLanguages[] = {
+    {QLatin1String("PortuguesPT"), QLocale::Portuguese, QLocale::Portugal},
+    {QLatin1String("PortuguesBR"), QLocale::Portuguese, QLocale::Brazil},
+    {QLatin1String("InglesUK"), QLocale::English, QLocale::UnitedKingdom},
+    {QLatin1String("EspanholES"), QLocale::Spanish, QLocale::Spain},
+    {QLatin1String("ItalianoIT"), QLocale::Italian, QLocale::Italy},
+    {QLatin1String("FrancesFR"), QLocale::French, QLocale::France},
+    {QLatin1String("AlemaoDE"), QLocale::German, QLocale::Germany},
+};
+
+// The current language's entry; null when IdiomaActual names none.
+const Language *currentLanguage()
+{
+    for (const Language &entry : kLanguages) {
+        if (state().IdiomaActual == entry.column)
+            return &entry;
+    }
+    return nullptr;
+}
 
 } // namespace
 
 QString Ler_Texto(int id)
 {
-    const QString &language = state().IdiomaActual;
-    for (const QLatin1String column : kLanguages) {
-        if (language != column)
-            continue;
-        const Recordset rs = DE::instance().run("cmdLerIdioma", {QString::number(id)});
-        if (rs.eof())
-            throw DbError(QStringLiteral("There is no text %1").arg(id));
-        const int field = rs.column(column);
-        if (rs.isNull(0, field))
-            throw DbError(QStringLiteral("Text %1 has no %2 wording").arg(id).arg(column));
-        return rs.text(0, field);
-    }
-    return {};
+    const Language *language = currentLanguage();
+    if (!language)
+        return {};
+    const Recordset rs = DE::instance().run("cmdLerIdioma", {QString::number(id)});
+    if (rs.eof())
+        throw DbError(QStringLiteral("There is no text %1").arg(id));
+    const int field = rs.column(language->column);
+    if (rs.isNull(0, field))
+        throw DbError(QStringLiteral("Text %1 has no %2 wording").arg(id).arg(language->column));
+    return rs.text(0, field);
 }
 
 QString textOrEmpty(int id)
@@ -42,20 +61,6 @@ QString textOrEmpty(int id)
 
 QLocale interfaceLocale()
 {
-    static const struct
-    {
-        const char *column;
-        QLocale::Language language;
-        QLocale::Territory territory;
-    } locales[] = {
-        {"PortuguesPT", QLocale::Portuguese, QLocale::Portugal}, {"PortuguesBR", QLocale::Portuguese, QLocale::Brazil},
-        {"InglesUK", QLocale::English, QLocale::UnitedKingdom},  {"EspanholES", QLocale::Spanish, QLocale::Spain},
-        {"ItalianoIT", QLocale::Italian, QLocale::Italy},         {"FrancesFR", QLocale::French, QLocale::France},
-        {"AlemaoDE", QLocale::German, QLocale::Germany},
-    };
-    for (const auto &entry : locales) {
-        if (state().IdiomaActual == QLatin1String(entry.column))
-            return QLocale(entry.language, entry.territory);
-    }
-    return QLocale();
+    const Language *language = currentLanguage();
+    return language ? QLocale(language->language, language->territory) : QLocale();
 }
