@@ -61,18 +61,9 @@ struct Book
 {
     Book()
     {
-        seedDatabase(copySuppliedDatabase(folder.path()), kContacts, kGroups, kSeed);
-        for (const char *picture : {"semfoto_big.jpg", "fotoerro_big.jpg"})
-            QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/") + QLatin1String(picture),
-                        folder.filePath(picture));
+        makeSeededProgramFolder(folder.path(), kContacts, kGroups, kSeed);
         photo = folder.filePath(QStringLiteral("camera.jpg"));
         writeCameraPhoto(photo);
-        QFile ini(folder.filePath(QStringLiteral("config.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[basedados]\ncaminhobd=" + folder.filePath(QStringLiteral("zembra.mdb")).toUtf8() + "\n");
-        ini.close();
-        resetState();
-        state().AppPath = folder.path();
         window = std::make_unique<Main>();
         window->Load(); // fills the group filter and lists all groups
         window->show();

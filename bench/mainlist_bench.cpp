@@ -33,15 +33,7 @@ struct Book
 {
     Book()
     {
-        seedDatabase(copySuppliedDatabase(folder.path()), kContacts, kGroups, kSeed);
-        QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/semfoto_big.jpg"),
-                    folder.filePath("semfoto_big.jpg"));
-        QFile ini(folder.filePath("config.ini"));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[basedados]\ncaminhobd=" + folder.filePath("zembra.mdb").toUtf8() + "\n");
-        ini.close();
-        resetState();
-        state().AppPath = folder.path();
+        makeSeededProgramFolder(folder.path(), kContacts, kGroups, kSeed);
         window = std::make_unique<Main>();
         window->Load(); // fills the group filter and loads all groups once
         window->show();

@@ -44,16 +44,7 @@ Book &book()
     static Book b;
     if (b.main)
         return b;
-    const QString database = copySuppliedDatabase(b.folder.path());
-    seedDatabase(database, kContacts, kGroups, kSeed);
-    QFile ini(b.folder.filePath(QStringLiteral("config.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[basedados]\ncaminhobd=" + database.toUtf8() + "\n");
-    ini.close();
-    DE::reset();
-    resetState();
-    state().AppPath = b.folder.path();
-    state().CaminhoBD = database;
+    makeSeededProgramFolder(b.folder.path(), kContacts, kGroups, kSeed);
     // No message box may wait for a user during the run.
     MsgBox::setTestDouble(true);
     b.main = std::make_unique<Main>();

@@ -1,6 +1,8 @@
 #include "support/Seed.h"
 
 #include "data/Connection.h"
+#include "data/DE.h"
+#include "shell/core/SharedState.h"
 
 #include <QFile>
 #include <QStringList>
@@ -132,4 +134,23 @@ void seedDatabase(const QString &path, int contacts, int groups, unsigned seed)
         addContact.execute();
     }
     transaction.commit();
+}
+
+QString makeSeededProgramFolder(const QString &folder, int contacts, int groups, unsigned seed)
+{
+    const QString database = copySuppliedDatabase(folder);
+    seedDatabase(database, contacts, groups, seed);
+    for (const char *picture : {"semfoto_big.jpg", "fotoerro_big.jpg"})
+        QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/") + QLatin1String(picture),
+                    folder + u'/' + QLatin1String(picture));
+    QFile ini(folder + QStringLiteral("/config.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write config.ini into " + folder.toStdString());
+    ini.write("[basedados]\ncaminhobd=" + database.toUtf8() + "\n");
+    ini.close();
+    DE::reset();
+    resetState();
+    state().AppPath = folder;
+    state().CaminhoBD = database;
+    return database;
 }

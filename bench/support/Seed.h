@@ -11,3 +11,8 @@ QString copySuppliedDatabase(const QString &folder);
 // transaction: names with accents and mixed case, phones, addresses, e-mail,
 // birthdays and notes of about 200 characters.
 void seedDatabase(const QString &path, int contacts, int groups, unsigned seed);
+
+// A whole program folder for a benchmark: the seeded database, the program's
+// default pictures and a config.ini naming the database; the shared state is
+// reset to that folder with no connection open. Returns the database's path.
+QString makeSeededProgramFolder(const QString &folder, int contacts, int groups, unsigned seed);

@@ -204,6 +204,9 @@ bool write(const QString &path, const QString &section, const QString &key, cons
     for (const Line &line : lines)
         data += line.text + line.ending;
 
+    // A settings file goes only into a folder that exists; none is made for it.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return false;
     return writeFileAtomically(path, data);
 }
 
