@@ -1,6 +1,9 @@
+#include "admin/Admin.h"
+#include "organizer/Organizer.h"
 #include "shell/Main.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
+#include "transfer/Transfer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +21,10 @@ int main(int argc, char *argv[])
     Program::copySuppliedFiles(executableFolder, folder);
     state().AppPath = QDir::toNativeSeparators(folder);
 
-    // The windows of the other parts set their entry points (shell/Neighbours.h) here.
+    // The windows of the other parts set their entry points (shell/Neighbours.h).
+    registerOrganizer();
+    registerAdmin();
+    registerTransfer();
 
     Main window;
     window.Load(); // the start-up

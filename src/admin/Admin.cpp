@@ -1,0 +1,7 @@
+#include "admin/Admin.h"
+
+#include "shell/Neighbours.h"
+
+void registerAdmin()
+{
+}

@@ -1,0 +1,7 @@
+#include "organizer/Organizer.h"
+
+#include "shell/Neighbours.h"
+
+void registerOrganizer()
+{
+}

@@ -1,0 +1,7 @@
+#include "transfer/Transfer.h"
+
+#include "shell/Neighbours.h"
+
+void registerTransfer()
+{
+}
