@@ -30,6 +30,11 @@ struct Neighbours
     // Options dialog, modally, main window enabled. At a first run its Cancel
     // button is disabled (primeiraVez true).
     std::function<void(bool primeiraVez)> opcoes;
+    // The same dialog shown modeless (the mail pop-up opens it after a failed check).
+    std::function<void()> opcoesNaoModal;
+    // Mail account editor frmAddEditEmail, modally: mode in state().ModoEmail
+    // ("Add" or "Edit"), the account in state().IDEmailActual.
+    std::function<void()> addEditEmail;
 
     // Opens one stored memo window from the current row of cmdListarMemos
     // (every column of TblMemos), modeless, its Save button hidden.
@@ -83,6 +88,9 @@ struct Neighbours
     std::function<void()> importar; // frmImportar
     std::function<void()> exportar; // frmExportar
     std::function<void()> backup;   // frmBackup
+    // The task sheet (tarefa.rpt) of one task, through the report control of
+    // the task acknowledgement window; the window stays open.
+    std::function<void(qint64 idTarefa)> imprimirTarefa;
 };
 
 Neighbours &neighbours();
