@@ -142,14 +142,11 @@ void Main::ListaNomes_Click()
                            txtEmail1, txtEmail2, txtWebsite, txtGrupo, txtAniversario, txtIdade})
         box->setCursorPosition(0);
 
-    const Presenca presence = presenca(rs.textOrEmpty(QStringLiteral("MSNMessenger")));
-    const bool messenger = commandAvailable(mnuMessenger);
-    if (QAction *button = Toolbar1Button(QStringLiteral("messenger"))) {
-        button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(presence.picture))));
-        button->setEnabled(presence.button && messenger);
-    }
-    mnuMessenger->setEnabled(presence.commands && messenger);
-    RightClickMessenger->setEnabled(presence.commands && messenger);
+    // The stored presence until the client is asked; the address pictures
+    // start plain, as nothing has been asked about this contact yet.
+    mostrarPresenca(nullptr, rs.textOrEmpty(QStringLiteral("MSNMessenger")));
+    mostrarEmailSimples(imgEmail1);
+    mostrarEmailSimples(imgEmail2);
 
     // Starts the presence refresh, or restarts its interval.
     TimerStatusOfContact->setEnabled(false);
@@ -343,4 +340,27 @@ void Main::Painel::showPhoto(const QString &fotografia)
         s.AlturaOriginal = 0;
         Ajustar_Imagem();
     }
+}
+
+void Main::mostrarPresenca(QLabel *imagemEndereco, const QString &estado)
+{
+    const Presenca presence = presenca(estado);
+    if (imagemEndereco) {
+        const char *picture = presence.button ? presence.picture : "panel_email";
+        const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture)));
+        imagemEndereco->setPixmap(icon.pixmap(imagemEndereco->size(), imagemEndereco->devicePixelRatioF()));
+    }
+    const bool messenger = commandAvailable(mnuMessenger);
+    if (QAction *button = Toolbar1Button(QStringLiteral("messenger"))) {
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(presence.picture))));
+        button->setEnabled(presence.button && messenger);
+    }
+    mnuMessenger->setEnabled(presence.commands && messenger);
+    RightClickMessenger->setEnabled(presence.commands && messenger);
+}
+
+void Main::mostrarEmailSimples(QLabel *imagemEndereco)
+{
+    const QIcon icon(QStringLiteral(":/icons/panel_email.svg"));
+    imagemEndereco->setPixmap(icon.pixmap(imagemEndereco->size(), imagemEndereco->devicePixelRatioF()));
 }

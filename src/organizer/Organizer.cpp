@@ -1,7 +1,32 @@
 #include "organizer/Organizer.h"
 
+#include "organizer/Messenger.h"
+#include "organizer/UpdateCheck.h"
+#include "shell/Main.h"
 #include "shell/Neighbours.h"
+
+namespace {
+
+// Runs an action on the main window's state; nothing before the window exists.
+template <typename Part, typename Action> std::function<void()> noMain(Action action)
+{
+    return [action] {
+        if (Main *main = Main::instance())
+            action(Part::of(*main));
+    };
+}
+
+} // namespace
 
 void registerOrganizer()
 {
+    Neighbours &n = neighbours();
+
+    n.TimerDownload_Timer = noMain<UpdateCheck>([](UpdateCheck &u) { u.TimerDownload_Timer(); });
+    n.Mostrar_Estado_Messenger = noMain<Messenger>([](Messenger &m) { m.Mostrar_Estado_Messenger(); });
+    n.enviarMensagem = noMain<Messenger>([](Messenger &m) { m.enviarMensagem(); });
+    n.sincronizarMessenger = [](bool comProgresso) {
+        if (Main *main = Main::instance())
+            Messenger::of(*main).sincronizar(comProgresso);
+    };
 }

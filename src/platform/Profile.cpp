@@ -161,6 +161,12 @@ QString read(const QString &path, const QString &section, const QString &key)
     return value;
 }
 
+bool contains(const QString &path, const QString &section, const QString &key)
+{
+    const std::optional<QByteArray> data = readFile(path);
+    return data && locate(splitLines(*data), section, key).key.has_value();
+}
+
 bool write(const QString &path, const QString &section, const QString &key, const QString &value)
 {
     if (!storable(section, key, value))

@@ -16,6 +16,9 @@ inline constexpr int MaxValueLength = 254;
 // readable regular file.
 QString read(const QString &path, const QString &section, const QString &key);
 
+// Whether the section holds the key at all (with any value, empty included).
+bool contains(const QString &path, const QString &section, const QString &key);
+
 // Sets the key, creating the file, the section and the key as needed. Every
 // other line of the file is kept byte for byte: an existing key line is
 // replaced in place, a new key goes after the last line of its section, a new

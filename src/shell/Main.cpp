@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "data/DE.h"
+#include "platform/Presence.h"
 #include "shell/Neighbours.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <memory>
+
 class KeyPreview;
 class Pop3Check; // mail-check layer (platform/Pop3Check), created by the mail notification
 class Presence;  // presence layer (platform/Presence), created by the Messenger step
@@ -142,6 +144,12 @@ class Main : public FormBase<QMainWindow>
     // Whether the window a command opens is part of this build; the commands
     // of the contact panel are always available.
     bool commandAvailable(const QAction *command) const;
+    // A Messenger status (the stored text or the client's code): the picture
+    // beside an address box (when one is given), the toolbar button
+    // "messenger" and the instant-message commands. Empty or "0" is no status.
+    void mostrarPresenca(QLabel *imagemEndereco, const QString &estado);
+    // The plain address picture beside an address box.
+    void mostrarEmailSimples(QLabel *imagemEndereco);
 
     // Link boxes, the window's surface and quick search (contacts/MainLinks.cpp).
     void txtEmail1_MouseMove();
@@ -235,7 +243,7 @@ class Main : public FormBase<QMainWindow>
     // window through the Qt parent. The file and print dialogs and the reports
     // are stateless layers (ui/CommonDialog, platform/report) and need no member.
     Pop3Check *MailNotification1 = nullptr;
-    Presence *objMessenger = nullptr;
+    std::unique_ptr<Presence> objMessenger;
 
     // The eight timers (intervals and start states are design values).
     Timer *timerTarefas;

@@ -29,6 +29,11 @@ void Escrever_INI(const QString &section, const QString &key, const QString &val
     Profile::write(settingsFile(), section, key, value);
 }
 
+bool Existe_INI(const QString &section, const QString &key)
+{
+    return Profile::contains(settingsFile(), section, key);
+}
+
 QString secaoUtilizador(const QString &word)
 {
     return word + state().IDUtilizador;

@@ -17,6 +17,9 @@ QString Ler_INI(const QString &section, const QString &key);
 // value that cannot be stored is silently not stored.
 void Escrever_INI(const QString &section, const QString &key, const QString &value);
 
+// Whether the settings file holds the key at all, an empty value included.
+bool Existe_INI(const QString &section, const QString &key);
+
 // The section of a per-user setting: the word followed by the current user's
 // ID ("emailnotify" + "12" -> "emailnotify12"; the word alone before a login).
 QString secaoUtilizador(const QString &word);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QTcpServer>
+
+// A small HTTP server on 127.0.0.1 for the tests: every request gets the one
+// scripted answer (status and body) and closes its connection. It records the
+// head of each request it received.
+class HttpTestServer : public QObject
+{
+  public:
+    HttpTestServer();
+
+    quint16 port() const { return m_server.serverPort(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+
+    void answer(int status, const QByteArray &body)
+    {
+        m_status = status;
+        m_body = body;
+    }
+
+    // Heads of the requests so far ("GET /versao.ini HTTP/1.1\r\nHost: ...").
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+    // A port on 127.0.0.1 on which nothing listens.
+    static quint16 closedPort();
+
+  private:
+    QTcpServer m_server;
+    QList<QByteArray> m_requests;
+    int m_status = 200;
+    QByteArray m_body;
+};
+
+// Processes events until the condition holds or the time is up; the result of
+// the last look at the condition.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
