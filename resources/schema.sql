@@ -48,6 +48,9 @@ CREATE TABLE TblLista (
 CREATE INDEX IdxListaNome ON TblLista (Nome COLLATE NOCASE_UNICODE, ID, Grupo);
 -- One group's contacts, already in name order.
 CREATE INDEX IdxListaGrupo ON TblLista (Grupo, Nome COLLATE NOCASE_UNICODE, ID);
+-- Presence is stored by address, for every contact holding it as either address.
+CREATE INDEX IdxListaEmail1 ON TblLista (Email1 COLLATE NOCASE_UNICODE);
+CREATE INDEX IdxListaEmail2 ON TblLista (Email2 COLLATE NOCASE_UNICODE);
 
 CREATE TABLE TblGrupos (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
