@@ -1,9 +1,14 @@
 #include "organizer/Organizer.h"
 
+#include "organizer/MailNotification.h"
 #include "organizer/Messenger.h"
 #include "organizer/UpdateCheck.h"
+#include "organizer/frmAddEditEmail.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
+#include "ui/Forms.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -28,5 +33,13 @@ void registerOrganizer()
     n.sincronizarMessenger = [](bool comProgresso) {
         if (Main *main = Main::instance())
             Messenger::of(*main).sincronizar(comProgresso);
+    };
+
+    // Mail notification and its account editor.
+    registerMailNotification();
+    n.addEditEmail = [] {
+        QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : Main::instance();
+        frmAddEditEmail editor(owner);
+        Forms::showModal(&editor);
     };
 }

@@ -80,9 +80,9 @@ TEST_F(SecretTest, RoundTripsUnderTheKeyFile)
 {
     for (const QString &clear :
          {QString(), QStringLiteral("pop3 pass"), QString::fromUtf8("p\xc3\xa1ss\xe2\x82\xac")}) {
-        const QString stored = Passwords::encryptSecret(clear);
-        ASSERT_FALSE(stored.isEmpty());
-        EXPECT_EQ(Passwords::decryptSecret(stored), clear);
+        const std::optional<QString> stored = Passwords::encryptSecret(clear);
+        ASSERT_TRUE(stored && !stored->isEmpty());
+        EXPECT_EQ(Passwords::decryptSecret(*stored), clear);
     }
     // A fresh nonce every time.
     EXPECT_NE(Passwords::encryptSecret("same"), Passwords::encryptSecret("same"));
@@ -90,7 +90,7 @@ TEST_F(SecretTest, RoundTripsUnderTheKeyFile)
 
 TEST_F(SecretTest, KeyFileIsOwnerOnly)
 {
-    ASSERT_FALSE(Passwords::encryptSecret("x").isEmpty());
+    ASSERT_TRUE(Passwords::encryptSecret("x"));
     QFile file(keyFile());
     ASSERT_TRUE(file.exists());
     EXPECT_EQ(file.size(), 32);
@@ -103,45 +103,46 @@ TEST_F(SecretTest, KeyFileIsOwnerOnly)
 
 TEST_F(SecretTest, OtherKeyCannotDecrypt)
 {
-    const QString stored = Passwords::encryptSecret("pop3 pass");
+    const QString stored = Passwords::encryptSecret("pop3 pass").value();
     Passwords::setKeyFilePath(dir.filePath("other.key"));
-    ASSERT_FALSE(Passwords::encryptSecret("x").isEmpty()); // creates the other key
-    EXPECT_EQ(Passwords::decryptSecret(stored), "");
+    ASSERT_TRUE(Passwords::encryptSecret("x")); // creates the other key
+    EXPECT_EQ(Passwords::decryptSecret(stored), std::nullopt);
 }
 
 TEST_F(SecretTest, NoKeyFileDecryptsNothingAndCreatesNone)
 {
-    const QString stored = Passwords::encryptSecret("pop3 pass");
+    const QString stored = Passwords::encryptSecret("pop3 pass").value();
     QFile::remove(keyFile());
-    EXPECT_EQ(Passwords::decryptSecret(stored), "");
+    EXPECT_EQ(Passwords::decryptSecret(stored), std::nullopt);
     EXPECT_FALSE(QFile::exists(keyFile()));
 }
 
-TEST_F(SecretTest, DamagedKeyFileIsKeptAndUsedForNothing)
+TEST_F(SecretTest, DamagedKeyFileIsKeptAndReportedAsAFailure)
 {
-    const QString stored = Passwords::encryptSecret("pop3 pass");
+    const QString stored = Passwords::encryptSecret("pop3 pass").value();
     QFile file(keyFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("short");
     file.close();
 
-    EXPECT_EQ(Passwords::encryptSecret("new"), "");
-    EXPECT_EQ(Passwords::decryptSecret(stored), "");
+    EXPECT_EQ(Passwords::encryptSecret("new"), std::nullopt);
+    EXPECT_EQ(Passwords::decryptSecret(stored), std::nullopt);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "short");
 }
 
-TEST_F(SecretTest, JunkDecryptsToEmpty)
+TEST_F(SecretTest, JunkIsNotASecret)
 {
-    const QByteArray box = QByteArray::fromBase64(Passwords::encryptSecret("pop3 pass").toLatin1());
+    EXPECT_EQ(Passwords::decryptSecret(QString()), QString()); // no password stored
+    const QByteArray box = QByteArray::fromBase64(Passwords::encryptSecret("pop3 pass").value().toLatin1());
     QByteArray tampered = box;
     tampered[tampered.size() - 1] = char(tampered.at(tampered.size() - 1) ^ 1);
 
     for (const QString &junk :
-         {QString(), QStringLiteral("pop3 pass"), QStringLiteral("not base64 at all!"),
-          Codificar("pop3 pass"), QString::fromLatin1(box.left(39).toBase64()),
-          QString::fromLatin1(box.left(40).toBase64()), QString::fromLatin1(tampered.toBase64())})
-        EXPECT_EQ(Passwords::decryptSecret(junk), "") << junk.toStdString();
+         {QStringLiteral("pop3 pass"), QStringLiteral("not base64 at all!"), Codificar("pop3 pass"),
+          QString::fromLatin1(box.left(39).toBase64()), QString::fromLatin1(box.left(40).toBase64()),
+          QString::fromLatin1(tampered.toBase64())})
+        EXPECT_EQ(Passwords::decryptSecret(junk), std::nullopt) << junk.toStdString();
 }
 
 } // namespace

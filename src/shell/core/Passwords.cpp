@@ -103,11 +103,11 @@ bool verifyPassword(const QString &stored, const QString &typed)
     return match;
 }
 
-QString encryptSecret(const QString &clear)
+std::optional<QString> encryptSecret(const QString &clear)
 {
     SecretKey key;
     if (!sodiumReady() || !loadKey(key, true))
-        return {};
+        return std::nullopt;
     QByteArray message = clear.toUtf8();
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
     auto *nonce = reinterpret_cast<unsigned char *>(box.data());
@@ -119,23 +119,25 @@ QString encryptSecret(const QString &clear)
     return QString::fromLatin1(box.toBase64());
 }
 
-QString decryptSecret(const QString &stored)
+std::optional<QString> decryptSecret(const QString &stored)
 {
+    if (stored.isEmpty())
+        return QString();
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray &box = decoded.decoded;
     if (!decoded || box.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return {};
+        return std::nullopt;
     SecretKey key;
     if (!sodiumReady() || !loadKey(key, false))
-        return {};
+        return std::nullopt;
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
     const auto *cipher = nonce + crypto_secretbox_NONCEBYTES;
     const qsizetype cipherSize = box.size() - crypto_secretbox_NONCEBYTES;
     QByteArray message(cipherSize - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()), cipher,
                                    static_cast<unsigned long long>(cipherSize), nonce, key.bytes) != 0)
-        return {};
+        return std::nullopt;
     const QString clear = QString::fromUtf8(message);
     wipe(message);
     return clear;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Security services for the two kinds of password the program keeps.
 // User passwords are only ever compared, so they are stored as one-way
 // Argon2id strings. Mail-account passwords must be sent to the mail server,
@@ -17,13 +19,15 @@ QString hashPassword(const QString &password);
 // anything else stored there (an empty or old-style value included).
 bool verifyPassword(const QString &stored, const QString &typed);
 
-// The base64 text of a fresh nonce followed by the encrypted secret; empty
-// when the key file cannot be read or created.
-QString encryptSecret(const QString &clear);
+// The base64 text of a fresh nonce followed by the encrypted secret; nothing
+// when the key file cannot be read or created (a damaged key file included),
+// so a secret is never stored empty by mistake.
+std::optional<QString> encryptSecret(const QString &clear);
 
-// The clear secret; empty when the stored text is empty, not ours, damaged or
-// encrypted under another key.
-QString decryptSecret(const QString &stored);
+// The clear secret; "" for an empty stored text (no password); nothing when
+// the stored text is not ours, is damaged, or cannot be decrypted with the
+// key file's key.
+std::optional<QString> decryptSecret(const QString &stored);
 
 // The key file, created with owner-only permissions on first use;
 // setKeyFilePath("") goes back to the default in the user's config folder.

@@ -79,6 +79,8 @@ struct SharedState
     IconeTrayRecord IconeTray;
     bool TrayBloqueado = false;
     int NotificacaoEmailIniciada = 0;
+    QString EmailActual;        // address of the mail account checked last; "" until one is loaded
+    int ErroEmail = 0;          // 1 after a failed mail check (the pop-up's click then opens the options)
 };
 
 SharedState &state();

@@ -1,0 +1,179 @@
+#include "organizer/frmAddEditEmail.h"
+
+#include "data/DE.h"
+#include "data/DbError.h"
+#include "platform/Pop3Check.h"
+#include "shell/core/Passwords.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+constexpr int maxLength = 50;
+
+// Messages of the editor, by text id.
+constexpr int textNoAddress = 1101;
+constexpr int textNoServer = 1102;
+constexpr int textNoUser = 1103;
+constexpr int textBadServer = 1104;
+constexpr int textCannotEncrypt = 1105;
+constexpr int textCannotDecrypt = 1106;
+constexpr int textUnchanged = 1108;
+
+} // namespace
+
+frmAddEditEmail::frmAddEditEmail(QWidget *parent) : FormBase<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("frmAddEditEmail"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("ADICIONAR CONTA DE E-MAIL"));
+    Twips::useDesignFont(this);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    const auto label = [this](QLabel *&member, const char *name, int top) {
+        member = new QLabel(this);
+        member->setObjectName(QLatin1String(name));
+        member->setGeometry(Twips::rect(120, top, 3000, 225));
+    };
+    const auto box = [this](QLineEdit *&member, const char *name, int top) {
+        member = new QLineEdit(this);
+        member->setObjectName(QLatin1String(name));
+        member->setGeometry(Twips::rect(120, top, 3000, 285));
+        member->setMaxLength(maxLength);
+        connect(member, &QLineEdit::textChanged, this, &frmAddEditEmail::actualizarOk);
+    };
+    label(lbl1, "lbl1", 120);
+    box(txtEmail, "txtEmail", 360);
+    label(lbl2, "lbl2", 720);
+    box(txtServerName, "txtServerName", 960);
+    label(lbl3, "lbl3", 1320);
+    box(txtUsername, "txtUsername", 1560);
+    label(lbl4, "lbl4", 1920);
+    box(txtPalavraPasse, "txtPalavraPasse", 2160);
+    txtPalavraPasse->setEchoMode(QLineEdit::Password);
+
+    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setEnabled(false);
+    cmdOk->setAutoDefault(false);
+    cmdCancelar = new QPushButton(this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setAutoDefault(false);
+    cmdOk->setGeometry(Twips::rect(780, 2640, 1155, 315));
+    cmdCancelar->setGeometry(Twips::rect(1965, 2640, 1155, 315));
+    setFixedSize(Twips::size(3240, 3105));
+
+    setTabOrder(txtEmail, txtServerName);
+    setTabOrder(txtServerName, txtUsername);
+    setTabOrder(txtUsername, txtPalavraPasse);
+    setTabOrder(txtPalavraPasse, cmdOk);
+    setTabOrder(cmdOk, cmdCancelar);
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmAddEditEmail::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmAddEditEmail::cmdCancelar_Click);
+}
+
+void frmAddEditEmail::Form_Load()
+{
+    lbl1->setText(textOrEmpty(243));
+    lbl2->setText(textOrEmpty(244));
+    lbl3->setText(textOrEmpty(250));
+    lbl4->setText(textOrEmpty(90));
+    cmdCancelar->setText(textOrEmpty(43));
+
+    const SharedState &s = state();
+    if (s.ModoEmail == QLatin1String("Add")) {
+        setWindowTitle(textOrEmpty(248));
+    } else if (s.ModoEmail == QLatin1String("Edit")) {
+        setWindowTitle(textOrEmpty(249));
+        setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        try {
+            const Recordset rs = DE::instance().run("cmdDadosEmail", {QString::number(s.IDEmailActual)});
+            if (!rs.eof()) {
+                txtEmail->setText(rs.textOrEmpty(QStringLiteral("Email")));
+                txtServerName->setText(rs.textOrEmpty(QStringLiteral("ServerName")));
+                txtUsername->setText(rs.textOrEmpty(QStringLiteral("Username")));
+                m_storedSecret = rs.textOrEmpty(QStringLiteral("PalavraPasse"));
+            }
+        } catch (const DbError &error) {
+            MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        }
+        // Only a password that can still be read is kept by leaving the box empty.
+        const std::optional<QString> readable = Passwords::decryptSecret(m_storedSecret);
+        m_keepStoredSecret = readable && !readable->isEmpty();
+        if (m_keepStoredSecret)
+            txtPalavraPasse->setPlaceholderText(textOrEmpty(textUnchanged));
+        else if (!m_storedSecret.isEmpty())
+            MsgBox::show(textOrEmpty(textCannotDecrypt), MsgBox::OK, MsgBox::Exclamation);
+    }
+    actualizarOk();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmAddEditEmail::actualizarOk()
+{
+    const bool password = !txtPalavraPasse->text().isEmpty() || m_keepStoredSecret;
+    const bool filled = !txtEmail->text().isEmpty() && !txtServerName->text().isEmpty() &&
+                        !txtUsername->text().isEmpty() && password;
+    cmdOk->setEnabled(filled);
+    cmdOk->setDefault(filled);
+}
+
+void frmAddEditEmail::cmdOk_Click()
+{
+    const SharedState &s = state();
+    const bool add = s.ModoEmail == QLatin1String("Add");
+    if (!add && s.ModoEmail != QLatin1String("Edit"))
+        return;
+
+    const auto refuse = [](int text, QLineEdit *box) {
+        MsgBox::show(textOrEmpty(text), MsgBox::OK, MsgBox::Critical);
+        box->setFocus();
+    };
+    if (txtEmail->text().trimmed().isEmpty())
+        return refuse(textNoAddress, txtEmail);
+    if (txtServerName->text().trimmed().isEmpty())
+        return refuse(textNoServer, txtServerName);
+    if (txtUsername->text().trimmed().isEmpty())
+        return refuse(textNoUser, txtUsername);
+    if (!Pop3Check::parseServer(txtServerName->text()))
+        return refuse(textBadServer, txtServerName);
+
+    QString secret = m_storedSecret;
+    if (!(m_keepStoredSecret && txtPalavraPasse->text().isEmpty())) {
+        const std::optional<QString> encrypted = Passwords::encryptSecret(txtPalavraPasse->text());
+        if (!encrypted)
+            return refuse(textCannotEncrypt, txtPalavraPasse);
+        secret = *encrypted;
+    }
+
+    try {
+        if (add) {
+            DE::instance().run("cmdInserirEmail", {txtEmail->text(), txtServerName->text(),
+                                                   txtUsername->text(), secret, s.IDUtilizador});
+        } else {
+            DE::instance().run("cmdUpdateEmail",
+                               {txtEmail->text(), txtServerName->text(), txtUsername->text(), secret,
+                                QString::number(s.IDEmailActual), s.IDUtilizador});
+        }
+    } catch (const DbError &error) {
+        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        return;
+    }
+    close();
+}
+
+void frmAddEditEmail::cmdCancelar_Click()
+{
+    close();
+}

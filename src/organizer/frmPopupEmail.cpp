@@ -1,0 +1,199 @@
+#include "organizer/frmPopupEmail.h"
+
+#include "shell/FormServices.h"
+#include "shell/Main.h"
+#include "shell/Neighbours.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/Forms.h"
+#include "ui/Twips.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+QPointer<frmPopupEmail> g_popup;
+
+constexpr int clientWidth = 2610;
+constexpr int clientHeight = 1665;
+constexpr int step = 50;      // twips per slide tick
+constexpr int edge = 10;      // twips of the window left below the screen's bottom
+constexpr int rightGap = 100; // twips from the screen's right edge
+constexpr int designTimeout = 12000;
+constexpr int resultTimeout = 5000;
+
+QRect workArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+frmPopupEmail::frmPopupEmail() : FormBase<QWidget>(nullptr)
+{
+    setObjectName(QStringLiteral("frmPopupEmail"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A notice: it stays on top and never takes the focus from what the user types.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    setWindowTitle(QStringLiteral("Zembra"));
+    Twips::useDesignFont(this);
+    setFixedSize(Twips::size(clientWidth, clientHeight));
+    QPalette background = palette();
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(0xfd, 0xfd, 0xff));
+    gradient.setColorAt(1, QColor(0xd8, 0xe4, 0xf4));
+    background.setBrush(QPalette::Window, gradient);
+    background.setColor(QPalette::WindowText, QColor(0x1a, 0x2a, 0x44));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(Twips::rect(120, 120, 240, 240));
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(Twips::size(240, 240)));
+    Image1->setScaledContents(true);
+
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setGeometry(Twips::rect(100, 360, 2475, 1095));
+    // Server texts and addresses are data: never markup.
+    StatusLabel->setTextFormat(Qt::PlainText);
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    StatusLabel->setCursor(Qt::PointingHandCursor);
+    StatusLabel->installEventFilter(this);
+
+    TimerUp = new Timer(this, 10, false);
+    TimerUp->setObjectName(QStringLiteral("TimerUp"));
+    TimerDown = new Timer(this, 10, false);
+    TimerDown->setObjectName(QStringLiteral("TimerDown"));
+    TimerTimeout = new Timer(this, designTimeout, true);
+    TimerTimeout->setObjectName(QStringLiteral("TimerTimeout"));
+    connect(TimerUp, &Timer::tick, this, &frmPopupEmail::TimerUp_Timer);
+    connect(TimerDown, &Timer::tick, this, &frmPopupEmail::TimerDown_Timer);
+    connect(TimerTimeout, &Timer::tick, this, &frmPopupEmail::TimerTimeout_Timer);
+}
+
+frmPopupEmail *frmPopupEmail::mostrar()
+{
+    if (!g_popup) {
+        g_popup = new frmPopupEmail();
+        // A window without an owner: it goes with the main window at the latest.
+        if (Main *main = Main::instance())
+            connect(main, &QObject::destroyed, g_popup, [popup = g_popup.data()] { delete popup; });
+    }
+    Forms::showModeless(g_popup);
+    return g_popup;
+}
+
+frmPopupEmail *frmPopupEmail::current()
+{
+    return g_popup;
+}
+
+void frmPopupEmail::Form_Load()
+{
+    if (Main *main = Main::instance())
+        main->TimerMailNotification->setEnabled(false);
+    SharedState &s = state();
+    if (!s.EmailActual.isEmpty()) {
+        StatusLabel->setText(textOrEmpty(261) + QStringLiteral(" (") + s.EmailActual + QLatin1Char(')'));
+    } else {
+        StatusLabel->setText(textOrEmpty(260));
+        s.ErroEmail = 1;
+    }
+    TimerUp->setEnabled(true);
+    moveToTop(screenHeight() + edge);
+}
+
+void frmPopupEmail::moveToTop(int top)
+{
+    m_top = top;
+    // The frame is known only once the window is on screen: the left edge
+    // follows it at every step.
+    const int width = Twips::fromPixels(qMax(frameGeometry().width(), this->width()));
+    move(workArea().right() + 1 - Twips::toPixels(width + rightGap), Twips::toPixels(top));
+}
+
+int frmPopupEmail::screenHeight() const
+{
+    return Twips::fromPixels(workArea().bottom() + 1);
+}
+
+int frmPopupEmail::windowHeight() const
+{
+    return Twips::fromPixels(qMax(frameGeometry().height(), height()));
+}
+
+void frmPopupEmail::TimerUp_Timer()
+{
+    moveToTop(m_top - step);
+    if (m_top <= screenHeight() - windowHeight() + edge) {
+        TimerUp->setEnabled(false);
+        raise();
+    }
+}
+
+void frmPopupEmail::TimerTimeout_Timer()
+{
+    TimerDown->setEnabled(true);
+}
+
+void frmPopupEmail::TimerDown_Timer()
+{
+    moveToTop(m_top + step);
+    if (m_top >= screenHeight() + edge) {
+        TimerDown->setEnabled(false);
+        close();
+    }
+}
+
+void frmPopupEmail::mostrarResultado(const QString &text)
+{
+    StatusLabel->setText(text);
+    TimerTimeout->setEnabled(false);
+    TimerTimeout->setInterval(resultTimeout);
+    TimerTimeout->setEnabled(true);
+    if (TimerDown->Enabled()) {
+        // A new result is read, not slid away with the last one.
+        TimerDown->setEnabled(false);
+        TimerUp->setEnabled(true);
+    }
+}
+
+void frmPopupEmail::StatusLabel_Click()
+{
+    if (state().ErroEmail != 0) {
+        // Behind a locked window the options are reached through the unlock only.
+        const Neighbours &n = neighbours();
+        if (state().TrayBloqueado) {
+            if (n.loginDesbloquear)
+                n.loginDesbloquear();
+        } else if (n.opcoesNaoModal) {
+            n.opcoesNaoModal();
+        }
+        close();
+        return;
+    }
+    // The desktop's mail program, through its handler of mailto: addresses.
+    Abrir_Endereco(QStringLiteral("mailto:"));
+}
+
+bool frmPopupEmail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == StatusLabel && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+        StatusLabel->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+        StatusLabel_Click();
+        return true;
+    }
+    return FormBase<QWidget>::eventFilter(watched, event);
+}
