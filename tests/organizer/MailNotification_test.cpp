@@ -1,7 +1,10 @@
 #include "organizer/MailFixture.h"
 
 #include "platform/Clock.h"
+#include "support/Pop3Servers.h"
 #include "support/UiDoubles.h"
+
+#include <QThread>
 
 namespace {
 
@@ -265,6 +268,66 @@ TEST_F(MailTest, OnlyTheCurrentUsersAccountsAreQueued)
     state().IDUtilizador = "3";
     Iniciar_Notificacao_Email();
     EXPECT_EQ(queue(), QStringList{QString::number(mine)});
+}
+
+} // namespace
+
+namespace {
+
+// The whole cycle against a real server: two accounts, one over TLS from the
+// first byte and one upgraded with STLS.
+class MailCycleDovecot : public MailTest
+{
+  protected:
+    void SetUp() override
+    {
+        MailTest::SetUp();
+        Pop3Check::removeDouble();
+        dovecot.addUser("ana", "ana's pass", 3);
+        dovecot.addUser("bea", "bea's pass", 0);
+        QString why;
+        ASSERT_TRUE(dovecot.start(&why)) << why.toStdString();
+        Pop3Check::setCaFile(dovecot.caFile());
+        Pop3Check::setImplicitTlsPort(dovecot.tlsPort());
+    }
+
+    void TearDown() override
+    {
+        Pop3Check::setCaFile({});
+        Pop3Check::setImplicitTlsPort(995);
+        MailTest::TearDown();
+    }
+
+    // Polls as the timer would until the pop-up shows something new.
+    QString nextResult(const QString &previous)
+    {
+        for (int i = 0; i < 400 && popupText() == previous; ++i) {
+            QThread::msleep(25);
+            poll();
+        }
+        return popupText();
+    }
+
+    DovecotServer dovecot;
+};
+
+TEST_F(MailCycleDovecot, TwoAccountsOneAfterTheOther)
+{
+    const QString tls = QStringLiteral("127.0.0.1:%1").arg(dovecot.tlsPort());
+    const QString stls = QStringLiteral("127.0.0.1:%1").arg(dovecot.plainPort());
+    DE::instance().run("cmdInserirEmail",
+                       {"ana@example.org", tls, "ana", Passwords::encryptSecret("ana's pass").value(), "0"});
+    DE::instance().run("cmdInserirEmail",
+                       {"bea@example.org", stls, "bea", Passwords::encryptSecret("bea's pass").value(), "0"});
+    Iniciar_Notificacao_Email();
+    setTemporizador("0");
+
+    const QString first = nextResult("<no pop-up>");
+    EXPECT_EQ(first, "3 new messages (ana@example.org)");
+    EXPECT_EQ(nextResult(first), "0 new messages (bea@example.org)");
+    EXPECT_EQ(main->lblTemporizador->text(), "5");
+    EXPECT_FALSE(main->TimerMailNotification3->Enabled());
+    EXPECT_EQ(Sound::played().size(), 2);
 }
 
 } // namespace
