@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int spinMs = 250;
@@ -43,12 +45,12 @@ double longestGap(const std::function<void()> &turn)
     return double(longest) / 1e6;
 }
 
-void report(benchmark::State &state, const std::vector<double> &gaps)
+// The median over the iterations of each one's longest gap, and the worst.
+void report(benchmark::State &state, std::vector<double> gaps)
 {
-    double worst = 0;
-    for (double gap : gaps)
-        worst = qMax(worst, gap);
-    state.counters["longest_gap_ms"] = worst;
+    std::sort(gaps.begin(), gaps.end());
+    state.counters["median_longest_gap_ms"] = gaps[gaps.size() / 2];
+    state.counters["worst_gap_ms"] = gaps.back();
 }
 
 void BM_EventLoopGap_CheckWithoutAnswer(benchmark::State &state)
@@ -91,10 +93,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::RegisterBenchmark("EventLoopGap_CheckWithoutAnswer", BM_EventLoopGap_CheckWithoutAnswer)
-        ->Iterations(8)
+        ->Iterations(15)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EventLoopGap_limit", BM_EventLoopGap_limit)
-        ->Iterations(8)
+        ->Iterations(15)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
