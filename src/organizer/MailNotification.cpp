@@ -234,8 +234,8 @@ void TimerMailNotification3_Timer()
         queueStep(*main);
         return;
     }
-    s.ErroEmail = 0;
     if (check.Finished()) {
+        s.ErroEmail = 0;
         const int count = check.MessageCount();
         QString text = withAddress(QString::number(count) + QLatin1Char(' ') +
                                    textOrEmpty(count == 1 ? textMessage : textMessages));
@@ -248,7 +248,8 @@ void TimerMailNotification3_Timer()
         return;
     }
     // A check still under way is polled again; the control's hard time-out
-    // turns a server that never answers into a failure.
+    // turns a server that never answers into a failure. Until then a failure
+    // still on the pop-up keeps its click on the options dialog.
     if (check.Running())
         return;
     endCheck(*main);

@@ -72,6 +72,24 @@ TEST_F(MailTest, AFailureShowsTheReasonAndTheNextAccountIsCheckedAtOnce)
     EXPECT_EQ(state().ErroEmail, 0);
 }
 
+TEST_F(MailTest, AFailureOnThePopupKeepsItsClickWhileTheNextCheckRuns)
+{
+    int optionsOpened = 0;
+    neighbours().opcoesNaoModal = [&optionsOpened] { ++optionsOpened; };
+    addAccount("ana@example.org", "pop.a.org");
+    addAccount("bea@example.org", "pop.b.org");
+    answers["pop.a.org"] = failure(Pop3Failure::CannotConnect);
+    answers["pop.b.org"] = hanging();
+    Iniciar_Notificacao_Email();
+    setTemporizador("0");
+    ASSERT_TRUE(poll());
+    ASSERT_TRUE(poll()); // bea still running
+    EXPECT_EQ(popupText(), "Could not connect to the server (ana@example.org)");
+    frmPopupEmail::current()->StatusLabel_Click();
+    EXPECT_EQ(optionsOpened, 1);
+    EXPECT_TRUE(Shell::opened().isEmpty());
+}
+
 TEST_F(MailTest, ACheckStillRunningIsPolledUntilTheHardTimeOutThenReported)
 {
     Clock::setNow(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
