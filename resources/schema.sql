@@ -95,6 +95,8 @@ CREATE TABLE TblTarefas (
     Utilizador INTEGER,
     IDRepeticao INTEGER
 );
+-- The due-task check, every second: one user's tasks up to a date and time.
+CREATE INDEX IdxTarefasUtilizador ON TblTarefas (Utilizador, Data, Hora);
 
 -- The first run inserts the five kinds, which receive IDs 1 to 5.
 CREATE TABLE TblRepeticao (

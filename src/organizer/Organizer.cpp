@@ -2,8 +2,11 @@
 
 #include "organizer/MailNotification.h"
 #include "organizer/Messenger.h"
+#include "organizer/TaskCheck.h"
 #include "organizer/UpdateCheck.h"
 #include "organizer/frmAddEditEmail.h"
+#include "organizer/frmAddEditTarefa.h"
+#include "organizer/frmListaTarefas.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
 #include "ui/Forms.h"
@@ -11,6 +14,18 @@
 #include <QApplication>
 
 namespace {
+
+// A task window over the disabled main window, modally.
+template <typename Window> void showOverMain()
+{
+    Main *main = Main::instance();
+    if (!main)
+        return;
+    main->setEnabled(false);
+    Window window(main);
+    window.Load();
+    Forms::showModal(&window);
+}
 
 // Runs an action on the main window's state; nothing before the window exists.
 template <typename Part, typename Action> std::function<void()> noMain(Action action)
@@ -42,4 +57,10 @@ void registerOrganizer()
         frmAddEditEmail editor(owner);
         Forms::showModal(&editor);
     };
+
+    // --- tasks ---
+    n.timerTarefas_Timer = noMain<TaskCheck>([](TaskCheck &c) { c.timerTarefas_Timer(); });
+    n.timerPonto_Timer = noMain<TaskCheck>([](TaskCheck &c) { c.timerPonto_Timer(); });
+    n.novaTarefa = [] { showOverMain<frmAddEditTarefa>(); }; // the command has set ModoTarefa "Add"
+    n.listaTarefas = [] { showOverMain<frmListaTarefas>(); };
 }

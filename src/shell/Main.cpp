@@ -6,6 +6,7 @@
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "ui/Colour.h"
 #include "ui/FocusColours.h"
 #include "ui/KeyPreview.h"
 #include "ui/MsgBox.h"
@@ -174,6 +175,8 @@ void Main::createControls()
     txtMessages = make(new QPlainTextEdit, "txtMessages");
     txtMessages->hide();
     PontoTarefas = make(new QLabel, "PontoTarefas");
+    // Near white at rest; the task check's blink turns it black and back.
+    Colour::fill(PontoTarefas, 0xF8F8F8);
 
     FocusColours::apply(ComboGrupos);
     ComboGrupos->setTypingIgnored(true);
@@ -196,7 +199,7 @@ void Main::placeControls()
     place(Image1, 0, 4350, 2415, 2325);
 
     place(lblTemporizador, 7800, 120, 1300, 255);
-    place(PontoTarefas, 9180, 160, 150, 150);
+    place(PontoTarefas, 9240, 135, 45, 180); // a short thick stroke
     place(cmdNovo, 7800, 750, 1530, 450);
     place(cmdEditar, 7800, 1250, 1530, 450);
     place(cmdEliminar, 7800, 1750, 1530, 450);

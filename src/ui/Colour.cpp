@@ -1,5 +1,8 @@
 #include "ui/Colour.h"
 
+#include <QPalette>
+#include <QWidget>
+
 #include <limits>
 
 namespace Colour {
@@ -27,3 +30,11 @@ std::optional<qint32> parse(const QString &text)
 }
 
 } // namespace Colour
+
+void Colour::fill(QWidget *control, qint32 colourRef)
+{
+    control->setAutoFillBackground(true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, toQColor(colourRef));
+    control->setPalette(palette);
+}

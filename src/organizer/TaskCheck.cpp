@@ -1,0 +1,95 @@
+#include "organizer/TaskCheck.h"
+
+#include "data/DE.h"
+#include "organizer/TaskRow.h"
+#include "organizer/frmPopup.h"
+#include "platform/Clock.h"
+#include "shell/Main.h"
+#include "shell/core/SharedState.h"
+#include "ui/Colour.h"
+#include "ui/Forms.h"
+
+namespace {
+
+constexpr qint32 kMarkerAtRest = 0xF8F8F8;
+constexpr qint32 kMarkerBlack = 0;
+
+} // namespace
+
+TaskCheck::TaskCheck(Main &main) : QObject(&main), m_main(&main)
+{
+    setObjectName(QStringLiteral("TaskCheck"));
+}
+
+TaskCheck::~TaskCheck()
+{
+    // The reminder is a window of its own (a disabled main window must not
+    // disable it), so it goes with the check.
+    delete m_popup.data();
+}
+
+TaskCheck &TaskCheck::of(Main &main)
+{
+    if (auto *check = main.findChild<TaskCheck *>(QString(), Qt::FindDirectChildrenOnly))
+        return *check;
+    return *new TaskCheck(main); // a child of the window
+}
+
+bool TaskCheck::findDue(const QDateTime &now, const QString &owner, TaskRow &task)
+{
+    const QString DataActual = now.date().toString(Qt::ISODate);
+    const QString HoraActual = now.time().toString(QStringLiteral("HH:mm"));
+    // Today's tasks whose minute has come, then those of earlier days: the
+    // last task found is the one shown. A database that cannot be read shows
+    // nothing.
+    const auto lastOf = [&task](const char *command, const QStringList &params) {
+        try {
+            Recordset rs = DE::instance().run(command, params);
+            if (rs.RecordCount() == 0)
+                return false;
+            while (rs.position() < rs.RecordCount() - 1)
+                rs.MoveNext();
+            task = TaskRow::current(rs);
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    const bool today = lastOf("cmdVerificarTarefas", {DataActual, HoraActual, owner});
+    const bool earlier = lastOf("cmdVerificarTarefas2", {DataActual, owner});
+    return today || earlier;
+}
+
+void TaskCheck::timerTarefas_Timer()
+{
+    TaskRow task;
+    const bool due = findDue(Clock::now(), state().IDUtilizador, task);
+
+    if (due) {
+        // A reminder that is up shows the task found now; a new one loads
+        // (and sounds) first. One that has unloaded waits only for its deletion.
+        if (m_popup && !m_popup->isLoaded())
+            m_popup = nullptr;
+        if (!m_popup) {
+            m_popup = new frmPopup;
+            m_popup->Load();
+        }
+        m_popup->setTarefa(task);
+        m_main->setEnabled(false);
+        Forms::showModeless(m_popup);
+    }
+    // On again whatever was found: the check goes on while a reminder waits.
+    m_main->timerTarefas->setEnabled(true);
+    m_main->timerPonto->setEnabled(true);
+}
+
+void TaskCheck::timerPonto_Timer()
+{
+    if (FasePonto == QLatin1String("1")) {
+        Colour::fill(m_main->PontoTarefas, kMarkerAtRest);
+        FasePonto = QStringLiteral("2");
+    } else {
+        Colour::fill(m_main->PontoTarefas, kMarkerBlack);
+        FasePonto = QStringLiteral("1");
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// One task as the windows carry it: values, never texts to parse back.
+struct TaskRow
+{
+    qint64 ID = 0;
+    QString Tarefa;
+    QDate Data;          // invalid when the column is empty or not a date
+    QTime Hora;          // invalid when the column is empty or not a time
+    int IDRepeticao = 0; // 0 when the column is empty
+    QString NomeRepeticao;
+
+    // The current row of a task command (cmdVerificarTarefas, cmdVerTarefa,
+    // cmdListarTarefas); NomeRepeticao only where the command returns it.
+    static TaskRow current(const Recordset &rs);
+};
+
+// How a task's date and time are shown: the date in the user's short form,
+// the time as hh:mm; "" for an empty value.
+QString shortDate(const QDate &date);
+QString hourMinute(const QTime &time);

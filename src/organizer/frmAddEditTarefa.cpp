@@ -1,0 +1,169 @@
+#include "organizer/frmAddEditTarefa.h"
+
+#include "data/DE.h"
+#include "organizer/TaskDates.h"
+#include "platform/Clock.h"
+#include "shell/FormServices.h"
+#include "shell/Main.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QCalendarWidget>
+
+frmAddEditTarefa::frmAddEditTarefa(QWidget *parent) : FormBase<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("frmAddEditTarefa"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Twips::useDesignFont(this);
+
+    const auto make = [this](auto *control, const char *name) {
+        control->setParent(this);
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    };
+    lblTarefa = make(new QLabel, "lblTarefa");
+    txtTarefa = make(new QPlainTextEdit, "txtTarefa");
+    txtTarefa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTarefa->setTabChangesFocus(true);
+    lblData = make(new QLabel, "lblData");
+    DataTarefa = make(new QDateEdit, "DataTarefa");
+    DataTarefa->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    DataTarefa->setCalendarPopup(true);
+    lblHora = make(new QLabel, "lblHora");
+    HoraTarefa = make(new QTimeEdit, "HoraTarefa");
+    HoraTarefa->setDisplayFormat(QStringLiteral("HH:mm"));
+    lblRepeticao = make(new QLabel, "lblRepeticao");
+    ComboRepeticao = make(new ComboBox, "ComboRepeticao");
+    ComboRepeticao->setTypingIgnored(true);
+    txtIDTarefa = make(new QLineEdit, "txtIDTarefa");
+    txtIDTarefa->hide();
+    cmdOk = make(new QPushButton(QStringLiteral("&Ok")), "cmdOk");
+    cmdOk->setEnabled(false);
+    cmdOk->setDefault(true);
+    cmdCancelar = make(new QPushButton, "cmdCancelar");
+
+    lblTarefa->setGeometry(Twips::rect(120, 120, 4800, 255));
+    txtTarefa->setGeometry(Twips::rect(120, 390, 4800, 1335));
+    lblData->setGeometry(Twips::rect(120, 1845, 1560, 255));
+    DataTarefa->setGeometry(Twips::rect(120, 2100, 1560, 315));
+    lblHora->setGeometry(Twips::rect(1800, 1845, 1000, 255));
+    HoraTarefa->setGeometry(Twips::rect(1800, 2100, 1000, 315));
+    lblRepeticao->setGeometry(Twips::rect(2920, 1845, 2000, 255));
+    ComboRepeticao->setGeometry(Twips::rect(2920, 2100, 2000, 315));
+    cmdOk->setGeometry(Twips::rect(2580, 2640, 1110, 375));
+    cmdCancelar->setGeometry(Twips::rect(3810, 2640, 1110, 375));
+    setFixedSize(Twips::size(5040, 3135));
+    setTabOrder(txtTarefa, DataTarefa);
+    setTabOrder(DataTarefa, HoraTarefa);
+    setTabOrder(HoraTarefa, ComboRepeticao);
+    setTabOrder(ComboRepeticao, cmdOk);
+    setTabOrder(cmdOk, cmdCancelar);
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmAddEditTarefa::cmdOk_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmAddEditTarefa::cmdCancelar_Click);
+    connect(txtTarefa, &QPlainTextEdit::textChanged, this, &frmAddEditTarefa::txtTarefa_Change);
+}
+
+void frmAddEditTarefa::Form_Load()
+{
+    Temporizadores(QStringLiteral("stop"));
+    cmdCancelar->setText(textOrEmpty(43));
+    lblTarefa->setText(textOrEmpty(167));
+    lblData->setText(textOrEmpty(168));
+    lblHora->setText(textOrEmpty(169));
+    lblRepeticao->setText(textOrEmpty(174));
+    DataTarefa->calendarWidget()->setLocale(interfaceLocale());
+
+    try {
+        const Recordset kinds = DE::instance().run("cmdListarRepeticao");
+        const int id = kinds.column(QStringLiteral("ID"));
+        const int nome = kinds.column(QStringLiteral("Nome"));
+        for (int row = 0; row < kinds.RecordCount(); ++row)
+            ComboRepeticao->AddItem(kinds.textOrEmpty(row, nome), kinds.id(row, id));
+    } catch (const std::exception &) {
+        // Without the list the task is saved without repetition choice.
+    }
+
+    m_edit = state().ModoTarefa == QLatin1String("Edit");
+    if (m_edit) {
+        setWindowTitle(textOrEmpty(171));
+    } else {
+        setWindowTitle(textOrEmpty(149));
+        const QDateTime now = Clock::now();
+        DataTarefa->setDate(now.date());
+        HoraTarefa->setTime(QTime(now.time().hour(), now.time().minute()));
+        ComboRepeticao->setListIndex(0);
+    }
+    if (QWidget *opener = parentWidget())
+        move(opener->geometry().center() - rect().center());
+}
+
+void frmAddEditTarefa::setTarefa(const TaskRow &task)
+{
+    m_id = task.ID;
+    txtIDTarefa->setText(QString::number(task.ID));
+    txtTarefa->setPlainText(task.Tarefa);
+    if (task.Data.isValid())
+        DataTarefa->setDate(task.Data);
+    if (task.Hora.isValid())
+        HoraTarefa->setTime(task.Hora);
+    for (int i = 0; i < ComboRepeticao->ListCount(); ++i) {
+        if (ComboRepeticao->ItemData(i) == task.IDRepeticao)
+            ComboRepeticao->setListIndex(i);
+    }
+    txtTarefa->moveCursor(QTextCursor::End);
+}
+
+void frmAddEditTarefa::txtTarefa_Change()
+{
+    cmdOk->setEnabled(!txtTarefa->toPlainText().isEmpty());
+}
+
+void frmAddEditTarefa::cmdOk_Click()
+{
+    // Nothing is written unless OK can be pressed (Enter on the default button).
+    if (!cmdOk->isEnabled())
+        return;
+    const QDate data = DataTarefa->date();
+    const QTime hora(HoraTarefa->time().hour(), HoraTarefa->time().minute());
+    if (TaskDates::isDue(data, hora, Clock::now())) {
+        MsgBox::show(textOrEmpty(170), MsgBox::OK, MsgBox::Critical);
+        DataTarefa->setFocus();
+        return;
+    }
+    const int entry = ComboRepeticao->ListIndex();
+    const QString repeticao =
+        QString::number(entry >= 0 ? ComboRepeticao->ItemData(entry) : TaskDates::Nenhuma);
+    QStringList values{txtTarefa->toPlainText(), data.toString(Qt::ISODate), hourMinute(hora),
+                       state().IDUtilizador, repeticao};
+    if (m_edit)
+        values << QString::number(m_id);
+    try {
+        DE::instance().run(m_edit ? "cmdUpdateTarefa" : "cmdAdicionarTarefa", values);
+    } catch (const std::exception &error) {
+        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        return;
+    }
+    m_saved = true;
+    if (Main *main = Main::instance()) {
+        main->timerTarefas->setEnabled(true);
+        main->timerPonto->setEnabled(true);
+    }
+    close();
+}
+
+void frmAddEditTarefa::cmdCancelar_Click()
+{
+    close();
+}
+
+void frmAddEditTarefa::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    if (!m_edit)
+        Temporizadores(QStringLiteral("start"));
+    if (Main *main = Main::instance())
+        main->setEnabled(true);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "organizer/TaskRow.h"
+#include "ui/ComboBox.h"
+#include "ui/FormBase.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+// Creates a task ("Add") or rewrites one ("Edit"), as state().ModoTarefa says
+// when the window loads. The date and time must lie at least one minute
+// after the current minute. Modal; the opener disables what it must.
+class frmAddEditTarefa : public FormBase<QDialog>
+{
+    Q_OBJECT
+
+  public:
+    explicit frmAddEditTarefa(QWidget *parent = nullptr);
+
+    // Edit mode: the task to rewrite, after Load() and before the window shows.
+    void setTarefa(const TaskRow &task);
+    // Whether OK wrote the task.
+    bool saved() const { return m_saved; }
+
+    void cmdOk_Click();
+    void cmdCancelar_Click();
+    void txtTarefa_Change();
+
+    QLabel *lblTarefa;
+    QLabel *lblData;
+    QLabel *lblHora;
+    QLabel *lblRepeticao;
+    QPlainTextEdit *txtTarefa;
+    QDateEdit *DataTarefa;
+    QTimeEdit *HoraTarefa;
+    ComboBox *ComboRepeticao;
+    QLineEdit *txtIDTarefa; // hidden
+    QPushButton *cmdOk;
+    QPushButton *cmdCancelar;
+
+  protected:
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+
+  private:
+    bool m_edit = false; // the mode the window loaded in
+    bool m_saved = false;
+    qint64 m_id = 0;
+};

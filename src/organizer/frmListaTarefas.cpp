@@ -1,0 +1,209 @@
+#include "organizer/frmListaTarefas.h"
+
+#include "data/DE.h"
+#include "organizer/frmAddEditTarefa.h"
+#include "platform/Clock.h"
+#include "shell/FormServices.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/Forms.h"
+#include "ui/KeyPreview.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+
+namespace {
+
+constexpr int kTaskRole = Qt::UserRole; // the task's ID (the key without its "k")
+constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kHoraRole = Qt::UserRole + 2;
+constexpr int kRepeticaoRole = Qt::UserRole + 3;
+
+} // namespace
+
+frmListaTarefas::frmListaTarefas(QWidget *parent) : FormBase<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("frmListaTarefas"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Twips::useDesignFont(this);
+    m_hoje = QIcon(QStringLiteral(":/icons/tb_nova_tarefa.svg"));
+
+    const auto make = [this](auto *control, const char *name) {
+        control->setParent(this);
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    };
+    Label1 = make(new QLabel, "Label1");
+    QFont heading = Label1->font();
+    heading.setBold(true);
+    heading.setPointSize(heading.pointSize() + 2);
+    Label1->setFont(heading);
+    ListViewTarefas = make(new QTreeWidget, "ListViewTarefas");
+    ListViewTarefas->setColumnCount(4);
+    ListViewTarefas->setRootIsDecorated(false);
+    ListViewTarefas->setUniformRowHeights(true);
+    ListViewTarefas->setAllColumnsShowFocus(true);
+    ListViewTarefas->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListViewTarefas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewTarefas->setTextElideMode(Qt::ElideRight);
+    ListViewTarefas->setIconSize(Twips::size(240, 240));
+    ListViewTarefas->header()->setSectionsMovable(false);
+    cmdCriar = make(new QPushButton, "cmdCriar");
+    cmdEditar = make(new QPushButton, "cmdEditar");
+    cmdEliminar = make(new QPushButton, "cmdEliminar");
+    cmdFechar = make(new QPushButton, "cmdFechar");
+
+    Label1->setGeometry(Twips::rect(120, 120, 7800, 315));
+    ListViewTarefas->setGeometry(Twips::rect(120, 540, 7800, 3480));
+    cmdCriar->setGeometry(Twips::rect(120, 4200, 1110, 375));
+    cmdEditar->setGeometry(Twips::rect(1350, 4200, 1110, 375));
+    cmdEliminar->setGeometry(Twips::rect(2580, 4200, 1110, 375));
+    cmdFechar->setGeometry(Twips::rect(6810, 4200, 1110, 375));
+    setFixedSize(Twips::size(8040, 4710));
+    const int widths[] = {3780, 1380, 900, 1440}; // task, date, time, repetition
+    for (int column = 0; column < 4; ++column)
+        ListViewTarefas->setColumnWidth(column, Twips::toPixels(widths[column]));
+    setTabOrder(ListViewTarefas, cmdCriar);
+    setTabOrder(cmdCriar, cmdEditar);
+    setTabOrder(cmdEditar, cmdEliminar);
+    setTabOrder(cmdEliminar, cmdFechar);
+
+    // Esc closes the window from any control, before the control sees it.
+    m_keyPreview = new KeyPreview(this, [this](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Escape)
+            return false;
+        cmdFechar_Click();
+        return true;
+    });
+
+    connect(cmdCriar, &QPushButton::clicked, this, &frmListaTarefas::cmdCriar_Click);
+    connect(cmdEditar, &QPushButton::clicked, this, &frmListaTarefas::cmdEditar_Click);
+    connect(cmdEliminar, &QPushButton::clicked, this, &frmListaTarefas::cmdEliminar_Click);
+    connect(cmdFechar, &QPushButton::clicked, this, &frmListaTarefas::cmdFechar_Click);
+    connect(ListViewTarefas, &QTreeWidget::itemDoubleClicked, this, &frmListaTarefas::cmdEditar_Click);
+}
+
+void frmListaTarefas::Form_Load()
+{
+    Temporizadores(QStringLiteral("stop"));
+    m_keyPreview->setKeyPreview(true);
+    setWindowTitle(textOrEmpty(150));
+    Label1->setText(textOrEmpty(150));
+    cmdCriar->setText(textOrEmpty(185));
+    cmdEditar->setText(textOrEmpty(179));
+    cmdEliminar->setText(textOrEmpty(183));
+    cmdFechar->setText(QStringLiteral("&") + textOrEmpty(135));
+    listarEPreencher();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+std::vector<TaskRow> frmListaTarefas::listar()
+{
+    std::vector<TaskRow> tasks;
+    try {
+        Recordset rs = DE::instance().run("cmdListarTarefas", {state().IDUtilizador});
+        tasks.reserve(rs.RecordCount());
+        for (; !rs.eof(); rs.MoveNext())
+            tasks.push_back(TaskRow::current(rs));
+    } catch (const std::exception &) {
+        tasks.clear();
+    }
+    return tasks;
+}
+
+void frmListaTarefas::listarEPreencher()
+{
+    Preencher_Lista(listar());
+}
+
+void frmListaTarefas::Preencher_Lista(const std::vector<TaskRow> &tasks)
+{
+    ListViewTarefas->clear();
+    ListViewTarefas->setHeaderLabels(
+        {textOrEmpty(182), textOrEmpty(177), textOrEmpty(180), textOrEmpty(181)});
+    const QDate today = Clock::today();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(qsizetype(tasks.size()));
+    for (const TaskRow &task : tasks) {
+        auto *item = new QTreeWidgetItem(
+            QStringList{task.Tarefa, shortDate(task.Data), hourMinute(task.Hora), task.NomeRepeticao});
+        item->setData(0, kTaskRole, task.ID);
+        item->setData(0, kDataRole, task.Data);
+        item->setData(0, kHoraRole, task.Hora);
+        item->setData(0, kRepeticaoRole, task.IDRepeticao);
+        if (task.Data == today)
+            item->setIcon(0, m_hoje);
+        items << item;
+    }
+    ListViewTarefas->addTopLevelItems(items);
+    ListViewTarefas->setCurrentItem(nullptr);
+    ListViewTarefas->clearSelection();
+}
+
+TaskRow frmListaTarefas::tarefa(const QTreeWidgetItem *item) const
+{
+    TaskRow task;
+    task.ID = item->data(0, kTaskRole).toLongLong();
+    task.Tarefa = item->text(0);
+    task.Data = item->data(0, kDataRole).toDate();
+    task.Hora = item->data(0, kHoraRole).toTime();
+    task.IDRepeticao = item->data(0, kRepeticaoRole).toInt();
+    task.NomeRepeticao = item->text(3);
+    return task;
+}
+
+void frmListaTarefas::cmdCriar_Click()
+{
+    state().ModoTarefa = QStringLiteral("Add");
+    {
+        frmAddEditTarefa editor(this);
+        editor.Load();
+        Forms::showModal(&editor);
+    }
+    listarEPreencher();
+}
+
+void frmListaTarefas::cmdEditar_Click()
+{
+    const QList<QTreeWidgetItem *> selected = ListViewTarefas->selectedItems();
+    if (selected.isEmpty())
+        return;
+    state().ModoTarefa = QStringLiteral("Edit");
+    {
+        frmAddEditTarefa editor(this);
+        editor.Load();
+        editor.setTarefa(tarefa(selected.first()));
+        Forms::showModal(&editor);
+    }
+    listarEPreencher();
+}
+
+void frmListaTarefas::cmdEliminar_Click()
+{
+    const QList<QTreeWidgetItem *> selected = ListViewTarefas->selectedItems();
+    if (selected.isEmpty())
+        return;
+    try {
+        DE::instance().run("cmdEliminarTarefa",
+                           {QString::number(tarefa(selected.first()).ID), state().IDUtilizador});
+    } catch (const std::exception &error) {
+        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+    }
+    listarEPreencher();
+}
+
+void frmListaTarefas::cmdFechar_Click()
+{
+    close();
+}
+
+void frmListaTarefas::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    m_keyPreview->setKeyPreview(false);
+    Fechar_Dialogo();
+}

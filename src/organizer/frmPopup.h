@@ -1,0 +1,51 @@
+#pragma once
+
+#include "organizer/TaskRow.h"
+#include "ui/FormBase.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+class SlidingPopup;
+
+// The task reminder: a small tool window that rises from the bottom right
+// corner of the screen with the task sound and waits for a click. The click
+// opens the acknowledgement window for its task; when that closes, the
+// reminder sinks away and unloads. The due-task check (TaskCheck) fills and
+// shows it; it deletes itself when it unloads.
+class frmPopup : public FormBase<QWidget>
+{
+    Q_OBJECT
+
+  public:
+    explicit frmPopup(QWidget *parent = nullptr);
+
+    // The task shown: its ID in txtIDTarefa, its text, date and time.
+    void setTarefa(const TaskRow &task);
+    qint64 idTarefa() const { return m_id; }
+
+    // A click on the window, Image1, lblMensagem or lblTarefa.
+    void Form_Click();
+
+    QLabel *Image1;
+    QLabel *lblMensagem;
+    QLabel *lblTarefa;
+    QLabel *lblData;
+    QLabel *lblHora;
+    QLineEdit *txtIDTarefa; // hidden
+    SlidingPopup *slide;    // TimerUp and TimerDown
+
+  protected:
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void slideGone();
+
+    qint64 m_id = 0;
+    bool m_acknowledging = false;
+};

@@ -1,0 +1,155 @@
+#include "organizer/frmTarefas.h"
+
+#include "data/DE.h"
+#include "organizer/TaskDates.h"
+#include "organizer/frmAddEditTarefa.h"
+#include "platform/Clock.h"
+#include "shell/Neighbours.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/Forms.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+frmTarefas::frmTarefas(QWidget *parent) : FormBase<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("frmTarefas"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Twips::useDesignFont(this);
+
+    const auto make = [this](auto *control, const char *name) {
+        control->setParent(this);
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    };
+    Label1 = make(new QLabel, "Label1");
+    Label2 = make(new QLabel, "Label2");
+    Label3 = make(new QLabel, "Label3");
+    Label4 = make(new QLabel, "Label4");
+    txtTarefa = make(new QPlainTextEdit, "txtTarefa");
+    txtTarefa->setReadOnly(true);
+    txtTarefa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lblData = make(new QLabel, "lblData");
+    lblHora = make(new QLabel, "lblHora");
+    lblRepeticao = make(new QLabel, "lblRepeticao");
+    lblRepeticao->setTextFormat(Qt::PlainText);
+    txtIDTarefa = make(new QLineEdit, "txtIDTarefa");
+    txtIDTarefa->hide();
+    txtIDRepeticao = make(new QLineEdit, "txtIDRepeticao");
+    txtIDRepeticao->hide();
+    cmdImprimir = make(new QPushButton(QStringLiteral("&Ok")), "cmdImprimir");
+    cmdEditar = make(new QPushButton, "cmdEditar");
+    cmdEliminar = make(new QPushButton, "cmdEliminar");
+    cmdImprimirTarefa = make(new QPushButton, "cmdImprimirTarefa");
+    cmdImprimir->setDefault(true);
+
+    Label1->setGeometry(Twips::rect(120, 120, 4800, 255));
+    txtTarefa->setGeometry(Twips::rect(120, 390, 4800, 1335));
+    Label2->setGeometry(Twips::rect(120, 1845, 1000, 255));
+    lblData->setGeometry(Twips::rect(1140, 1845, 1500, 255));
+    Label3->setGeometry(Twips::rect(2760, 1845, 1000, 255));
+    lblHora->setGeometry(Twips::rect(3780, 1845, 1140, 255));
+    Label4->setGeometry(Twips::rect(120, 2175, 1000, 255));
+    lblRepeticao->setGeometry(Twips::rect(1140, 2175, 3780, 255));
+    cmdImprimir->setGeometry(Twips::rect(120, 2640, 1110, 375));
+    cmdEditar->setGeometry(Twips::rect(1350, 2640, 1110, 375));
+    cmdEliminar->setGeometry(Twips::rect(2580, 2640, 1110, 375));
+    cmdImprimirTarefa->setGeometry(Twips::rect(3810, 2640, 1110, 375));
+    setFixedSize(Twips::size(5040, 3135));
+    setTabOrder(cmdImprimir, cmdEditar);
+    setTabOrder(cmdEditar, cmdEliminar);
+    setTabOrder(cmdEliminar, cmdImprimirTarefa);
+    setTabOrder(cmdImprimirTarefa, txtTarefa);
+
+    connect(cmdImprimir, &QPushButton::clicked, this, &frmTarefas::cmdImprimir_Click);
+    connect(cmdEditar, &QPushButton::clicked, this, &frmTarefas::cmdEditar_Click);
+    connect(cmdEliminar, &QPushButton::clicked, this, &frmTarefas::cmdEliminar_Click);
+    connect(cmdImprimirTarefa, &QPushButton::clicked, this, &frmTarefas::cmdImprimirTarefa_Click);
+}
+
+void frmTarefas::Form_Load()
+{
+    setWindowTitle(textOrEmpty(178));
+    Label1->setText(textOrEmpty(167));
+    Label2->setText(textOrEmpty(168));
+    Label3->setText(textOrEmpty(169));
+    Label4->setText(textOrEmpty(174));
+    cmdEditar->setText(textOrEmpty(179));
+    cmdEliminar->setText(textOrEmpty(183));
+    cmdImprimirTarefa->setText(textOrEmpty(80));
+    // The task sheet comes with the printing part of the program.
+    cmdImprimirTarefa->setEnabled(bool(neighbours().imprimirTarefa));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmTarefas::setTarefa(const TaskRow &task)
+{
+    m_task = task;
+    txtIDTarefa->setText(QString::number(task.ID));
+    txtTarefa->setPlainText(task.Tarefa);
+    lblData->setText(shortDate(task.Data));
+    lblHora->setText(hourMinute(task.Hora));
+    lblRepeticao->setText(task.NomeRepeticao);
+    txtIDRepeticao->setText(QString::number(task.IDRepeticao));
+}
+
+bool frmTarefas::write(const char *command, const QStringList &params)
+{
+    try {
+        DE::instance().run(command, params);
+        return true;
+    } catch (const std::exception &error) {
+        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        return false;
+    }
+}
+
+void frmTarefas::cmdImprimir_Click()
+{
+    const QString id = QString::number(m_task.ID);
+    const QString owner = state().IDUtilizador;
+    // A kind of repetition the program does not know counts as none, so the
+    // task can always be acknowledged.
+    bool written = false;
+    if (TaskDates::repeats(m_task.IDRepeticao)) {
+        const QDateTime now = Clock::now();
+        // A value that could not be read repeats from today, at midnight.
+        const QDate data = m_task.Data.isValid() ? m_task.Data : now.date();
+        const QTime hora = m_task.Hora.isValid() ? m_task.Hora : QTime(0, 0);
+        const QDate next = TaskDates::nextDateAfter(data, hora, m_task.IDRepeticao, now);
+        written = write("cmdUpdateTarefa", {m_task.Tarefa, next.toString(Qt::ISODate), hourMinute(hora),
+                                            owner, QString::number(m_task.IDRepeticao), id});
+    } else {
+        written = write("cmdEliminarTarefa", {id, owner});
+    }
+    if (written)
+        close();
+}
+
+void frmTarefas::cmdEditar_Click()
+{
+    state().ModoTarefa = QStringLiteral("Edit");
+    frmAddEditTarefa editor(this);
+    editor.Load();
+    editor.setTarefa(m_task);
+    Forms::showModal(&editor);
+    // A save has written the task: there is nothing left to acknowledge.
+    if (editor.saved())
+        close();
+}
+
+void frmTarefas::cmdEliminar_Click()
+{
+    if (write("cmdEliminarTarefa", {QString::number(m_task.ID), state().IDUtilizador}))
+        close();
+}
+
+void frmTarefas::cmdImprimirTarefa_Click()
+{
+    if (neighbours().imprimirTarefa)
+        neighbours().imprimirTarefa(m_task.ID);
+}

@@ -1,0 +1,252 @@
+#include "organizer/SlidingPopup.h"
+#include "organizer/TaskFixture.h"
+#include "organizer/frmTarefas.h"
+#include "ui/Colour.h"
+#include "ui/Twips.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TaskCheckTest : public TasksTest
+{
+  protected:
+    // The task the reminder shows; 0 when there is none.
+    qint64 shownTask() { return popup() ? popup()->idTarefa() : 0; }
+
+    // Clicks the reminder; the acknowledgement window gets the answer.
+    void clickAndAnswer(const std::function<void(frmTarefas *)> &answer)
+    {
+        Forms::setModalHandler([&](QWidget *window) {
+            if (auto *acknowledgement = qobject_cast<frmTarefas *>(window))
+                answer(acknowledgement);
+        });
+        popup()->Form_Click();
+        Forms::setModalHandler({});
+    }
+};
+
+TEST_F(TaskCheckTest, NothingDueShowsNothingAndTheTimersGoOn)
+{
+    addTask("Later", today, QTime(10, 0));
+    addTask("Tomorrow", today.addDays(1), QTime(8, 0));
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(Sound::played().isEmpty());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->timerTarefas->Enabled());
+    EXPECT_TRUE(main->timerPonto->Enabled());
+}
+
+TEST_F(TaskCheckTest, ATaskOfTodayIsDueFromItsMinuteAndOneOfAnEarlierDayWhateverItsTime)
+{
+    const qint64 quarter = addTask("Call the bank", today, QTime(10, 15));
+    setNow(10, 14, 59);
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(popup(), nullptr);
+
+    setNow(10, 15, 0);
+    check()->timerTarefas_Timer();
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(shownTask(), quarter);
+    EXPECT_EQ(popup()->txtIDTarefa->text(), QString::number(quarter));
+    EXPECT_EQ(popup()->lblTarefa->text(), "Call the bank");
+    EXPECT_EQ(popup()->lblHora->text(), "10:15");
+    EXPECT_EQ(popup()->lblData->text(), QLocale::system().toString(today, QLocale::ShortFormat));
+    EXPECT_EQ(popup()->lblMensagem->text(), "You have new tasks!");
+    EXPECT_TRUE(popup()->isVisible());
+    EXPECT_FALSE(main->isEnabled());
+    // The empty task sound setting plays the program's own.
+    EXPECT_EQ(Sound::played(), QStringList{QDir(programDir()).filePath("tarefa.wav")});
+    // The reminder's load paused the mail; the check itself goes on.
+    EXPECT_TRUE(main->timerTarefas->Enabled());
+    EXPECT_TRUE(main->timerPonto->Enabled());
+
+    popup()->close();
+    const qint64 lateYesterday = addTask("Yesterday", today.addDays(-1), QTime(23, 0));
+    setNow(8, 0);
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(shownTask(), lateYesterday);
+}
+
+TEST_F(TaskCheckTest, OnlyTheCurrentUsersTasksAreShown)
+{
+    const qint64 shared = addTask("No user's", today, QTime(8, 0), Nenhuma, "0");
+    const qint64 his = addTask("User 7's", today, QTime(8, 30), Nenhuma, "7");
+    addTask("User 8's", today.addDays(-2), QTime(8, 0), Nenhuma, "8");
+
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(shownTask(), shared);
+    popup()->close();
+
+    state().IDUtilizador = "7";
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(shownTask(), his);
+}
+
+TEST_F(TaskCheckTest, DueTasksComeOneByOneTheLatestOfEarlierDaysFirst)
+{
+    const qint64 yesterdayNine = addTask("A", today.addDays(-1), QTime(9, 0));
+    const qint64 yesterdaySix = addTask("B", today.addDays(-1), QTime(18, 0));
+    const qint64 todayEight = addTask("C", today, QTime(8, 0));
+
+    QList<qint64> order;
+    for (int i = 0; i < 3; ++i) {
+        check()->timerTarefas_Timer();
+        ASSERT_NE(popup(), nullptr);
+        order << shownTask();
+        riseToRest();
+        clickAndAnswer([](frmTarefas *w) { w->cmdImprimir->click(); });
+        EXPECT_TRUE(popup()->slide->falling());
+        fallAway();
+        EXPECT_EQ(popup(), nullptr);
+        EXPECT_TRUE(main->isEnabled());
+    }
+    EXPECT_EQ(order, QList<qint64>({yesterdaySix, yesterdayNine, todayEight}));
+    EXPECT_TRUE(storedTasks().isEmpty());
+    EXPECT_EQ(Sound::played().size(), 3); // one for each new reminder
+}
+
+TEST_F(TaskCheckTest, AWaitingReminderShowsTheLatestTaskWithoutSoundingAgain)
+{
+    const qint64 ten = addTask("Ten", today, QTime(10, 0));
+    const qint64 fivepast = addTask("Five past", today, QTime(10, 5));
+    setNow(10, 0);
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(shownTask(), ten);
+    riseToRest();
+
+    setNow(10, 5);
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(shownTask(), fivepast);
+    EXPECT_EQ(popup()->lblTarefa->text(), "Five past");
+    EXPECT_EQ(Sound::played().size(), 1);
+    EXPECT_FALSE(popup()->slide->rising()); // it stays where it rests
+
+    // A task of an earlier day outranks them.
+    const qint64 old = addTask("Old", today.addDays(-3), QTime(12, 0));
+    setNow(10, 6);
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(shownTask(), old);
+}
+
+TEST_F(TaskCheckTest, TheReminderRestsAtTheBottomRightAboveOtherWindows)
+{
+    addTask("Due", today, QTime(8, 0));
+    check()->timerTarefas_Timer();
+    const QRect frame = popup()->frameGeometry();
+    const QSize size(Twips::fromPixels(frame.width()), Twips::fromPixels(frame.height()));
+    EXPECT_EQ(popup()->slide->Top(), SlidingPopup::startPlace(SlidingPopup::screenArea(), size).y());
+    EXPECT_FALSE(popup()->windowFlags() & Qt::WindowStaysOnTopHint);
+    riseToRest();
+    EXPECT_EQ(QPoint(popup()->slide->Left(), popup()->slide->Top()),
+              SlidingPopup::restingPlace(SlidingPopup::screenArea(), size));
+    EXPECT_TRUE(popup()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(TaskCheckTest, TheCloseBoxUnloadsAtOnceAndLeavesTheMainWindowUsable)
+{
+    int resumed = 0;
+    neighbours().Retomar_Notificacao_Email = [&] { ++resumed; };
+    addTask("Due", today, QTime(8, 0));
+    check()->timerTarefas_Timer();
+    main->timerTarefas->setEnabled(false);
+
+    popup()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->timerTarefas->Enabled());
+    EXPECT_TRUE(main->timerPonto->Enabled());
+    EXPECT_EQ(resumed, 1);
+
+    // Still due: the next check brings a fresh reminder with its sound.
+    check()->timerTarefas_Timer();
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_FALSE(main->isEnabled());
+    EXPECT_EQ(Sound::played().size(), 2);
+}
+
+TEST_F(TaskCheckTest, ClosingTheAcknowledgementUnansweredKeepsTheTaskDue)
+{
+    const qint64 id = addTask("Due", today, QTime(8, 0), Diaria);
+    check()->timerTarefas_Timer();
+    clickAndAnswer([](frmTarefas *w) {
+        EXPECT_EQ(w->txtTarefa->toPlainText(), "Due");
+        EXPECT_EQ(w->lblRepeticao->text(), "Daily");
+        EXPECT_EQ(w->txtIDRepeticao->text(), "2");
+        EXPECT_FALSE(Main::instance()->timerTarefas->Enabled()); // off from the click
+        EXPECT_TRUE(Main::instance()->timerPonto->Enabled());    // the marker blinks on
+        w->close();
+    });
+    // The rise ends where it was when the fall starts.
+    EXPECT_FALSE(popup()->slide->rising());
+    EXPECT_TRUE(popup()->slide->falling());
+    fallAway();
+    EXPECT_EQ(storedTasks(), QStringList{"Due 2026-03-10 08:00 2 0"});
+
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(shownTask(), id);
+}
+
+TEST_F(TaskCheckTest, AClickWhileFallingOrOnAVanishedTaskOpensNothing)
+{
+    const qint64 id = addTask("Due", today, QTime(8, 0));
+    check()->timerTarefas_Timer();
+    DE::instance().run("cmdEliminarTarefa", {QString::number(id), "0"});
+    popup()->Form_Click();
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    EXPECT_TRUE(popup()->slide->falling());
+    popup()->Form_Click();
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    fallAway();
+    EXPECT_TRUE(main->isEnabled());
+
+    // Handed to another user between the check and the click: the same.
+    const qint64 moved = addTask("Moved", today, QTime(8, 0));
+    check()->timerTarefas_Timer();
+    DE::instance().cn.execute(QByteArray("UPDATE TblTarefas SET Utilizador = 9 WHERE ID = ") +
+                              QByteArray::number(moved));
+    popup()->Form_Click();
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    fallAway();
+    EXPECT_EQ(popup(), nullptr);
+}
+
+TEST_F(TaskCheckTest, AnUnreadableDatabaseShowsNothingAndTheCheckGoesOn)
+{
+    addTask("Due", today, QTime(8, 0));
+    DE::instance().cn.execute("DROP TABLE TblTarefas");
+    main->timerTarefas->setEnabled(false);
+    check()->timerTarefas_Timer();
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->timerTarefas->Enabled());
+}
+
+TEST_F(TaskCheckTest, TheMarkerBlinksBlackAndNearWhite)
+{
+    const auto colour = [this] {
+        return Colour::fromQColor(main->PontoTarefas->palette().color(QPalette::Window));
+    };
+    EXPECT_EQ(colour(), 0xF8F8F8);
+    QList<qint32> colours;
+    for (int i = 0; i < 4; ++i) {
+        check()->timerPonto_Timer();
+        colours << colour();
+    }
+    EXPECT_EQ(colours, QList<qint32>({0, 0xF8F8F8, 0, 0xF8F8F8}));
+}
+
+TEST_F(TaskCheckTest, TheMainWindowsTimerTicksRunTheCheck)
+{
+    addTask("Due", today, QTime(8, 0));
+    ASSERT_TRUE(main->timerTarefas->fire());
+    EXPECT_NE(popup(), nullptr);
+    ASSERT_TRUE(main->timerPonto->fire());
+    EXPECT_EQ(check()->FasePonto, "1");
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "organizer/TaskFixture.h"
+#include "organizer/frmAddEditTarefa.h"
+#include "organizer/frmListaTarefas.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class frmListaTarefasTest : public TasksTest
+{
+  protected:
+    std::unique_ptr<frmListaTarefas> openList()
+    {
+        main->setEnabled(false);
+        auto list = std::make_unique<frmListaTarefas>(main.get());
+        list->Load();
+        list->show();
+        return list;
+    }
+
+    // "text | date | time | repetition | today-icon" of every item.
+    static QStringList items(const frmListaTarefas &list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list.ListViewTarefas->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = list.ListViewTarefas->topLevelItem(i);
+            rows << QStringList{item->text(0), item->text(1), item->text(2), item->text(3),
+                                item->icon(0).isNull() ? "-" : "today"}
+                        .join(" | ");
+        }
+        return rows;
+    }
+
+    static QString date(const QDate &d) { return QLocale::system().toString(d, QLocale::ShortFormat); }
+
+    static void select(frmListaTarefas &list, int row)
+    {
+        list.ListViewTarefas->setCurrentItem(list.ListViewTarefas->topLevelItem(row));
+    }
+};
+
+TEST_F(frmListaTarefasTest, ListsTheUsersTasksByDateAndTimeWithTodaysMarked)
+{
+    addTask("Tomorrow", today.addDays(1), QTime(7, 0), Diaria);
+    addTask("Today late", today, QTime(22, 0), Mensal);
+    addTask("Today early", today, QTime(6, 0));
+    addTask("Someone else's", today, QTime(12, 0), Nenhuma, "5");
+    addTask("Unknown kind", today, QTime(12, 0), 9);
+    addTask("Last week", today.addDays(-7), QTime(23, 0), Semanal);
+
+    auto list = openList();
+    EXPECT_EQ(list->windowTitle(), "Task List");
+    EXPECT_EQ(list->cmdFechar->text(), "&Close");
+    const QHeaderView *header = list->ListViewTarefas->header();
+    const QTreeWidgetItem *labels = list->ListViewTarefas->headerItem();
+    EXPECT_EQ(header->count(), 4);
+    EXPECT_EQ(QStringList({labels->text(0), labels->text(1), labels->text(2), labels->text(3)}),
+              QStringList({"Task", "Date", "Time", "Repeat"}));
+    EXPECT_EQ(items(*list), QStringList({
+                                "Last week | " + date(today.addDays(-7)) + " | 23:00 | Weekly | -",
+                                "Today early | " + date(today) + " | 06:00 | None | today",
+                                "Today late | " + date(today) + " | 22:00 | Monthly | today",
+                                "Tomorrow | " + date(today.addDays(1)) + " | 07:00 | Daily | -",
+                            }));
+    EXPECT_EQ(list->ListViewTarefas->currentItem(), nullptr);
+    EXPECT_FALSE(main->timerTarefas->Enabled());
+
+    list->cmdFechar->click();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(main->timerTarefas->Enabled());
+}
+
+TEST_F(frmListaTarefasTest, NoTasksShowsTheHeadersOnly)
+{
+    state().IdiomaActual = "PortuguesPT";
+    auto list = openList();
+    EXPECT_EQ(list->ListViewTarefas->topLevelItemCount(), 0);
+    EXPECT_EQ(list->ListViewTarefas->headerItem()->text(0), "Tarefa");
+    EXPECT_EQ(list->ListViewTarefas->headerItem()->text(3), "Repetição");
+}
+
+TEST_F(frmListaTarefasTest, DeleteAndEditActOnTheSelectedTaskAndRefillTheList)
+{
+    const qint64 first = addTask("First", today.addDays(1), QTime(8, 0), Anual);
+    addTask("Second", today.addDays(2), QTime(8, 0));
+    auto list = openList();
+
+    // Nothing selected: nothing happens.
+    list->cmdEliminar->click();
+    list->cmdEditar->click();
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    EXPECT_EQ(storedTasks().size(), 2);
+
+    // Edit moves the first task after the second.
+    Forms::setModalHandler([&](QWidget *w) {
+        auto *editor = qobject_cast<frmAddEditTarefa *>(w);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->txtIDTarefa->text(), QString::number(first));
+        EXPECT_EQ(editor->DataTarefa->date(), today.addDays(1));
+        EXPECT_EQ(editor->ComboRepeticao->currentText(), "Yearly");
+        editor->DataTarefa->setDate(today.addDays(4));
+        editor->cmdOk->click();
+    });
+    select(*list, 0);
+    list->cmdEditar->click();
+    EXPECT_EQ(list->ListViewTarefas->topLevelItem(1)->text(0), "First");
+    EXPECT_EQ(list->ListViewTarefas->currentItem(), nullptr);
+    EXPECT_TRUE(list->ListViewTarefas->selectedItems().isEmpty());
+
+    select(*list, 0);
+    list->cmdEliminar->click();
+    EXPECT_EQ(items(*list).size(), 1);
+    select(*list, 0);
+    list->cmdEliminar->click();
+    EXPECT_EQ(list->ListViewTarefas->topLevelItemCount(), 0);
+    EXPECT_TRUE(storedTasks().isEmpty());
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+TEST_F(frmListaTarefasTest, CreateAddsATaskAndTheListShowsIt)
+{
+    auto list = openList();
+    Forms::setModalHandler([](QWidget *w) {
+        auto *editor = qobject_cast<frmAddEditTarefa *>(w);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), "New Task");
+        editor->txtTarefa->setPlainText("Created");
+        editor->HoraTarefa->setTime(QTime(18, 0));
+        editor->cmdOk->click();
+    });
+    list->cmdCriar->click();
+    EXPECT_EQ(items(*list), QStringList{"Created | " + date(today) + " | 18:00 | None | today"});
+    // The editor's close in Add mode has started the timers again, with the list still open.
+    EXPECT_TRUE(main->timerTarefas->Enabled());
+}
+
+TEST_F(frmListaTarefasTest, DoubleClickEditsAndEscClosesFromAnyControl)
+{
+    addTask("Double", today.addDays(1), QTime(8, 0));
+    auto list = openList();
+    QApplication::setActiveWindow(list.get());
+
+    int editors = 0;
+    Forms::setModalHandler([&](QWidget *w) {
+        ++editors;
+        w->close();
+    });
+    QTreeWidget *view = list->ListViewTarefas;
+    const QRect row = view->visualItemRect(view->topLevelItem(0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(editors, 1);
+
+    list->cmdCriar->setFocus();
+    QTest::keyClick(list->cmdCriar, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(frmListaTarefasTest, TheTaskListCommandOpensItOverTheDisabledMainWindow)
+{
+    bool wasDisabled = false;
+    Forms::setModalHandler([&](QWidget *w) {
+        wasDisabled = !main->isEnabled();
+        EXPECT_NE(qobject_cast<frmListaTarefas *>(w), nullptr);
+        w->close();
+    });
+    main->SystemTrayListaTarefas->trigger();
+    EXPECT_TRUE(wasDisabled);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+} // namespace
