@@ -137,6 +137,8 @@ bool DovecotServer::start(QString *why)
         m_tlsPort = freeLocalPort();
     const QString internalUser = root ? QStringLiteral("dovecot") : folder.owner();
     const QString loginUser = root ? QStringLiteral("dovenull") : folder.owner();
+    // Not root: every service runs as the user and his group.
+    const QString internalGroup = root ? QStringLiteral("dovecot") : folder.group();
     QDir().mkpath(path(QStringLiteral("run")));
     const QString config =
         QStringLiteral("base_dir = %1\n"
@@ -152,6 +154,7 @@ bool DovecotServer::start(QString *why)
                        "ssl_key = <%6\n"
                        "disable_plaintext_auth = no\n"
                        "auth_mechanisms = plain\n"
+                       "auth_failure_delay = 0\n"
                        "mail_location = maildir:~\n"
                        "passdb {\n  driver = passwd-file\n  args = %7\n}\n"
                        "userdb {\n  driver = passwd-file\n  args = %7\n}\n"
@@ -163,7 +166,9 @@ bool DovecotServer::start(QString *why)
                  path(QStringLiteral("key.pem")), path(QStringLiteral("passwd")))
             .arg(m_plainPort)
             .arg(m_tlsPort);
-    writeFile(path(QStringLiteral("dovecot.conf")), config.toUtf8());
+    writeFile(
+        path(QStringLiteral("dovecot.conf")),
+        (config + QStringLiteral("default_internal_group = ") + internalGroup + QLatin1Char('\n')).toUtf8());
 
     if (!run({QStringLiteral("-c"), path(QStringLiteral("dovecot.conf"))}, why))
         return false;
