@@ -8,12 +8,10 @@
 #include "ui/Forms.h"
 #include "ui/Twips.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -22,17 +20,8 @@ QPointer<frmPopupEmail> g_popup;
 
 constexpr int clientWidth = 2610;
 constexpr int clientHeight = 1665;
-constexpr int step = 50;      // twips per slide tick
-constexpr int edge = 10;      // twips of the window left below the screen's bottom
-constexpr int rightGap = 100; // twips from the screen's right edge
 constexpr int designTimeout = 12000;
 constexpr int resultTimeout = 5000;
-
-QRect workArea()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -71,14 +60,12 @@ frmPopupEmail::frmPopupEmail() : FormBase<QWidget>(nullptr)
     StatusLabel->setCursor(Qt::PointingHandCursor);
     StatusLabel->installEventFilter(this);
 
-    TimerUp = new Timer(this, 10, false);
-    TimerUp->setObjectName(QStringLiteral("TimerUp"));
-    TimerDown = new Timer(this, 10, false);
-    TimerDown->setObjectName(QStringLiteral("TimerDown"));
+    slide = new SlidingPopup(this);
+    TimerUp = slide->TimerUp;
+    TimerDown = slide->TimerDown;
+    connect(slide, &SlidingPopup::gone, this, &QWidget::close);
     TimerTimeout = new Timer(this, designTimeout, true);
     TimerTimeout->setObjectName(QStringLiteral("TimerTimeout"));
-    connect(TimerUp, &Timer::tick, this, &frmPopupEmail::TimerUp_Timer);
-    connect(TimerDown, &Timer::tick, this, &frmPopupEmail::TimerDown_Timer);
     connect(TimerTimeout, &Timer::tick, this, &frmPopupEmail::TimerTimeout_Timer);
 }
 
@@ -110,50 +97,12 @@ void frmPopupEmail::Form_Load()
         StatusLabel->setText(textOrEmpty(260));
         s.ErroEmail = 1;
     }
-    TimerUp->setEnabled(true);
-    moveToTop(screenHeight() + edge);
-}
-
-void frmPopupEmail::moveToTop(int top)
-{
-    m_top = top;
-    // The frame is known only once the window is on screen: the left edge
-    // follows it at every step.
-    const int width = Twips::fromPixels(qMax(frameGeometry().width(), this->width()));
-    move(workArea().right() + 1 - Twips::toPixels(width + rightGap), Twips::toPixels(top));
-}
-
-int frmPopupEmail::screenHeight() const
-{
-    return Twips::fromPixels(workArea().bottom() + 1);
-}
-
-int frmPopupEmail::windowHeight() const
-{
-    return Twips::fromPixels(qMax(frameGeometry().height(), height()));
-}
-
-void frmPopupEmail::TimerUp_Timer()
-{
-    moveToTop(m_top - step);
-    if (m_top <= screenHeight() - windowHeight() + edge) {
-        TimerUp->setEnabled(false);
-        raise();
-    }
+    slide->rise();
 }
 
 void frmPopupEmail::TimerTimeout_Timer()
 {
-    TimerDown->setEnabled(true);
-}
-
-void frmPopupEmail::TimerDown_Timer()
-{
-    moveToTop(m_top + step);
-    if (m_top >= screenHeight() + edge) {
-        TimerDown->setEnabled(false);
-        close();
-    }
+    slide->fall();
 }
 
 void frmPopupEmail::mostrarResultado(const QString &text)
@@ -162,8 +111,9 @@ void frmPopupEmail::mostrarResultado(const QString &text)
     TimerTimeout->setEnabled(false);
     TimerTimeout->setInterval(resultTimeout);
     TimerTimeout->setEnabled(true);
-    if (TimerDown->Enabled()) {
-        // A new result is read, not slid away with the last one.
+    if (slide->falling()) {
+        // A new result is read, not slid away with the last one: back up
+        // from where the window stands.
         TimerDown->setEnabled(false);
         TimerUp->setEnabled(true);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "organizer/SlidingPopup.h"
 #include "ui/FormBase.h"
 #include "ui/Timer.h"
 
@@ -26,18 +27,17 @@ class frmPopupEmail : public FormBase<QWidget>
     // at 5 s. A window that had begun to slide away comes back up.
     void mostrarResultado(const QString &text);
 
-    void TimerUp_Timer();
-    void TimerDown_Timer();
     void TimerTimeout_Timer();
     void StatusLabel_Click();
 
     // Top of the window in twips, as the slide moves it.
-    int Top() const { return m_top; }
+    int Top() const { return slide->Top(); }
 
     QLabel *StatusLabel;
     QLabel *Image1;
-    Timer *TimerUp;
-    Timer *TimerDown;
+    SlidingPopup *slide;
+    Timer *TimerUp;   // the slide's
+    Timer *TimerDown; // the slide's
     Timer *TimerTimeout;
 
   protected:
@@ -46,9 +46,4 @@ class frmPopupEmail : public FormBase<QWidget>
 
   private:
     frmPopupEmail();
-    void moveToTop(int top);
-    int screenHeight() const; // twips
-    int windowHeight() const; // twips, title bar included
-
-    int m_top = 0;
 };
