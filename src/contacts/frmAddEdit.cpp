@@ -317,8 +317,10 @@ void frmAddEdit::refillGroupsIfEmpty()
 
 void frmAddEdit::openNewGroup()
 {
-    if (neighbours().novoGrupo) {
-        neighbours().novoGrupo();
+    // Modeless over the editor: the editor offers the new group when it is
+    // active again.
+    if (neighbours().novoGrupoNaoModal) {
+        neighbours().novoGrupoNaoModal(this);
         refillGroupsIfEmpty();
     }
 }

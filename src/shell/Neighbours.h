@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 // Entry points of the windows and procedures that the main window opens or
@@ -80,6 +82,10 @@ struct Neighbours
     std::function<void()> editarUtilizadores; // frmEditUser
     std::function<void()> eliminarUtilizador; // frmDeleteUser
     std::function<void()> novoGrupo;          // frmNovoGrupo
+    // The same dialog modeless over another dialog (the contact editor opens
+    // it when no group exists); that dialog stays in charge of the timers and
+    // of the main window.
+    std::function<void(QWidget *over)> novoGrupoNaoModal;
     std::function<void()> editarGrupo;        // frmEditGroup
     std::function<void()> eliminarGrupo;      // frmDeleteGroup
     // frmImprimir; with contactoSeleccionado its range is the selected contact.

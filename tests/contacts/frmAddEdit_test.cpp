@@ -226,7 +226,7 @@ TEST_F(frmAddEditTest, WithoutAGroupTheEditorSaysSoAndKeepsTheData)
     DE::instance().cn.execute("DELETE FROM TblGrupos");
     fillFilter();
     int newGroupOpened = 0;
-    neighbours().novoGrupo = [&] { ++newGroupOpened; };
+    neighbours().novoGrupoNaoModal = [&](QWidget *) { ++newGroupOpened; };
 
     auto editor = open("Add");
     ASSERT_EQ(MsgBox::shown().size(), 1);
@@ -244,7 +244,7 @@ TEST_F(frmAddEditTest, WithoutAGroupTheEditorSaysSoAndKeepsTheData)
     EXPECT_EQ(contactCount(), 0);
 
     // The user creates a group in the dialog: the editor offers it and saves.
-    neighbours().novoGrupo = [&] { addGroup(QStringLiteral("Família")); };
+    neighbours().novoGrupoNaoModal = [&](QWidget *) { addGroup(QStringLiteral("Família")); };
     editor->cmdOk_Click();
     ASSERT_EQ(editor->ComboGrupos->ListCount(), 1);
     EXPECT_EQ(editor->ComboGrupos->List(0), QStringLiteral("Família"));

@@ -1,0 +1,214 @@
+// The group dialogs on a book of 100,000 contacts in two groups of 50,000:
+// deleting a group with its contacts, moving its contacts and deleting it,
+// and moving its contacts, each next to the same bare SQLite statements run
+// in the same way on the same connection; then the main window brought up
+// to date after a change, next to the main list's own reload. The book is
+// put back as it was between iterations, outside the measured time.
+
+#include "admin/GroupDialogs.h"
+#include "data/DE.h"
+#include "shell/Main.h"
+#include "support/Seed.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kContacts = 100000;
+constexpr int kGroups = 2;
+constexpr unsigned kSeed = 42;
+constexpr int kIterations = 10;
+
+void exec(const QByteArray &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(DE::instance().cn.handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "sqlite3_exec failed";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+// The seeded book with the started main window, made once for the whole run.
+// Group 'changed' is the one deleted or emptied; 'other' receives its contacts.
+struct Book
+{
+    Book()
+    {
+        makeSeededProgramFolder(folder.path(), kContacts, kGroups, kSeed);
+        window = std::make_unique<Main>();
+        window->Load();
+        window->show();
+        const Recordset groups =
+            DE::instance().cn.statement("SELECT ID FROM TblGrupos ORDER BY ID").fetchAll();
+        changed = groups.id(0, 0);
+        other = groups.id(1, 0);
+        const QByteArray id = QByteArray::number(changed);
+        exec("CREATE TEMP TABLE saved AS SELECT * FROM TblLista WHERE Grupo = " + id);
+        exec("CREATE TEMP TABLE savedGroup AS SELECT * FROM TblGrupos WHERE ID = " + id);
+    }
+
+    // The group and its contacts as they were before the measured change.
+    void restore()
+    {
+        exec("BEGIN; DELETE FROM TblLista WHERE ID IN (SELECT ID FROM temp.saved); "
+             "INSERT INTO TblLista SELECT * FROM temp.saved; "
+             "INSERT OR IGNORE INTO TblGrupos SELECT * FROM temp.savedGroup; COMMIT");
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Main> window;
+    qint64 changed = 0;
+    qint64 other = 0;
+};
+
+Book &book()
+{
+    static Book b;
+    return b;
+}
+
+// Runs the change once per iteration on the restored book.
+template <typename Change> void measure(benchmark::State &bench, Change change)
+{
+    Book &b = book();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        b.restore();
+        bench.ResumeTiming();
+        change(b);
+    }
+    bench.PauseTiming();
+    b.restore();
+    bench.ResumeTiming();
+    bench.counters["contacts_changed"] = kContacts / kGroups;
+}
+
+// The bare statements, prepared once, in one transaction when there are several.
+void measureBare(benchmark::State &bench, const char *first, const char *second)
+{
+    sqlite3 *db = DE::instance().cn.handle();
+    sqlite3_stmt *statements[2] = {};
+    sqlite3_prepare_v2(db, first, -1, &statements[0], nullptr);
+    if (second)
+        sqlite3_prepare_v2(db, second, -1, &statements[1], nullptr);
+    measure(bench, [&](Book &b) {
+        if (second)
+            exec("BEGIN");
+        for (sqlite3_stmt *statement : statements) {
+            if (!statement)
+                continue;
+            const int count = sqlite3_bind_parameter_count(statement);
+            // Parameters: (target, group) for the move, (group) for the others.
+            if (count == 2) {
+                sqlite3_bind_int64(statement, 1, b.other);
+                sqlite3_bind_int64(statement, 2, b.changed);
+            } else {
+                sqlite3_bind_int64(statement, 1, b.changed);
+            }
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(statement);
+        }
+        if (second)
+            exec("COMMIT");
+    });
+    for (sqlite3_stmt *statement : statements)
+        sqlite3_finalize(statement);
+}
+
+const char *const kDeleteContacts = "DELETE FROM TblLista WHERE Grupo = ?";
+const char *const kMoveContacts = "UPDATE TblLista SET Grupo = ? WHERE Grupo = ?";
+const char *const kDeleteGroup = "DELETE FROM TblGrupos WHERE ID = ?";
+
+void BM_DeleteWithContacts(benchmark::State &bench)
+{
+    measure(bench, [](Book &b) { GroupDialogs::eliminarComContactos(b.changed); });
+}
+
+void BM_DeleteWithContacts_limit(benchmark::State &bench)
+{
+    measureBare(bench, kDeleteContacts, kDeleteGroup);
+}
+
+void BM_MoveAndDelete(benchmark::State &bench)
+{
+    measure(bench, [](Book &b) { GroupDialogs::moverEEliminar(b.changed, b.other); });
+}
+
+void BM_MoveAndDelete_limit(benchmark::State &bench)
+{
+    measureBare(bench, kMoveContacts, kDeleteGroup);
+}
+
+void BM_MoveContacts(benchmark::State &bench)
+{
+    measure(bench, [](Book &b) { GroupDialogs::moverContactos(b.changed, b.other); });
+}
+
+void BM_MoveContacts_limit(benchmark::State &bench)
+{
+    measureBare(bench, kMoveContacts, nullptr);
+}
+
+// The main window after a change: filter rebuilt and list of all groups loaded.
+void BM_MainUpToDate(benchmark::State &bench)
+{
+    Main &window = *book().window;
+    for (auto _ : bench) {
+        GroupDialogs::actualizarMain();
+        window.ListaNomes->viewport()->repaint();
+    }
+    bench.counters["rows"] = window.ListaNomes->ListCount();
+}
+
+void BM_MainUpToDate_limit(benchmark::State &bench)
+{
+    Main &window = *book().window;
+    window.ComboGrupos->setListIndex(0);
+    for (auto _ : bench) {
+        window.Carregar_Tabela();
+        window.ListaNomes->viewport()->repaint();
+    }
+    bench.counters["rows"] = window.ListaNomes->ListCount();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const struct
+    {
+        const char *name;
+        void (*run)(benchmark::State &);
+    } benchmarks[] = {
+        {"DeleteWithContacts", BM_DeleteWithContacts},
+        {"DeleteWithContacts_limit", BM_DeleteWithContacts_limit},
+        {"MoveAndDelete", BM_MoveAndDelete},
+        {"MoveAndDelete_limit", BM_MoveAndDelete_limit},
+        {"MoveContacts", BM_MoveContacts},
+        {"MoveContacts_limit", BM_MoveContacts_limit},
+        {"MainUpToDate", BM_MainUpToDate},
+        {"MainUpToDate_limit", BM_MainUpToDate_limit},
+    };
+    // Each measurement right beside its limit.
+    for (const auto &b : benchmarks)
+        benchmark::RegisterBenchmark(b.name, b.run)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    book().window.reset();
+    DE::reset();
+    return 0;
+}
