@@ -135,6 +135,30 @@ void BM_taskList(benchmark::State &bench)
     bench.counters["items"] = items;
 }
 
+// Its parts: reading the 10,000 tasks, and filling an open list with them.
+void BM_taskList_read(benchmark::State &bench)
+{
+    useBook();
+    std::size_t rows = 0;
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(
+            rows = TaskRow::all(DE::instance().run("cmdListarTarefas", {QString::number(kListUser)})).size());
+    bench.counters["rows"] = double(rows);
+}
+
+void BM_taskList_fill(benchmark::State &bench)
+{
+    useBook();
+    state().IDUtilizador = QString::number(kListUser);
+    const std::vector<TaskRow> tasks =
+        TaskRow::all(DE::instance().run("cmdListarTarefas", {QString::number(kListUser)}));
+    frmListaTarefas list;
+    list.Load();
+    for (auto _ : bench)
+        list.Preencher_Lista(tasks);
+    list.close();
+}
+
 // The limit of its reading: the same query walked bare into QStrings.
 void BM_taskList_limit(benchmark::State &bench)
 {
@@ -159,6 +183,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("check", BM_check)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("check_limit", BM_check_limit)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("taskList_10000", BM_taskList)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("taskList_10000_read", BM_taskList_read)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("taskList_10000_fill", BM_taskList_fill)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("taskList_10000_limit", BM_taskList_limit)->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);

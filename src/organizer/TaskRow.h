@@ -3,8 +3,11 @@
 #include "data/Recordset.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QTime>
+
+#include <vector>
 
 // One task as the windows carry it: values, never texts to parse back.
 struct TaskRow
@@ -16,12 +19,24 @@ struct TaskRow
     int IDRepeticao = 0; // 0 when the column is empty
     QString NomeRepeticao;
 
-    // The current row of a task command (cmdVerificarTarefas, cmdVerTarefa,
-    // cmdListarTarefas); NomeRepeticao only where the command returns it.
+    // The current row of a task command (cmdVerificarTarefas, cmdVerTarefa);
+    // NomeRepeticao stays empty.
     static TaskRow current(const Recordset &rs);
+    // Every row of cmdListarTarefas with NomeRepeticao, read by column position.
+    static std::vector<TaskRow> all(const Recordset &rs);
 };
 
 // How a task's date and time are shown: the date in the user's short form,
 // the time as hh:mm; "" for an empty value.
 QString shortDate(const QDate &date);
 QString hourMinute(const QTime &time);
+
+// The same for many tasks: each distinct date is formatted once.
+class ShortDates
+{
+  public:
+    const QString &operator()(const QDate &date);
+
+  private:
+    QHash<qint64, QString> m_texts; // by Julian day
+};

@@ -103,16 +103,11 @@ void frmListaTarefas::Form_Load()
 
 std::vector<TaskRow> frmListaTarefas::listar()
 {
-    std::vector<TaskRow> tasks;
     try {
-        Recordset rs = DE::instance().run("cmdListarTarefas", {state().IDUtilizador});
-        tasks.reserve(rs.RecordCount());
-        for (; !rs.eof(); rs.MoveNext())
-            tasks.push_back(TaskRow::current(rs));
+        return TaskRow::all(DE::instance().run("cmdListarTarefas", {state().IDUtilizador}));
     } catch (const std::exception &) {
-        tasks.clear();
+        return {};
     }
-    return tasks;
 }
 
 void frmListaTarefas::listarEPreencher()
@@ -126,11 +121,12 @@ void frmListaTarefas::Preencher_Lista(const std::vector<TaskRow> &tasks)
     ListViewTarefas->setHeaderLabels(
         {textOrEmpty(182), textOrEmpty(177), textOrEmpty(180), textOrEmpty(181)});
     const QDate today = Clock::today();
+    ShortDates dates;
     QList<QTreeWidgetItem *> items;
     items.reserve(qsizetype(tasks.size()));
     for (const TaskRow &task : tasks) {
         auto *item = new QTreeWidgetItem(
-            QStringList{task.Tarefa, shortDate(task.Data), hourMinute(task.Hora), task.NomeRepeticao});
+            QStringList{task.Tarefa, dates(task.Data), hourMinute(task.Hora), task.NomeRepeticao});
         item->setData(0, kTaskRole, task.ID);
         item->setData(0, kDataRole, task.Data);
         item->setData(0, kHoraRole, task.Hora);
