@@ -1,5 +1,7 @@
 #include "shell/Main.h"
 
+#include "contacts/MainPainel.h" // the panel goes first when the window goes
+
 #include "data/DE.h"
 #include "platform/Presence.h"
 #include "shell/Neighbours.h"
@@ -74,6 +76,10 @@ Main::Main(QWidget *parent) : FormBase<QMainWindow>(parent)
 
 Main::~Main()
 {
+    // The panel watches controls that go before it: it must not see their
+    // last events once the lists it reads are gone.
+    delete m_painel;
+    m_painel = nullptr;
     if (g_instance == this) {
         g_instance = nullptr;
         Tray::setEventHandler(nullptr);
