@@ -85,9 +85,8 @@ template <typename Change> void measure(benchmark::State &bench, Change change)
         bench.ResumeTiming();
         change(b);
     }
-    bench.PauseTiming();
+    // After the measured loop: the next benchmark starts from the same book.
     b.restore();
-    bench.ResumeTiming();
     bench.counters["contacts_changed"] = kContacts / kGroups;
 }
 
