@@ -2,9 +2,6 @@
 
 namespace BirthdayText {
 
-namespace {
-
-// A whole number written with digits only (blanks around it allowed); nothing otherwise.
 std::optional<int> number(const QString &text)
 {
     const QString digits = text.trimmed();
@@ -16,8 +13,6 @@ std::optional<int> number(const QString &text)
     }
     return digits.toInt();
 }
-
-} // namespace
 
 int monthNumber(const QString &mes)
 {

@@ -10,6 +10,9 @@
 // boxes as stored (text, possibly imported from older files).
 namespace BirthdayText {
 
+// A whole number written with digits only (blanks around it allowed); nothing otherwise.
+std::optional<int> number(const QString &text);
+
 // The month 1 to 12 that the stored text reads as ("3" and "03" are March);
 // 0 for anything else.
 int monthNumber(const QString &mes);

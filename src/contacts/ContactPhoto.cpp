@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cmath>
+
 namespace ContactPhoto {
 
 QString resolve(const QString &fotografia, const QString &programFolder)
@@ -106,6 +108,50 @@ PhotoLoader::Picture PhotoLoader::load(const QString &path, Sizing sizing)
     m_recent.append(key);
     m_cache.insert(key, Entry{bytes, modified, picture});
     return picture;
+}
+
+PhotoLoader::Placed PhotoLoader::place(const QString &fotografia, const QString &programFolder,
+                                       const Box &box)
+{
+    SharedState &s = state();
+    const QDir folder(QDir::fromNativeSeparators(programFolder));
+    Placed placed;
+
+    const auto show = [&](const QString &file, Sizing sizing, int baseTop) {
+        const Picture picture = load(file, sizing);
+        if (!picture.ok)
+            return false;
+        s.LarguraOriginal = picture.naturalTwips.width();
+        s.AlturaOriginal = picture.naturalTwips.height();
+        Ajustar_Imagem();
+        const double width = picture.shownTwips.width();
+        const double height = picture.shownTwips.height();
+        placed.twips = QRectF(box.left + (ContactPhoto::BoxWidth - width) / 2,
+                              baseTop + (ContactPhoto::BoxHeight - height) / 2, width, height);
+        placed.pixmap = picture.pixmap;
+        placed.naturalTwips = picture.naturalTwips;
+        placed.file = file;
+        return true;
+    };
+
+    const bool shown =
+        fotografia.isEmpty()
+            ? show(folder.filePath(QStringLiteral("semfoto_big.jpg")), Sizing::FillBox, box.top)
+            : show(ContactPhoto::resolve(fotografia, programFolder), Sizing::FitByDivisor, box.photoTop);
+    // A missing file or one that is no picture: the error picture fills the box.
+    if (shown || show(folder.filePath(QStringLiteral("fotoerro_big.jpg")), Sizing::FillBox, box.top))
+        return placed;
+    placed.twips = QRectF(box.left, box.top, ContactPhoto::BoxWidth, ContactPhoto::BoxHeight);
+    s.LarguraOriginal = 0;
+    s.AlturaOriginal = 0;
+    Ajustar_Imagem();
+    return placed;
+}
+
+QRect PhotoLoader::Placed::pixels() const
+{
+    const auto px = [](double twips) { return int(std::lround(twips / Twips::perPixel())); };
+    return QRect(px(twips.left()), px(twips.top()), px(twips.width()), px(twips.height()));
 }
 
 QImage PhotoLoader::fullSize(const QString &path)

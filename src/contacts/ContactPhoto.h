@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QList>
 #include <QPixmap>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -63,6 +65,34 @@ class PhotoLoader
     static constexpr int CacheEntries = 32;
 
     Picture load(const QString &path, Sizing sizing);
+
+    // A photo box of BoxWidth x BoxHeight twips in a window: its left edge,
+    // the top of the default and error pictures, and the top from which a
+    // fitted photo is centred.
+    struct Box
+    {
+        int left = 0;
+        int top = 0;
+        int photoTop = 0;
+    };
+
+    // What a photo box shows for a contact.
+    struct Placed
+    {
+        QPixmap pixmap;     // null when not even the error picture can be read
+        QRectF twips;       // the thumbnail's place in the window (halves allowed)
+        QSize naturalTwips; // the picture's own size
+        QString file;       // the file shown; "" when nothing could be read
+
+        QRect pixels() const; // twips rounded to the nearest pixel
+    };
+
+    // The contact's photo (its stored path) fitted and centred in the box; the
+    // no-photo picture of the program folder when there is no path; the error
+    // picture when the file is missing or no readable picture. Those two fill
+    // the box. Leaves LarguraOriginal / AlturaOriginal and the fitted size in
+    // the shared state, as Ajustar_Imagem does.
+    Placed place(const QString &fotografia, const QString &programFolder, const Box &box);
 
     // The whole picture at its natural size, within the same limits; a null
     // image when it cannot be read. Not cached: only the picture viewer asks.

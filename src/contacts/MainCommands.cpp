@@ -315,7 +315,8 @@ void Main::RightClickPrintContacto_Click()
 void Main::ImprimirEnvelope_Click()
 {
     if (ListaNomes->ListIndex() < 0) {
-        MsgBox::show(textOrEmpty(165) + QStringLiteral("\r\n") + textOrEmpty(166), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(165) + QStringLiteral("\r\n") + textOrEmpty(166), MsgBox::OK,
+                     MsgBox::Critical);
         return;
     }
     abrir(neighbours().envelope);
@@ -432,7 +433,8 @@ void Main::Memo_Click()
 {
     if (!neighbours().novoMemo)
         return;
-    const QString titulo = CommonDialog::InputBox(textOrEmpty(88), QStringLiteral("Memo"));
+    const QString titulo =
+        CommonDialog::InputBox(textOrEmpty(88), QStringLiteral("Memo"), QStringLiteral("Memo"));
     if (titulo.isEmpty())
         return;
     Tocar_Som(QDir(QDir::fromNativeSeparators(state().AppPath)).filePath(QStringLiteral("memo.wav")));

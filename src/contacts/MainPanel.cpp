@@ -10,11 +10,8 @@
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
-#include <QDir>
 #include <QIcon>
 #include <QSignalBlocker>
-
-#include <cmath>
 
 // The detail panel: the shown contact's fields in a two-column grid that
 // closes up over empty fields, its birthday and age, presence and photo.
@@ -23,12 +20,6 @@ namespace {
 
 constexpr int kBoxWidth = 4155;
 constexpr int kIconGap = 300;
-
-// Twips with a fraction (the photo is centred by halves) to pixels.
-int pixels(double twips)
-{
-    return int(std::lround(twips / Twips::perPixel()));
-}
 
 // The presence picture and command states of a stored Messenger status.
 struct Presenca
@@ -107,8 +98,10 @@ void Main::ListaNomes_Click()
         rs = DE::instance().run("cmdEditarNome", {QString::number(s.IDContactoActual)});
         if (rs.eof())
             throw DbError(QStringLiteral("the contact is no longer in the book"));
-        nascimento = BirthdayText::describe(rs.textOrEmpty(QStringLiteral("Dia")), rs.textOrEmpty(QStringLiteral("Mes")), rs.textOrEmpty(QStringLiteral("Ano")),
-                                            Clock::today(), [](int month) { return Ler_Texto(13 + month); });
+        nascimento = BirthdayText::describe(rs.textOrEmpty(QStringLiteral("Dia")),
+                                            rs.textOrEmpty(QStringLiteral("Mes")),
+                                            rs.textOrEmpty(QStringLiteral("Ano")), Clock::today(),
+                                            [](int month) { return Ler_Texto(13 + month); });
         if (nascimento.idade)
             idade = QString::number(*nascimento.idade) + u' ' + Ler_Texto(50);
     } catch (const std::exception &) {
@@ -299,47 +292,18 @@ QImage Main::fullSizePicture() const
 
 void Main::Painel::showPhoto(const QString &fotografia)
 {
-    SharedState &s = state();
     Main &w = *m_main;
-    const QDir folder(QDir::fromNativeSeparators(s.AppPath));
-
-    const auto show = [&](const QString &file, PhotoLoader::Sizing sizing, int baseTop) {
-        const PhotoLoader::Picture picture = photos.load(file, sizing);
-        if (!picture.ok)
-            return false;
-        s.LarguraOriginal = picture.naturalTwips.width();
-        s.AlturaOriginal = picture.naturalTwips.height();
-        Ajustar_Imagem();
-        const double width = picture.shownTwips.width();
-        const double height = picture.shownTwips.height();
-        const double left = ContactPhoto::BoxLeft + (ContactPhoto::BoxWidth - width) / 2;
-        const double top = baseTop + (ContactPhoto::BoxHeight - height) / 2;
-        w.Thumb->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
-        w.Thumb->setPixmap(picture.pixmap);
-        w.Image1->clear();
-        w.Image1->resize(Twips::size(picture.naturalTwips.width(), picture.naturalTwips.height()));
-        image1File = file;
-        return true;
-    };
-
-    const bool shown = fotografia.isEmpty() ? show(folder.filePath(QStringLiteral("semfoto_big.jpg")),
-                                                   PhotoLoader::Sizing::FillBox, ContactPhoto::BoxTop)
-                                            : show(ContactPhoto::resolve(fotografia, s.AppPath),
-                                                   PhotoLoader::Sizing::FitByDivisor, ContactPhoto::PhotoTop);
-    if (shown)
-        return;
-    // A missing file or one that is no picture: the error picture fills the box.
-    if (!show(folder.filePath(QStringLiteral("fotoerro_big.jpg")), PhotoLoader::Sizing::FillBox,
-              ContactPhoto::BoxTop)) {
-        w.Thumb->setGeometry(Twips::rect(ContactPhoto::BoxLeft, ContactPhoto::BoxTop, ContactPhoto::BoxWidth,
-                                         ContactPhoto::BoxHeight));
+    const PhotoLoader::Placed placed = photos.place(
+        fotografia, state().AppPath, {ContactPhoto::BoxLeft, ContactPhoto::BoxTop, ContactPhoto::PhotoTop});
+    w.Thumb->setGeometry(placed.pixels());
+    w.Image1->clear();
+    image1File = placed.file;
+    if (placed.pixmap.isNull()) {
         w.Thumb->clear();
-        w.Image1->clear();
-        image1File.clear();
-        s.LarguraOriginal = 0;
-        s.AlturaOriginal = 0;
-        Ajustar_Imagem();
+        return;
     }
+    w.Thumb->setPixmap(placed.pixmap);
+    w.Image1->resize(Twips::size(placed.naturalTwips.width(), placed.naturalTwips.height()));
 }
 
 void Main::mostrarPresenca(QLabel *imagemEndereco, const QString &estado)

@@ -7,6 +7,8 @@
 #include "organizer/frmAddEditEmail.h"
 #include "organizer/frmAddEditTarefa.h"
 #include "organizer/frmListaTarefas.h"
+#include "organizer/frmAniversarios.h"
+#include "organizer/frmMemo.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
 #include "ui/Forms.h"
@@ -63,4 +65,14 @@ void registerOrganizer()
     n.timerPonto_Timer = noMain<TaskCheck>([](TaskCheck &c) { c.timerPonto_Timer(); });
     n.novaTarefa = [] { showOverMain<frmAddEditTarefa>(); }; // the command has set ModoTarefa "Add"
     n.listaTarefas = [] { showOverMain<frmListaTarefas>(); };
+
+    n.Listar_Aniversarios = [](Recordset &rows) {
+        return frmAniversarios::instance().Listar_Aniversarios(rows);
+    };
+    n.mostrarAniversarios = [](bool modal) { frmAniversarios::instance().mostrar(modal); };
+    n.timerAniversarios_Timer = &timerAniversarios_Timer;
+
+    n.abrirMemo = [](const Recordset &memo) { frmMemo::abrir(memo); };
+    n.novoMemo = [](const QString &titulo) { frmMemo::novo(titulo); };
+    n.guardarMemos = &frmMemo::guardarMemos;
 }

@@ -14,6 +14,7 @@
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -452,6 +453,11 @@ void Main::connectShellHandlers()
     connect(SystemTraySair, &QAction::triggered, this, &Main::Sair_Click);
 
     Tray::setEventHandler([this](int owner, Tray::Event event) { Picture_MouseMove(owner, event); });
+    // The desktop session ends: memo text typed since its last store is kept, as at Exit.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [] {
+        if (const auto &guardarMemos = neighbours().guardarMemos)
+            guardarMemos();
+    });
 
     m_keyPreview = new KeyPreview(
         this, [this](int key, Qt::KeyboardModifiers modifiers) { return Form_KeyDown(key, modifiers); });

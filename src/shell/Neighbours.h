@@ -43,6 +43,9 @@ struct Neighbours
     std::function<void(const Recordset &memo)> abrirMemo;
     // A new memo window with that title and the memo defaults, modeless.
     std::function<void(const QString &titulo)> novoMemo;
+    // Stores the text typed into open memos since their last store; the
+    // program runs it as it ends (Program::end, the desktop session's end).
+    std::function<void()> guardarMemos;
 
     // Fills the birthday window from the rows of cmdListarAniversarios (from
     // the current row on) and returns how many entries it holds.

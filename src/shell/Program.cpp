@@ -1,5 +1,7 @@
 #include "shell/Program.h"
 
+#include "shell/Neighbours.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -70,6 +72,8 @@ void loadResources()
 
 void end(int exitCode)
 {
+    if (const auto &guardarMemos = neighbours().guardarMemos; guardarMemos && !g_ending)
+        guardarMemos();
     g_ending = true;
     if (g_endHandler) {
         g_endHandler(exitCode);

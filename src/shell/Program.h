@@ -25,9 +25,10 @@ QStringList copySuppliedFiles(const QString &from, const QString &to);
 // windows that show them call it, any number of times.
 void loadResources();
 
-// Ends the program at once: no window is closed or asked, nothing is saved
-// (every change was stored when it was made). Leaves the event loop, or, before
-// it runs, makes main() return instead of entering it.
+// Ends the program at once: no window is closed or asked. Every change was
+// stored when it was made, except text typed into a memo since its last store,
+// which is stored first. Leaves the event loop, or, before it runs, makes
+// main() return instead of entering it.
 void end(int exitCode = 0);
 // Whether end() has been called.
 bool ending();

@@ -80,7 +80,7 @@ std::optional<qint32> colour(qint32 initial)
 {
     Double &d = testDouble();
     if (d.installed) {
-        d.asked.append({Kind::Colour, {}, {}, {}, {}, {}});
+        d.asked.append({Kind::Colour, {}, {}, {}, {}, QString::number(initial)});
         return takeNext(d.colours);
     }
     const QColor chosen = QColorDialog::getColor(::Colour::toQColor(initial), owner());
@@ -93,7 +93,7 @@ std::optional<QFont> font(const QFont &initial)
 {
     Double &d = testDouble();
     if (d.installed) {
-        d.asked.append({Kind::Font, {}, {}, {}, {}, {}});
+        d.asked.append({Kind::Font, {}, {}, {}, {}, initial.toString()});
         return takeNext(d.fonts);
     }
     bool ok = false;

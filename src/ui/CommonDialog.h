@@ -42,6 +42,8 @@ struct Asked
     QString folder;
     QString filter;
     QString prompt; // input box only
+    // The input box's default text; the colour dialog's initial colour as
+    // decimal text; the font dialog's initial font as QFont::toString() gives it.
     QString defaultText;
 };
 void setTestDouble(bool installed);

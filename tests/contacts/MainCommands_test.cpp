@@ -402,6 +402,7 @@ TEST_F(Commands, NewMemoAsksForATitlePlaysItsSoundAndOpensTheMemo)
     ASSERT_EQ(CommonDialog::asked().size(), 2);
     EXPECT_EQ(CommonDialog::asked().last().prompt, Ler_Texto(88));
     EXPECT_EQ(CommonDialog::asked().last().title, QStringLiteral("Memo"));
+    EXPECT_EQ(CommonDialog::asked().last().defaultText, QStringLiteral("Memo"));
     EXPECT_EQ(Sound::played(), QStringList{QDir(programDir()).filePath(QStringLiteral("memo.wav"))});
 }
 

@@ -1,0 +1,278 @@
+#include "organizer/frmAniversarios.h"
+
+#include "contacts/BirthdayText.h"
+#include "contacts/ContactPhoto.h"
+#include "contacts/MainPainel.h"
+#include "data/DE.h"
+#include "organizer/MainOwned.h"
+#include "platform/Clock.h"
+#include "shell/FormServices.h"
+#include "shell/Main.h"
+#include "shell/Program.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/Forms.h"
+#include "ui/Twips.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPointer>
+
+namespace {
+
+QPointer<frmAniversarios> g_window;
+
+// The photo area of the window, in twips.
+constexpr PhotoLoader::Box kPhotoBox{5250, 360, 360};
+
+// The window's design geometry, in twips.
+struct Place
+{
+    int left, top, width, height;
+};
+constexpr Place kLabel1{120, 120, 4995, 225};
+constexpr Place kList{120, 360, 4995, 2325};
+constexpr Place kCmdFechar{6465, 2820, 1200, 375};
+constexpr int kWidth = 7785;
+constexpr int kHeight = 3315;
+constexpr int kColumnNome = 3340;
+constexpr int kColumnData = 1420;
+
+QRect rectOf(const Place &p)
+{
+    return Twips::rect(p.left, p.top, p.width, p.height);
+}
+
+// The birthday in one year: 29 February is kept on 28 February in years
+// without one; any other day the month lacks gives no date.
+QDate birthdayIn(int year, int month, int day)
+{
+    if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+        return QDate(year, 2, 28);
+    return QDate(year, month, day);
+}
+
+} // namespace
+
+frmAniversarios &frmAniversarios::instance()
+{
+    if (!g_window) {
+        g_window = new frmAniversarios;
+        ownedByMainWindow(g_window);
+    }
+    return *g_window;
+}
+
+frmAniversarios *frmAniversarios::existing()
+{
+    return g_window;
+}
+
+frmAniversarios::frmAniversarios(QWidget *parent) : FormBase<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("frmAniversarios"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Twips::useDesignFont(this);
+    Program::loadResources();
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ListViewAniversarios = new QTreeWidget(this);
+    ListViewAniversarios->setObjectName(QStringLiteral("ListViewAniversarios"));
+    Thumb = new QLabel(this);
+    Thumb->setObjectName(QStringLiteral("Thumb"));
+    Thumb->setScaledContents(true);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->hide();
+    cmdFechar = new QPushButton(this);
+    cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
+    ImageList1 = QIcon(QStringLiteral(":/icons/panel_aniversario.svg"));
+
+    ListViewAniversarios->setColumnCount(3);
+    ListViewAniversarios->setHeaderLabels(
+        {QStringLiteral("Nome"), QStringLiteral("Data"), QStringLiteral("ID")});
+    ListViewAniversarios->setRootIsDecorated(false);
+    ListViewAniversarios->setUniformRowHeights(true);
+    ListViewAniversarios->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListViewAniversarios->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewAniversarios->setIconSize(QSize(16, 16));
+    ListViewAniversarios->header()->setStretchLastSection(false);
+    ListViewAniversarios->setColumnWidth(0, Twips::toPixels(kColumnNome));
+    ListViewAniversarios->setColumnWidth(1, Twips::toPixels(kColumnData));
+    ListViewAniversarios->setColumnHidden(2, true); // the contact's ID
+    ListViewAniversarios->installEventFilter(this);
+
+    Label1->setGeometry(rectOf(kLabel1));
+    ListViewAniversarios->setGeometry(rectOf(kList));
+    Thumb->setGeometry(
+        Twips::rect(kPhotoBox.left, kPhotoBox.top, ContactPhoto::BoxWidth, ContactPhoto::BoxHeight));
+    cmdFechar->setGeometry(rectOf(kCmdFechar));
+    setFixedSize(Twips::size(kWidth, kHeight));
+    setTabOrder(ListViewAniversarios, cmdFechar);
+
+    connect(cmdFechar, &QPushButton::clicked, this, &frmAniversarios::cmdFechar_Click);
+    connect(ListViewAniversarios, &QTreeWidget::itemClicked, this, [this] { Mostrar_Foto(); });
+}
+
+void frmAniversarios::Form_Load()
+{
+    cmdFechar->setText(textOrEmpty(135));
+    setWindowTitle(textOrEmpty(175));
+    Label1->setText(textOrEmpty(175));
+}
+
+void frmAniversarios::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    // Closed windows delete themselves; the next use makes a new one.
+    if (g_window == this)
+        g_window = nullptr;
+    if (m_pausedTimers) {
+        m_pausedTimers = false;
+        Temporizadores(QStringLiteral("start"));
+    }
+    if (Main *main = Main::instance())
+        main->setEnabled(true);
+}
+
+void frmAniversarios::cmdFechar_Click()
+{
+    close();
+}
+
+bool frmAniversarios::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListViewAniversarios && event->type() == QEvent::FocusIn)
+        Mostrar_Foto();
+    return FormBase<QDialog>::eventFilter(watched, event);
+}
+
+std::optional<int> frmAniversarios::diasAteAniversario(const QString &dia, const QString &mes,
+                                                       const QDate &today)
+{
+    const std::optional<int> day = BirthdayText::number(dia);
+    const std::optional<int> month = BirthdayText::number(mes);
+    if (!day || !month)
+        return std::nullopt;
+    // This year's birthday when it is still to come, else next year's.
+    for (const int year : {today.year(), today.year() + 1}) {
+        const QDate birthday = birthdayIn(year, *month, *day);
+        if (birthday.isValid() && birthday >= today)
+            return int(today.daysTo(birthday));
+    }
+    return std::nullopt;
+}
+
+int frmAniversarios::Listar_Aniversarios(Recordset &rows)
+{
+    Load();
+    ListViewAniversarios->clear();
+    ListViewAniversarios->setHeaderLabels({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")});
+
+    const QDate today = Clock::today();
+    const int dias = state().DiasAvisoAniversario;
+    const QString de = QLatin1Char(' ') + textOrEmpty(176) + QLatin1Char(' ');
+    QString nomesMes[13]; // read once a fill, when first needed
+    const int columnId = rows.column(QStringLiteral("ID"));
+    const int columnNome = rows.column(QStringLiteral("Nome"));
+    const int columnDia = rows.column(QStringLiteral("Dia"));
+    const int columnMes = rows.column(QStringLiteral("Mes"));
+
+    QList<QTreeWidgetItem *> entries;
+    for (int row = rows.eof() ? rows.RecordCount() : rows.position(); row < rows.RecordCount(); ++row) {
+        const QString dia = rows.textOrEmpty(row, columnDia);
+        const QString mes = rows.textOrEmpty(row, columnMes);
+        if (dia.isEmpty() || mes.isEmpty())
+            continue;
+        const std::optional<int> days = diasAteAniversario(dia, mes, today);
+        if (!days || *days >= dias)
+            continue;
+        // Only "1" to "12" name a month: "05" is listed without a name.
+        bool isMonth = false;
+        const int month = mes.toInt(&isMonth);
+        QString nomeMes;
+        if (isMonth && month >= 1 && month <= 12 && mes == QString::number(month)) {
+            if (nomesMes[month].isNull())
+                nomesMes[month] = textOrEmpty(13 + month);
+            nomeMes = nomesMes[month];
+        }
+        auto *entry = new QTreeWidgetItem(
+            {rows.textOrEmpty(row, columnNome), dia + de + nomeMes, QString::number(rows.id(row, columnId))});
+        if (*days == 0)
+            entry->setIcon(0, ImageList1);
+        entries << entry;
+    }
+    while (!rows.eof())
+        rows.MoveNext();
+    ListViewAniversarios->addTopLevelItems(entries);
+    ListViewAniversarios->setCurrentItem(nullptr);
+    ListViewAniversarios->clearSelection();
+    return int(entries.size());
+}
+
+void frmAniversarios::Mostrar_Foto()
+{
+    QTreeWidgetItem *entry = ListViewAniversarios->currentItem();
+    if (!entry || !entry->isSelected()) {
+        if (ListViewAniversarios->topLevelItemCount() == 0)
+            return;
+        entry = ListViewAniversarios->topLevelItem(0);
+        ListViewAniversarios->setCurrentItem(entry);
+    }
+    Main *main = Main::instance();
+    if (!main)
+        return;
+    QString fotografia;
+    try {
+        const Recordset contact = DE::instance().run("cmdEditarNome", {entry->text(2)});
+        if (!contact.eof())
+            fotografia = contact.textOrEmpty(QStringLiteral("Fotografia"));
+    } catch (const std::exception &) {
+        // Read as no photo.
+    }
+    const PhotoLoader::Placed placed = main->m_painel->photos.place(fotografia, state().AppPath, kPhotoBox);
+    Thumb->setGeometry(placed.pixels());
+    Thumb->setPixmap(placed.pixmap);
+    Image1->resize(Twips::size(placed.naturalTwips.width(), placed.naturalTwips.height()));
+}
+
+void frmAniversarios::mostrar(bool modal)
+{
+    if (!modal) {
+        Forms::showModeless(this);
+        raise();
+        activateWindow();
+        return;
+    }
+    Load();
+    if (ListViewAniversarios->topLevelItemCount() > 0)
+        ListViewAniversarios->setCurrentItem(ListViewAniversarios->topLevelItem(0));
+    // Only a modal list holds the reminders and the mail check back: a
+    // modeless one may stay open all night.
+    if (!m_pausedTimers) {
+        m_pausedTimers = true;
+        Temporizadores(QStringLiteral("stop"));
+    }
+    Forms::showModal(this);
+}
+
+void timerAniversarios_Timer()
+{
+    SharedState &s = state();
+    bool isNumber = false;
+    const int aviso = s.AvisoAniversario.trimmed().toInt(&isNumber);
+    const QTime now = Clock::now().time();
+    if (!isNumber || aviso != 0 || now.hour() != 0 || now.minute() != 0)
+        return;
+    try {
+        Recordset rows = DE::instance().run("cmdListarAniversarios", {s.IDUtilizador});
+        if (rows.RecordCount() == 0)
+            return;
+        if (frmAniversarios::instance().Listar_Aniversarios(rows) > 0)
+            frmAniversarios::instance().mostrar(false);
+    } catch (const std::exception &) {
+        // The next tick tries again.
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "data/Recordset.h"
+#include "ui/FormBase.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QTreeWidget>
+
+#include <optional>
+
+// The birthdays of the coming days: a list of names and dates (today's marked
+// with the birthday icon) and the photo of the selected contact. One window
+// for the whole run, created by its first fill or showing; it deletes itself
+// when closed and the next use creates it again.
+class frmAniversarios : public FormBase<QDialog>
+{
+    Q_OBJECT
+
+  public:
+    // The one window, created on first use (owned by the main window, if any).
+    static frmAniversarios &instance();
+    // The window when it exists; nullptr otherwise.
+    static frmAniversarios *existing();
+
+    // Days from 'today' to the next birthday on the stored day and month
+    // (digits; "05" is May): 0 today. A 29 February falls on 28 February in
+    // years without one; a day and month that form no date in either year
+    // give nothing.
+    static std::optional<int> diasAteAniversario(const QString &dia, const QString &mes, const QDate &today);
+
+    // Replaces the entries with the rows (ID, Nome, Dia, Mes), from the current
+    // row to the end, whose birthday is less than DiasAvisoAniversario days
+    // away; no entry is selected afterwards. Returns the number of entries.
+    int Listar_Aniversarios(Recordset &rows);
+
+    // Shows the photo of the selected entry; with none selected, selects the
+    // first entry first. Does nothing when the list is empty.
+    void Mostrar_Foto();
+
+    // Modal at start-up (first entry selected; the background timers pause
+    // until it closes), modeless otherwise (brought to the front).
+    void mostrar(bool modal);
+
+    void cmdFechar_Click();
+
+    QLabel *Label1;
+    QTreeWidget *ListViewAniversarios;
+    QLabel *Thumb;
+    QLabel *Image1; // never shown: the picture's natural size
+    QPushButton *cmdFechar;
+    QIcon ImageList1; // the birthday icon of today's entries
+
+  protected:
+    void Form_Load() override;
+    void Form_Unload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    explicit frmAniversarios(QWidget *parent = nullptr);
+
+    bool m_pausedTimers = false; // shown modally: the close resumes the timers
+};
+
+// The tick of the main window's timerAniversarios: at 00:00, when the warning
+// is set to start-up and day change, the list is filled and, when it has
+// entries, shown modeless.
+void timerAniversarios_Timer();

@@ -1,0 +1,552 @@
+#include "organizer/frmMemo.h"
+
+#include "data/DE.h"
+#include "organizer/MainOwned.h"
+#include "shell/Program.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/Colour.h"
+#include "ui/CommonDialog.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+
+#include <optional>
+
+namespace {
+
+QList<QPointer<frmMemo>> &memos()
+{
+    static QList<QPointer<frmMemo>> open;
+    return open;
+}
+
+// The design size of the three top buttons and of Save, in twips.
+constexpr int kTopButtonWidth = 315;
+constexpr int kTopButtonHeight = 255;
+constexpr int kTopButtonTop = 25;
+constexpr int kSaveWidth = 375;
+constexpr int kSaveHeight = 315;
+constexpr int kGrip = 75;
+constexpr int kCornerWidth = 255;
+constexpr int kCornerHeight = 195;
+constexpr int kTitleTop = 30;
+constexpr int kTitleHeight = 270;
+constexpr int kLine1Y = 295;
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// A font size as stored: the user's number format ("8,25"), or the point form.
+std::optional<double> fontSize(const QString &text)
+{
+    bool ok = false;
+    double size = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        size = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
+    return ok && size > 0 ? std::optional<double>(size) : std::nullopt;
+}
+
+QString trueFalse(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QWidget *line(QWidget *parent, const char *name)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAutoFillBackground(true);
+    widget->setBackgroundRole(QPalette::WindowText);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return widget;
+}
+
+QLabel *grip(QWidget *parent, const char *name, Qt::CursorShape cursor)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setCursor(cursor);
+    return label; // draws nothing: only its mouse pointer shows
+}
+
+QPushButton *button(QWidget *parent, const char *name, const char *icon)
+{
+    auto *control = new QPushButton(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setFlat(true);
+    control->setFocusPolicy(Qt::NoFocus);
+    control->setIcon(QIcon(QString::fromLatin1(icon)));
+    return control;
+}
+
+} // namespace
+
+frmMemo::frmMemo(QWidget *parent) : FormBase<QWidget>(parent)
+{
+    setObjectName(QStringLiteral("frmMemo"));
+    // No frame and no task bar button, like a note stuck on the desktop.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_MacAlwaysShowToolWindow);
+    setAutoFillBackground(true);
+    Twips::useDesignFont(this);
+    Program::loadResources();
+
+    // Created first, so the text area and the buttons lie over them where
+    // they overlap.
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setTextFormat(Qt::PlainText);
+    lblTitle->setAutoFillBackground(true);
+    QFont title(QStringLiteral("Tahoma"));
+    title.setPointSizeF(8.25);
+    title.setBold(true);
+    lblTitle->setFont(title);
+    LabelH = grip(this, "LabelH", Qt::SizeVerCursor);
+    LabelV = grip(this, "LabelV", Qt::SizeHorCursor);
+    LabelHV = grip(this, "LabelHV", Qt::SizeFDiagCursor);
+    Line1 = line(this, "Line1");
+    Line2 = line(this, "Line2");
+    Line3 = line(this, "Line3");
+    Line4 = line(this, "Line4");
+    Line5 = line(this, "Line5");
+
+    txtMemo = new QPlainTextEdit(this);
+    txtMemo->setObjectName(QStringLiteral("txtMemo"));
+    txtMemo->setFrameStyle(QFrame::NoFrame);
+    cmdGuardar = button(this, "cmdGuardar", ":/icons/memo_guardar.svg");
+    cmdFonte = button(this, "cmdFonte", ":/icons/memo_fonte.svg");
+    cmdCor = button(this, "cmdCor", ":/icons/memo_cor.svg");
+    cmdFechar = button(this, "cmdFechar", ":/icons/memo_fechar.svg");
+
+    lblTitle->setGeometry(Twips::rect(60, kTitleTop, m_width - 30, kTitleHeight));
+    txtMemo->setGeometry(Twips::rect(60, 340, m_width - 150, m_height - 400));
+    cmdGuardar->resize(Twips::size(kSaveWidth, kSaveHeight));
+    for (QPushButton *top : {cmdFonte, cmdCor, cmdFechar})
+        top->setGeometry(Twips::rect(0, kTopButtonTop, kTopButtonWidth, kTopButtonHeight));
+    LabelHV->resize(Twips::size(kCornerWidth, kCornerHeight));
+    applyGeometry();
+
+    for (QWidget *watched : {static_cast<QWidget *>(lblTitle), static_cast<QWidget *>(LabelH),
+                             static_cast<QWidget *>(LabelV), static_cast<QWidget *>(LabelHV)})
+        watched->installEventFilter(this);
+    connect(cmdGuardar, &QPushButton::clicked, this, &frmMemo::cmdGuardar_Click);
+    connect(cmdFonte, &QPushButton::clicked, this, &frmMemo::cmdFonte_Click);
+    connect(cmdCor, &QPushButton::clicked, this, &frmMemo::cmdCor_Click);
+    connect(cmdFechar, &QPushButton::clicked, this, &frmMemo::cmdFechar_Click);
+    connect(txtMemo, &QPlainTextEdit::textChanged, this, &frmMemo::txtMemo_Change);
+
+    memos().append(this);
+    ownedByMainWindow(this);
+}
+
+// --- openers ---
+
+frmMemo *frmMemo::abrir(const Recordset &memo)
+{
+    auto *w = new frmMemo;
+    const auto text = [&memo](const char *column) { return memo.textOrEmpty(QString::fromLatin1(column)); };
+    w->txtId = text("ID");
+    // A stored value that is not a number keeps the design value.
+    w->m_left = wholeNumber(text("LeftForm")).value_or(w->m_left);
+    w->txtLeft = text("LeftForm");
+    w->m_top = wholeNumber(text("TopForm")).value_or(w->m_top);
+    w->txtTop = text("TopForm");
+    w->setWidth(wholeNumber(text("Width")).value_or(w->m_width));
+    w->setHeight(wholeNumber(text("Height")).value_or(w->m_height));
+    w->lblTitle->setText(text("Titulo"));
+    w->txtMemo->setPlainText(text("Descricao"));
+    w->setFonte(text("FontName"), text("FontSize"), text("FontBold"), text("FontItalic"));
+    w->setCorFundo(text("CorFundo"));
+    w->pinToScreen();
+    w->show();
+    w->cmdGuardar->hide();
+    return w;
+}
+
+frmMemo *frmMemo::novo(const QString &titulo)
+{
+    const SharedState &s = state();
+    auto *w = new frmMemo;
+    w->cmdGuardar->show();
+    w->lblTitle->setText(titulo);
+    w->setFonte(s.MemoFontName, s.MemoFontSize, trueFalse(s.MemoFontBold), trueFalse(s.MemoFontItalic));
+    w->setCorFundo(QString::number(s.MemoCorFundo));
+    w->show(); // lays it out and stores it
+    w->txtTop = QString::number(w->Top());
+    w->txtLeft = QString::number(w->Left());
+    return w;
+}
+
+void frmMemo::guardarMemos()
+{
+    for (frmMemo *memo : abertos()) {
+        if (!memo->cmdGuardar->isHidden())
+            memo->Guardar();
+    }
+}
+
+QList<frmMemo *> frmMemo::abertos()
+{
+    QList<frmMemo *> open;
+    for (const QPointer<frmMemo> &memo : std::as_const(memos())) {
+        if (memo && !memo->m_deleting)
+            open << memo;
+    }
+    return open;
+}
+
+// --- window events ---
+
+void frmMemo::Form_Load()
+{
+    cmdGuardar->setToolTip(textOrEmpty(186));
+    cmdFonte->setToolTip(textOrEmpty(187));
+    cmdCor->setToolTip(textOrEmpty(188));
+    cmdFechar->setToolTip(textOrEmpty(189));
+}
+
+void frmMemo::Form_QueryUnload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    // Closed by the window system or at the end of the program: typed text is kept.
+    if (!m_deleting && !cmdGuardar->isHidden())
+        Guardar();
+    memos().removeAll(this);
+}
+
+void frmMemo::showEvent(QShowEvent *event)
+{
+    FormBase<QWidget>::showEvent(event);
+    if (!m_laidOut) {
+        m_laidOut = true;
+        Form_Resize();
+    }
+}
+
+void frmMemo::resizeEvent(QResizeEvent *event)
+{
+    FormBase<QWidget>::resizeEvent(event);
+    // A size the window system gave (ours arrive already laid out).
+    if (!m_laidOut || size() == Twips::size(m_width, m_height))
+        return;
+    m_width = Twips::fromPixels(width());
+    m_height = Twips::fromPixels(height());
+    Form_Resize();
+}
+
+bool frmMemo::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
+        return FormBase<QWidget>::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    auto *control = static_cast<QWidget *>(watched);
+    // The mouse in twips of the control, through the screen position and the
+    // place this window was given: the window system may report a move later.
+    const QPoint origin = m_pinned ? pos() : Twips::point(m_left, m_top);
+    const QPoint pixels = mouse->globalPosition().toPoint() - origin - control->pos();
+    const QPoint at(Twips::fromPixels(pixels.x()), Twips::fromPixels(pixels.y()));
+    const bool down = type == QEvent::MouseButtonPress;
+    if (watched == lblTitle)
+        down ? lblTitle_MouseDown(at) : lblTitle_MouseMove(mouse->buttons(), at);
+    else if (watched == LabelH)
+        down ? LabelH_MouseDown(at) : LabelH_MouseMove(mouse->buttons(), at);
+    else if (watched == LabelV)
+        down ? LabelV_MouseDown(at) : LabelV_MouseMove(mouse->buttons(), at);
+    else if (watched == LabelHV)
+        down ? LabelHV_MouseDown(at) : LabelHV_MouseMove(mouse->buttons(), at);
+    else
+        return FormBase<QWidget>::eventFilter(watched, event);
+    return true;
+}
+
+// --- geometry ---
+
+QRect frmMemo::placeOnScreen(const QRect &window, int titleHeight, const QList<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return window;
+    // The title is what the user takes the memo by: enough of it must show.
+    const QRect title(window.topLeft(), QSize(window.width(), titleHeight));
+    const int wide = qMin(window.width(), 32);
+    for (const QRect &area : areas) {
+        const QRect seen = area.intersected(title);
+        if (seen.width() >= wide && seen.height() >= titleHeight / 2 + 1)
+            return window;
+    }
+    const QRect &area = areas.first();
+    QRect moved = window;
+    moved.moveRight(qMin(window.right(), area.right()));
+    moved.moveBottom(qMin(moved.bottom(), area.bottom()));
+    moved.moveLeft(qMax(moved.left(), area.left()));
+    moved.moveTop(qMax(moved.top(), area.top()));
+    return moved;
+}
+
+void frmMemo::pinToScreen()
+{
+    QList<QRect> areas;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    }
+    const QRect stored = Twips::rect(m_left, m_top, m_width, m_height);
+    const QRect shown = placeOnScreen(stored, Twips::toPixels(kTitleTop + kTitleHeight), areas);
+    m_pinned = shown != stored;
+    setGeometry(shown);
+}
+
+void frmMemo::applyGeometry()
+{
+    const QSize size = Twips::size(m_width, m_height);
+    if (m_pinned)
+        resize(size);
+    else
+        setGeometry(QRect(Twips::point(m_left, m_top), size));
+}
+
+void frmMemo::setLeftTop(int left, int top)
+{
+    m_left = left;
+    m_top = top;
+    m_pinned = false;
+    applyGeometry();
+}
+
+void frmMemo::setWidth(int width)
+{
+    // No window narrower than a pixel: the step fails and is skipped.
+    if (Twips::toPixels(width) < 1)
+        return;
+    m_width = width;
+    applyGeometry();
+    if (m_laidOut)
+        Form_Resize();
+}
+
+void frmMemo::setHeight(int height)
+{
+    if (Twips::toPixels(height) < 1)
+        return;
+    m_height = height;
+    applyGeometry();
+    if (m_laidOut)
+        Form_Resize();
+}
+
+void frmMemo::Form_Resize()
+{
+    const int W = m_width;
+    const int H = m_height;
+    const auto place = [](QWidget *control, int left, int top) { control->move(Twips::point(left, top)); };
+    // A margin the window is too small for leaves that size as it was.
+    if (W - 150 >= 0)
+        txtMemo->resize(Twips::toPixels(W - 150), txtMemo->height());
+    if (H - 400 >= 0)
+        txtMemo->resize(txtMemo->width(), Twips::toPixels(H - 400));
+    place(cmdGuardar, W - 420, H - 350);
+    place(cmdFechar, W - 350, kTopButtonTop);
+    place(cmdCor, W - 680, kTopButtonTop);
+    place(cmdFonte, W - 990, kTopButtonTop);
+    LabelV->setGeometry(QRect(Twips::point(W - kGrip, 0), Twips::size(kGrip, H)));
+    LabelH->setGeometry(QRect(Twips::point(0, H - kGrip), Twips::size(W, kGrip)));
+    LabelHV->move(Twips::point(W - kCornerWidth, H - kCornerHeight));
+    lblTitle->resize(Twips::toPixels(W - 30), lblTitle->height());
+    // The lines are one pixel wide, whatever the twips say.
+    const int w = Twips::toPixels(W);
+    const int h = Twips::toPixels(H);
+    Line1->setGeometry(0, Twips::toPixels(kLine1Y), w, 1);
+    Line2->setGeometry(0, 0, w, 1);
+    Line3->setGeometry(0, 0, 1, h);
+    Line4->setGeometry(Twips::toPixels(W - 10), 0, 1, h);
+    Line5->setGeometry(0, Twips::toPixels(H - 10), w, 1);
+    Guardar();
+}
+
+// --- moving and sizing ---
+
+void frmMemo::lblTitle_MouseDown(const QPoint &twips)
+{
+    RatoX = float(twips.x());
+    RatoY = float(twips.y());
+}
+
+void frmMemo::lblTitle_MouseMove(Qt::MouseButtons buttons, const QPoint &twips)
+{
+    if (buttons != Qt::LeftButton)
+        return;
+    // A memo shown away from its stored place starts from where it is seen.
+    if (m_pinned) {
+        m_left = Twips::fromPixels(x());
+        m_top = Twips::fromPixels(y());
+    }
+    setLeftTop(m_left + twips.x() - int(RatoX), m_top + twips.y() - int(RatoY));
+    Guardar();
+}
+
+void frmMemo::LabelH_MouseDown(const QPoint &twips)
+{
+    lblTitle_MouseDown(twips);
+}
+
+void frmMemo::LabelH_MouseMove(Qt::MouseButtons buttons, const QPoint &twips)
+{
+    if (buttons == Qt::LeftButton)
+        setHeight(m_height + twips.y() - int(RatoY));
+}
+
+void frmMemo::LabelV_MouseDown(const QPoint &twips)
+{
+    lblTitle_MouseDown(twips);
+}
+
+void frmMemo::LabelV_MouseMove(Qt::MouseButtons buttons, const QPoint &twips)
+{
+    if (buttons == Qt::LeftButton)
+        setWidth(m_width + twips.x() - int(RatoX));
+}
+
+void frmMemo::LabelHV_MouseDown(const QPoint &twips)
+{
+    lblTitle_MouseDown(twips);
+}
+
+void frmMemo::LabelHV_MouseMove(Qt::MouseButtons buttons, const QPoint &twips)
+{
+    if (buttons != Qt::LeftButton)
+        return;
+    const int height = m_height + twips.y() - int(RatoY);
+    setWidth(m_width + twips.x() - int(RatoX));
+    setHeight(height);
+}
+
+// --- font, colour, text ---
+
+void frmMemo::setFonte(const QString &name, const QString &size, const QString &bold, const QString &italic)
+{
+    txtFontName = name;
+    txtFontSize = size;
+    txtFontBold = bold;
+    txtFontItalic = italic;
+    QFont font = txtMemo->font();
+    if (!name.isEmpty())
+        font.setFamily(name);
+    if (const std::optional<double> points = fontSize(size))
+        font.setPointSizeF(*points);
+    font.setBold(bold.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    font.setItalic(italic.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    txtMemo->setFont(font);
+}
+
+void frmMemo::setCorFundo(const QString &corFundo)
+{
+    // A stored colour that is no colour keeps the memo default, so the memo
+    // can still be stored.
+    std::optional<qint32> colour = Colour::parse(corFundo);
+    if (!colour || !Colour::toQColor(*colour).isValid())
+        colour = state().MemoCorFundo;
+    txtCorFundo = QString::number(*colour);
+    const QColor background = Colour::toQColor(*colour);
+    for (QWidget *surface : {static_cast<QWidget *>(this), static_cast<QWidget *>(lblTitle)}) {
+        QPalette palette = surface->palette();
+        palette.setColor(QPalette::Window, background);
+        surface->setPalette(palette);
+    }
+    QPalette text = txtMemo->palette();
+    text.setColor(QPalette::Base, background);
+    txtMemo->setPalette(text);
+}
+
+void frmMemo::txtMemo_Change()
+{
+    cmdGuardar->show();
+}
+
+void frmMemo::cmdCor_Click()
+{
+    const std::optional<qint32> chosen = CommonDialog::colour(Colour::parse(txtCorFundo).value_or(0));
+    if (!chosen)
+        return;
+    setCorFundo(QString::number(*chosen));
+    Guardar();
+}
+
+void frmMemo::cmdFonte_Click()
+{
+    QFont initial(txtFontName);
+    if (const std::optional<double> points = fontSize(txtFontSize))
+        initial.setPointSizeF(*points);
+    initial.setBold(txtFontBold.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    initial.setItalic(txtFontItalic.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    const std::optional<QFont> chosen = CommonDialog::font(initial);
+    if (!chosen)
+        return;
+    setFonte(chosen->family(), QLocale().toString(chosen->pointSizeF()), trueFalse(chosen->bold()),
+             trueFalse(chosen->italic()));
+    Guardar();
+}
+
+// --- storing and deleting ---
+
+void frmMemo::Guardar()
+{
+    const QStringList values{lblTitle->text(),
+                             txtMemo->toPlainText(),
+                             QString::number(m_left),
+                             QString::number(m_top),
+                             QString::number(m_width),
+                             QString::number(m_height),
+                             txtFontName,
+                             txtFontSize,
+                             txtFontBold,
+                             txtFontItalic,
+                             txtCorFundo};
+    try {
+        DE &de = DE::instance();
+        if (txtId.isEmpty()) {
+            de.run("cmdAdicionarMemo", values + QStringList{state().IDUtilizador});
+            txtId = QString::number(de.cn.lastInsertId());
+        } else {
+            de.run("cmdUpdateMemo", values + QStringList{txtId});
+        }
+        cmdGuardar->hide();
+    } catch (const std::exception &) {
+        // Not stored: the window keeps its text and Save stays.
+    }
+}
+
+void frmMemo::cmdGuardar_Click()
+{
+    Guardar();
+}
+
+void frmMemo::cmdFechar_Click()
+{
+    if (MsgBox::show(textOrEmpty(111), MsgBox::YesNo, MsgBox::NoIcon, QStringLiteral("Zembra - Memo")) !=
+        MsgBox::Yes)
+        return;
+    // A memo never stored has no row to delete.
+    if (!txtId.isEmpty()) {
+        try {
+            DE::instance().run("cmdEliminarMemo", {txtId});
+        } catch (const std::exception &) {
+            return; // not deleted: the memo stays on the desktop
+        }
+    }
+    m_deleting = true;
+    close();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "data/Recordset.h"
+#include "ui/FormBase.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+// A memo on the desktop: a window without frame holding one row of TblMemos.
+// Its title drags it, its three grips size it, its buttons choose the font
+// and the colour and delete it; every move, size, colour and font is stored
+// at once, typed text with Save (or the next store). Text typed since the
+// last store is stored before the window closes and when the program ends.
+// Geometry is kept in twips, as stored, so opening and storing a memo never
+// shifts it by rounding to pixels.
+class frmMemo : public FormBase<QWidget>
+{
+    Q_OBJECT
+
+  public:
+    explicit frmMemo(QWidget *parent = nullptr);
+
+    // Opens the memo of the current row of cmdListarMemos, modeless, Save hidden.
+    static frmMemo *abrir(const Recordset &memo);
+    // A new memo with that title and the memo settings, shown at its design
+    // place and stored at once.
+    static frmMemo *novo(const QString &titulo);
+    // Stores the typed text of every open memo whose text is not stored yet.
+    static void guardarMemos();
+    // The memo windows open now, oldest first.
+    static QList<frmMemo *> abertos();
+
+    // Where a window of that place is shown: unchanged when its title strip
+    // is on one of the screens' areas, otherwise moved into the first area.
+    static QRect placeOnScreen(const QRect &window, int titleHeight, const QList<QRect> &areas);
+
+    // Window geometry in twips, as stored. Setting the size lays the window
+    // out again, which stores it.
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    void setLeftTop(int left, int top);
+    void setWidth(int width);
+    void setHeight(int height);
+
+    // The memo's font and colour as stored (font size in the user's number
+    // format, bold and italic "True"/"False", colour as decimal text) and
+    // applied to the text area.
+    void setFonte(const QString &name, const QString &size, const QString &bold, const QString &italic);
+    void setCorFundo(const QString &corFundo);
+
+    // --- handlers ---
+    void cmdGuardar_Click();
+    void cmdCor_Click();
+    void cmdFonte_Click();
+    void cmdFechar_Click();
+    void txtMemo_Change();
+    void Form_Resize();
+    // Mouse on the title and the grips, in twips of that control; buttons as
+    // Qt gives them (only the left button alone drags).
+    void lblTitle_MouseDown(const QPoint &twips);
+    void lblTitle_MouseMove(Qt::MouseButtons buttons, const QPoint &twips);
+    void LabelH_MouseDown(const QPoint &twips);
+    void LabelH_MouseMove(Qt::MouseButtons buttons, const QPoint &twips);
+    void LabelV_MouseDown(const QPoint &twips);
+    void LabelV_MouseMove(Qt::MouseButtons buttons, const QPoint &twips);
+    void LabelHV_MouseDown(const QPoint &twips);
+    void LabelHV_MouseMove(Qt::MouseButtons buttons, const QPoint &twips);
+
+    // Stores the memo: inserts it when it has no ID yet, otherwise updates
+    // it; hides Save. A failure leaves everything as it was (Save stays).
+    void Guardar();
+
+    // The point where the mouse went down on a title or grip, in twips of
+    // that control; one pair serves every memo.
+    static inline float RatoX = 0;
+    static inline float RatoY = 0;
+
+    // --- controls and the values they hold ---
+    QString txtId; // the memo's ID; empty while it has never been stored
+    QString txtFontName;
+    QString txtFontSize;
+    QString txtFontBold;
+    QString txtFontItalic;
+    QString txtCorFundo;
+    QString txtLeft; // as the openers set them; nothing reads them
+    QString txtTop;
+
+    QLabel *lblTitle;
+    QPlainTextEdit *txtMemo;
+    QPushButton *cmdGuardar;
+    QPushButton *cmdFonte;
+    QPushButton *cmdCor;
+    QPushButton *cmdFechar;
+    QLabel *LabelH;
+    QLabel *LabelV;
+    QLabel *LabelHV;
+    QWidget *Line1;
+    QWidget *Line2;
+    QWidget *Line3;
+    QWidget *Line4;
+    QWidget *Line5;
+
+  protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool &cancel) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void applyGeometry(); // the twips geometry to the window, in pixels
+    void pinToScreen();   // a window off every screen is shown on the first one
+
+    int m_left = 495;
+    int m_top = 645;
+    int m_width = 2775;
+    int m_height = 1395;
+    // Shown elsewhere than stored (moved onto a screen): the stored place
+    // stays until the user moves the memo.
+    bool m_pinned = false;
+    bool m_laidOut = false; // the first showing lays out and stores
+    bool m_deleting = false;
+};

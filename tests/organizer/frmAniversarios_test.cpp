@@ -1,0 +1,438 @@
+// The birthday list: which contacts are listed and how, the photo of the
+// selected one, the window's keys and layout, and the three ways it opens
+// (start-up, the Birthdays command, the midnight tick).
+
+#include "contacts/frmFixture.h"
+#include "organizer/Organizer.h"
+#include "organizer/frmAniversarios.h"
+#include "platform/Clock.h"
+#include "shell/Program.h"
+#include "shell/core/Settings.h"
+#include "support/Screenshot.h"
+#include "support/TestPictures.h"
+#include "support/UiDoubles.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Birthdays : public DialogsTest
+{
+  protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        Program::copySuppliedFiles(QStringLiteral(ZEMBRA_PROGRAM_DIR), programDir());
+        registerOrganizer();
+        state().IdiomaActual = QStringLiteral("InglesUK");
+        group = addGroup(QStringLiteral("Amigos"));
+        state().DiasAvisoAniversario = 5;
+        state().AvisoAniversario = QStringLiteral("0");
+        today(QDate(2026, 6, 16));
+    }
+
+    void TearDown() override
+    {
+        delete frmAniversarios::existing();
+        DialogsTest::TearDown();
+    }
+
+    static void today(const QDate &date, const QTime &time = QTime(10, 0))
+    {
+        Clock::setNow(QDateTime(date, time));
+    }
+
+    qint64 addBirthday(const QString &name, const QString &dia, const QString &mes,
+                       const QString &fotografia = QString())
+    {
+        QStringList values = contact(name, group);
+        values[7] = dia;
+        values[8] = mes;
+        values[15] = fotografia;
+        return addContact(values);
+    }
+
+    // Fills the window as the command does; the number of entries.
+    static int fill()
+    {
+        Recordset rows = DE::instance().run("cmdListarAniversarios", {state().IDUtilizador});
+        return frmAniversarios::instance().Listar_Aniversarios(rows);
+    }
+
+    static QTreeWidget *list() { return frmAniversarios::instance().ListViewAniversarios; }
+
+    // "name|date column|id column|icon" for each entry, in order.
+    static QStringList entries()
+    {
+        QStringList shown;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *e = list()->topLevelItem(i);
+            shown << e->text(0) + u'|' + e->text(1) + u'|' + e->text(2) + u'|' +
+                         (e->icon(0).isNull() ? QStringLiteral("-") : QStringLiteral("icon"));
+        }
+        return shown;
+    }
+
+    bool timersRunning() const { return main->timerTarefas->Enabled() && main->timerPonto->Enabled(); }
+
+    qint64 group = 0;
+};
+
+// --- which birthdays are listed ---
+
+struct ListCase
+{
+    const char *name;
+    QDate today;
+    int dias;
+    const char *dia;
+    const char *mes;
+    const char *shown; // date column and icon; "" when not listed
+};
+
+class BirthdayCases : public Birthdays, public ::testing::WithParamInterface<ListCase>
+{
+};
+
+TEST_P(BirthdayCases, ListedAsTheDayCountSays)
+{
+    const ListCase &c = GetParam();
+    today(c.today);
+    state().DiasAvisoAniversario = qint16(c.dias);
+    const qint64 id =
+        addBirthday(QStringLiteral("Ana"), QString::fromLatin1(c.dia), QString::fromLatin1(c.mes));
+    fill();
+    const QString expected = QString::fromUtf8(c.shown);
+    EXPECT_EQ(entries(), expected.isEmpty()
+                             ? QStringList()
+                             : QStringList{QStringLiteral("Ana|") + expected.section(u'#', 0, 0) + u'|' +
+                                           QString::number(id) + u'|' + expected.section(u'#', 1, 1)})
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, BirthdayCases,
+    ::testing::Values(
+        ListCase{"Today", QDate(2026, 6, 16), 1, "16", "6", "16 – June#icon"},
+        ListCase{"InTwoDays", QDate(2026, 6, 16), 3, "18", "6", "18 – June#-"},
+        ListCase{"JustBeyondTheDays", QDate(2026, 6, 16), 3, "19", "6", ""},
+        ListCase{"Yesterday", QDate(2026, 6, 16), 5, "15", "6", ""},
+        ListCase{"NoDaysListsNothing", QDate(2026, 6, 16), 0, "16", "6", ""},
+        ListCase{"EmptyDay", QDate(2026, 6, 16), 5, "", "6", ""},
+        ListCase{"EmptyMonth", QDate(2026, 6, 16), 5, "16", "", ""},
+        ListCase{"MonthWithLeadingZeroHasNoName", QDate(2026, 5, 3), 3, "4", "05", "4 – #-"},
+        ListCase{"OverTheYearEnd", QDate(2026, 12, 30), 5, "2", "1", "2 – January#-"},
+        ListCase{"NewYearsBirthdayOnTheDay", QDate(2027, 1, 2), 5, "2", "1", "2 – January#icon"},
+        ListCase{"LeapDayOn28FebruaryOfACommonYear", QDate(2027, 2, 28), 1, "29", "2", "29 – February#icon"},
+        ListCase{"LeapDayNotOn28FebruaryOfALeapYear", QDate(2028, 2, 28), 1, "29", "2", ""},
+        ListCase{"LeapDayOnItsDayInALeapYear", QDate(2028, 2, 29), 1, "29", "2", "29 – February#icon"},
+        ListCase{"LeapDayAheadOverTheYearEnd", QDate(2027, 12, 30), 90, "29", "2", "29 – February#-"},
+        ListCase{"DayTheMonthLacks", QDate(2026, 4, 29), 5, "31", "4", ""},
+        ListCase{"DayThatIsNoNumber", QDate(2026, 6, 16), 5, "x", "6", ""},
+        ListCase{"MonthBeyondTwelve", QDate(2026, 6, 16), 400, "16", "13", ""},
+        // Both this year's and next year's birthday are in range: one entry.
+        ListCase{"NeverTwice", QDate(2026, 6, 16), 400, "16", "6", "16 – June#icon"}),
+    [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Birthdays, EntriesComeByNameFromTheVisibleGroupsWithNoneSelected)
+{
+    addBirthday(QStringLiteral("Zé"), QStringLiteral("17"), QStringLiteral("6"));
+    addBirthday(QStringLiteral("Ana"), QStringLiteral("18"), QStringLiteral("6"));
+    const qint64 others = addGroup(QStringLiteral("Dele"), 7);
+    QStringList hidden = contact(QStringLiteral("Bruno"), others);
+    hidden[7] = QStringLiteral("16");
+    hidden[8] = QStringLiteral("6");
+    addContact(hidden);
+
+    EXPECT_EQ(fill(), 2);
+    ASSERT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("Ana"));
+    EXPECT_EQ(list()->topLevelItem(1)->text(0), QStringLiteral("Zé"));
+    EXPECT_EQ(list()->selectedItems().size(), 0);
+    EXPECT_EQ(list()->headerItem()->text(0), Ler_Texto(27));
+    EXPECT_EQ(list()->headerItem()->text(1), Ler_Texto(177));
+
+    // A second fill replaces the entries.
+    state().DiasAvisoAniversario = 2;
+    EXPECT_EQ(fill(), 1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("Zé"));
+}
+
+// --- the photo ---
+
+struct PhotoCase
+{
+    const char *name;
+    const char *fotografia; // "<abs>" is replaced by the absolute path of the test photo
+    const char *picture;    // which picture shows: photo, semfoto, fotoerro
+};
+
+class PhotoCases : public Birthdays, public ::testing::WithParamInterface<PhotoCase>
+{
+};
+
+TEST_P(PhotoCases, ShowsThePictureThePathNames)
+{
+    const PhotoCase &c = GetParam();
+    QDir(programDir()).mkdir(QStringLiteral("fotos"));
+    // 322 x 133 pixels: 4830 x 1995 twips, fitted by 2 to 2415 x 997.
+    QImage wide(322, 133, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    ASSERT_TRUE(wide.save(filePath(QStringLiteral("fotos/largo.png"))));
+    QFile notPicture(filePath(QStringLiteral("notas.jpg")));
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.write("not a picture");
+    notPicture.close();
+
+    QString fotografia = QString::fromLatin1(c.fotografia);
+    fotografia.replace(QStringLiteral("<abs>"), filePath(QStringLiteral("fotos/largo.png")));
+    addBirthday(QStringLiteral("Ana"), QStringLiteral("16"), QStringLiteral("6"), fotografia);
+    fill();
+    frmAniversarios &w = frmAniversarios::instance();
+    w.Mostrar_Foto();
+
+    ASSERT_FALSE(w.Thumb->pixmap().isNull()) << c.name;
+    const QString picture = QString::fromLatin1(c.picture);
+    if (picture == QLatin1String("photo")) {
+        EXPECT_EQ(state().LarguraAjustada, 2415) << c.name;
+        EXPECT_EQ(state().AlturaAjustada, 997) << c.name;
+        // Centred in the box from 5250, 360: top 360 + (2325 - 997) / 2 = 1024.
+        EXPECT_EQ(w.Thumb->geometry(), QRect(350, 68, 161, 66)) << c.name;
+        EXPECT_EQ(w.Image1->size(), QSize(322, 133)) << c.name;
+    } else {
+        EXPECT_EQ(w.Thumb->geometry(), Twips::rect(5250, 360, 2415, 2325)) << c.name;
+        const QImage expected(filePath(picture + QStringLiteral("_big.jpg")));
+        EXPECT_EQ(w.Image1->size(), expected.size()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PhotoCases,
+    ::testing::Values(PhotoCase{"NoPhoto", "", "semfoto"},
+                      PhotoCase{"RelativeInTheProgramFolder", "fotos\\largo.png", "photo"},
+                      PhotoCase{"AbsoluteUnchanged", "<abs>", "photo"},
+                      PhotoCase{"Missing", "fotos\\nada.png", "fotoerro"},
+                      PhotoCase{"WindowsDrivePathNamesNoFileHere", "C:\\fotos\\largo.png", "fotoerro"},
+                      PhotoCase{"NetworkPathNamesNoFileHere", "\\\\servidor\\largo.png", "fotoerro"},
+                      PhotoCase{"NotAPicture", "notas.jpg", "fotoerro"},
+                      PhotoCase{"AFolder", "fotos", "fotoerro"}),
+    [](const ::testing::TestParamInfo<PhotoCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Birthdays, FocusSelectsTheFirstEntryAndShowsItsPhoto)
+{
+    writePortraitPhoto(filePath(QStringLiteral("ana.jpg")));
+    addBirthday(QStringLiteral("Ana"), QStringLiteral("16"), QStringLiteral("6"), QStringLiteral("ana.jpg"));
+    addBirthday(QStringLiteral("Bruno"), QStringLiteral("17"), QStringLiteral("6"));
+    fill();
+    frmAniversarios &w = frmAniversarios::instance();
+    w.mostrar(false);
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(w.ListViewAniversarios, &focus);
+    ASSERT_NE(w.ListViewAniversarios->currentItem(), nullptr);
+    EXPECT_EQ(w.ListViewAniversarios->currentItem()->text(0), QStringLiteral("Ana"));
+    // 600 x 800 pixels (9000 x 12000 twips) fitted by 6.
+    EXPECT_EQ(state().LarguraAjustada, 1500);
+    EXPECT_EQ(state().AlturaAjustada, 2000);
+
+    // A click on another entry shows its photo: none.
+    const QRect second = w.ListViewAniversarios->visualItemRect(w.ListViewAniversarios->topLevelItem(1));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(second.center()),
+                          QPointF(w.ListViewAniversarios->viewport()->mapToGlobal(second.center())),
+                          Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w.ListViewAniversarios->viewport(), &click);
+    }
+    EXPECT_EQ(w.Thumb->geometry(), Twips::rect(5250, 360, 2415, 2325));
+    EXPECT_EQ(state().LarguraOriginal, QImage(filePath(QStringLiteral("semfoto_big.jpg"))).width() * 15);
+}
+
+TEST_F(Birthdays, FocusOnAnEmptyListKeepsThePhotoArea)
+{
+    EXPECT_EQ(fill(), 0);
+    frmAniversarios &w = frmAniversarios::instance();
+    QPixmap shown(10, 10);
+    shown.fill(Qt::red);
+    w.Thumb->setPixmap(shown);
+    w.Mostrar_Foto();
+    EXPECT_EQ(w.Thumb->pixmap().cacheKey(), shown.cacheKey());
+    EXPECT_EQ(w.ListViewAniversarios->currentItem(), nullptr);
+}
+
+// --- the window ---
+
+TEST_F(Birthdays, LayoutAndTabOrder)
+{
+    frmAniversarios &w = frmAniversarios::instance();
+    w.Load();
+    struct Place
+    {
+        QWidget *control;
+        QRect twips;
+    };
+    for (const Place &p :
+         {Place{w.Label1, {120, 120, 4995, 225}}, Place{w.ListViewAniversarios, {120, 360, 4995, 2325}},
+          Place{w.Thumb, {5250, 360, 2415, 2325}}, Place{w.cmdFechar, {6465, 2820, 1200, 375}}})
+        EXPECT_EQ(p.control->geometry(),
+                  Twips::rect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()))
+            << p.control->objectName().toStdString();
+    EXPECT_EQ(w.size(), Twips::size(7785, 3315));
+    EXPECT_EQ(w.ListViewAniversarios->columnWidth(0), Twips::toPixels(3340));
+    EXPECT_EQ(w.ListViewAniversarios->columnWidth(1), Twips::toPixels(1420));
+    EXPECT_TRUE(w.ListViewAniversarios->isColumnHidden(2));
+    // Tab goes from the list to Close and back.
+    const auto nextByTab = [](QWidget *from) {
+        QWidget *next = from->nextInFocusChain();
+        while ((next->focusPolicy() & Qt::TabFocus) == 0 || next->isHidden())
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextByTab(w.ListViewAniversarios), w.cmdFechar);
+    EXPECT_EQ(nextByTab(w.cmdFechar), w.ListViewAniversarios);
+    EXPECT_EQ(w.windowTitle(), Ler_Texto(175));
+    EXPECT_EQ(w.Label1->text(), Ler_Texto(175));
+    EXPECT_EQ(w.cmdFechar->text(), Ler_Texto(135));
+}
+
+TEST_F(Birthdays, StartUpShowsItModallyAndEscResumesTheTimers)
+{
+    addBirthday(QStringLiteral("Ana"), QStringLiteral("16"), QStringLiteral("6"));
+    addBirthday(QStringLiteral("Bruno"), QStringLiteral("17"), QStringLiteral("6"));
+    main.reset();
+    Escrever_INI(QStringLiteral("aniversarios"), QStringLiteral("aviso"), QStringLiteral("1"));
+    Escrever_INI(QStringLiteral("aniversarios"), QStringLiteral("dias"), QStringLiteral("5"));
+    bool pausedWhileShown = false;
+    QString selected;
+    Forms::setModalHandler([&](QWidget *window) {
+        auto *w = qobject_cast<frmAniversarios *>(window);
+        ASSERT_NE(w, nullptr);
+        pausedWhileShown =
+            !Main::instance()->timerTarefas->Enabled() && !Main::instance()->timerPonto->Enabled();
+        selected = w->ListViewAniversarios->currentItem()->text(0);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w->ListViewAniversarios, &esc);
+    });
+    main = std::make_unique<Main>();
+    main->Load();
+
+    ASSERT_EQ(Forms::modalWindows().size(), 1);
+    EXPECT_TRUE(pausedWhileShown);
+    EXPECT_EQ(selected, QStringLiteral("Ana"));
+    EXPECT_EQ(frmAniversarios::existing(), nullptr); // closed and gone
+    EXPECT_TRUE(timersRunning());
+}
+
+TEST_F(Birthdays, CommandShowsTheWindowModelessEvenEmptyAndRefillsItInPlace)
+{
+    main->Aniversarios_Click();
+    frmAniversarios *w = frmAniversarios::existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->ListViewAniversarios->topLevelItemCount(), 0);
+    EXPECT_TRUE(timersRunning());
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+
+    addBirthday(QStringLiteral("Ana"), QStringLiteral("16"), QStringLiteral("6"));
+    main->Aniversarios_Click();
+    EXPECT_EQ(frmAniversarios::existing(), w);
+    EXPECT_EQ(w->ListViewAniversarios->topLevelItemCount(), 1);
+
+    w->cmdFechar->click();
+    EXPECT_EQ(frmAniversarios::existing(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+// --- the midnight tick ---
+
+struct TickCase
+{
+    const char *name;
+    const char *aviso;
+    QTime time;
+    bool inRange; // a contact whose birthday is near
+    bool shown;
+};
+
+class MidnightCases : public Birthdays, public ::testing::WithParamInterface<TickCase>
+{
+};
+
+TEST_P(MidnightCases, ShowsTheListOnlyAtMidnightWithEntriesAndLeavesTheTimersRunning)
+{
+    const TickCase &c = GetParam();
+    addBirthday(QStringLiteral("Ana"), c.inRange ? QStringLiteral("16") : QStringLiteral("1"),
+                QStringLiteral("6"));
+    state().AvisoAniversario = QString::fromLatin1(c.aviso);
+    today(QDate(2026, 6, 16), c.time);
+    ASSERT_TRUE(main->timerAniversarios->fire());
+
+    frmAniversarios *w = frmAniversarios::existing();
+    EXPECT_EQ(w && w->isVisible(), c.shown) << c.name;
+    if (c.shown) {
+        EXPECT_FALSE(w->isModal()) << c.name;
+    }
+    EXPECT_TRUE(timersRunning()) << c.name;
+    // The reminders and the countdown go on ticking after it.
+    EXPECT_TRUE(main->timerTarefas->fire()) << c.name;
+    EXPECT_TRUE(Forms::modalWindows().isEmpty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, MidnightCases,
+                         ::testing::Values(TickCase{"MidnightWithEntries", "0", QTime(0, 0, 40), true, true},
+                                           TickCase{"MidnightWithNobodyNear", "0", QTime(0, 0), false, false},
+                                           TickCase{"AMinuteLater", "0", QTime(0, 1), true, false},
+                                           TickCase{"StartUpOnly", "1", QTime(0, 0), true, false},
+                                           TickCase{"Never", "2", QTime(0, 0), true, false},
+                                           TickCase{"NotANumber", "", QTime(0, 0), true, false}),
+                         [](const ::testing::TestParamInfo<TickCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Birthdays, AMidnightTickRefillsTheOpenWindow)
+{
+    main->Aniversarios_Click();
+    frmAniversarios *w = frmAniversarios::existing();
+    ASSERT_NE(w, nullptr);
+    addBirthday(QStringLiteral("Ana"), QStringLiteral("17"), QStringLiteral("6"));
+    today(QDate(2026, 6, 17), QTime(0, 0, 10));
+    main->timerAniversarios->fire();
+    EXPECT_EQ(frmAniversarios::existing(), w);
+    EXPECT_EQ(w->ListViewAniversarios->topLevelItemCount(), 1);
+    EXPECT_FALSE(w->ListViewAniversarios->topLevelItem(0)->icon(0).isNull());
+}
+
+// --- pictures to look at ---
+
+TEST_F(Birthdays, Shots)
+{
+    writePortraitPhoto(filePath(QStringLiteral("ana.jpg")));
+    addBirthday(QStringLiteral("Ana Luísa Figueiredo"), QStringLiteral("16"), QStringLiteral("6"),
+                QStringLiteral("ana.jpg"));
+    addBirthday(QStringLiteral("Bruno Carvalho"), QStringLiteral("18"), QStringLiteral("6"));
+    addBirthday(QStringLiteral("Carla Sousa"), QStringLiteral("20"), QStringLiteral("6"));
+    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+        state().IdiomaActual = QLatin1String(language);
+        for (const bool withPhoto : {true, false}) {
+            fill();
+            frmAniversarios &w = frmAniversarios::instance();
+            w.mostrar(false);
+            w.ListViewAniversarios->setCurrentItem(w.ListViewAniversarios->topLevelItem(withPhoto ? 0 : 1));
+            w.Mostrar_Foto();
+            QApplication::processEvents();
+            expectPaintedAndKeep(w.grab(),
+                                 QStringLiteral("frmAniversarios_%1_%2")
+                                     .arg(QLatin1String(language),
+                                          withPhoto ? QStringLiteral("photo") : QStringLiteral("nophoto")));
+            w.close();
+        }
+    }
+}
+
+} // namespace

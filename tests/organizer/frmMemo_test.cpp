@@ -1,0 +1,588 @@
+// Memo windows: creation, moving and sizing by mouse, colour and font, Save,
+// deletion, and the way back after a restart, all read back from TblMemos.
+
+#include "contacts/frmFixture.h"
+#include "organizer/Organizer.h"
+#include "organizer/frmMemo.h"
+#include "shell/Program.h"
+#include "support/Screenshot.h"
+#include "support/UiDoubles.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Memos : public DialogsTest
+{
+  protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        registerOrganizer();
+        Program::reset();
+        Program::setEndHandler([this](int) { ++ended; });
+        SharedState &s = state();
+        s.MemoFontName = QStringLiteral("Tahoma");
+        s.MemoFontSize = QStringLiteral("8,25");
+        s.MemoFontBold = false;
+        s.MemoFontItalic = false;
+        s.MemoCorFundo = 65535;
+    }
+
+    void TearDown() override
+    {
+        main.reset(); // deletes the memo windows
+        Program::reset();
+        DialogsTest::TearDown();
+    }
+
+    // A new memo through the main window's command.
+    frmMemo *create(const QString &title)
+    {
+        CommonDialog::setNextInput(title);
+        main->Memo_Click();
+        const QList<frmMemo *> open = frmMemo::abertos();
+        return open.isEmpty() ? nullptr : open.last();
+    }
+
+    // The stored row: Titulo|Descricao|LeftForm|TopForm|Width|Height|FontName|
+    // FontSize|FontBold|FontItalic|CorFundo|Utilizador.
+    static QString row(const QString &id)
+    {
+        const Recordset rs = DE::instance()
+                                 .cn
+                                 .statement("SELECT Titulo || '|' || Descricao || '|' || LeftForm || '|' || "
+                                            "TopForm || '|' || Width || '|' || "
+                                            "Height || '|' || FontName || '|' || FontSize || '|' || FontBold "
+                                            "|| '|' || FontItalic || '|' || "
+                                            "CorFundo || '|' || Utilizador AS r FROM TblMemos WHERE ID = " +
+                                            id.toUtf8())
+                                 .fetchAll();
+        return rs.eof() ? QStringLiteral("<none>") : rs.textOrEmpty(QStringLiteral("r"));
+    }
+
+    static void sql(const char *statements) { DE::instance().cn.execute(statements); }
+
+    static int memoRows()
+    {
+        return int(DE::instance().cn.statement("SELECT ID FROM TblMemos").fetchAll().RecordCount());
+    }
+
+    // A mouse event on a control of a memo, 'at' in pixels of the control.
+    static void mouse(frmMemo *memo, QWidget *control, QEvent::Type type, const QPoint &at,
+                      Qt::MouseButtons buttons)
+    {
+        const QPoint global = memo->pos() + control->pos() + at;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(global), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(control, &event);
+    }
+
+    // Presses the left button at 'from' and moves it by 'by' pixels.
+    static void drag(frmMemo *memo, QWidget *control, const QPoint &from, const QPoint &by)
+    {
+        mouse(memo, control, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(memo, control, QEvent::MouseMove, from + by, Qt::LeftButton);
+        mouse(memo, control, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+    }
+
+    // The program ends and starts again: the memo windows go with the main
+    // window and the start-up opens them anew.
+    void restart()
+    {
+        main.reset();
+        main = std::make_unique<Main>();
+        main->Load();
+    }
+
+    int ended = 0;
+};
+
+// --- creating ---
+
+TEST_F(Memos, NewMemoOpensAtItsDesignPlaceWithTheDefaultsAndIsStoredAtOnce)
+{
+    frmMemo *memo = create(QStringLiteral("Compras"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(CommonDialog::asked().last().defaultText, QStringLiteral("Memo"));
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->geometry(), Twips::rect(495, 645, 2775, 1395));
+    EXPECT_EQ(memo->lblTitle->text(), QStringLiteral("Compras"));
+    EXPECT_TRUE(memo->txtMemo->toPlainText().isEmpty());
+    EXPECT_TRUE(memo->cmdGuardar->isHidden());
+    EXPECT_EQ(memo->txtLeft, QStringLiteral("495"));
+    EXPECT_EQ(memo->txtTop, QStringLiteral("645"));
+    EXPECT_EQ(memo->txtMemo->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_DOUBLE_EQ(memo->txtMemo->font().pointSizeF(), 8.25);
+    EXPECT_EQ(memo->palette().color(QPalette::Window), QColor(255, 255, 0));
+    EXPECT_EQ(memo->txtMemo->palette().color(QPalette::Base), QColor(255, 255, 0));
+    // Its ID is the row the insert made.
+    const Recordset rs =
+        DE::instance().cn.statement("SELECT ID FROM TblMemos WHERE Titulo = 'Compras'").fetchAll();
+    EXPECT_EQ(memo->txtId, rs.text(QStringLiteral("ID")));
+    EXPECT_EQ(row(memo->txtId), QStringLiteral("Compras||495|645|2775|1395|Tahoma|8,25|False|False|65535|0"));
+    EXPECT_FALSE(memo->isModal());
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(Memos, AnEmptyOrCancelledTitleCreatesNothing)
+{
+    const int before = memoRows();
+    main->Memo_Click(); // cancelled
+    CommonDialog::setNextInput(QString());
+    main->Memo_Click();
+    EXPECT_TRUE(frmMemo::abertos().isEmpty());
+    EXPECT_EQ(memoRows(), before);
+    EXPECT_TRUE(Sound::played().isEmpty());
+}
+
+TEST_F(Memos, TrayAndToolbarCreateMemosToo)
+{
+    restart(); // its commands are enabled now that memos are part of the program
+    CommonDialog::setNextInput(QStringLiteral("Bandeja"));
+    main->SystemTrayMemo->trigger();
+    CommonDialog::setNextInput(QStringLiteral("Barra"));
+    main->Toolbar1Button(QStringLiteral("memo"))->trigger();
+    ASSERT_EQ(frmMemo::abertos().size(), 2);
+    EXPECT_EQ(frmMemo::abertos()[0]->lblTitle->text(), QStringLiteral("Bandeja"));
+    EXPECT_EQ(frmMemo::abertos()[1]->lblTitle->text(), QStringLiteral("Barra"));
+    EXPECT_EQ(Sound::played().size(), 2);
+}
+
+// --- text and Save ---
+
+TEST_F(Memos, TypedTextShowsSaveAndIsStoredOnlyBySaveOrTheNextStore)
+{
+    frmMemo *memo = create(QStringLiteral("Notas"));
+    ASSERT_NE(memo, nullptr);
+    memo->txtMemo->setPlainText(QStringLiteral("leite\npão"));
+    EXPECT_FALSE(memo->cmdGuardar->isHidden());
+    EXPECT_TRUE(row(memo->txtId).startsWith(QStringLiteral("Notas||")));
+
+    memo->cmdGuardar->click();
+    EXPECT_TRUE(memo->cmdGuardar->isHidden());
+    EXPECT_TRUE(row(memo->txtId).startsWith(QStringLiteral("Notas|leite\npão|")));
+
+    // A move stores the text typed since.
+    memo->txtMemo->setPlainText(QStringLiteral("ovos"));
+    drag(memo, memo->lblTitle, QPoint(10, 5), QPoint(1, 0));
+    EXPECT_TRUE(row(memo->txtId).startsWith(QStringLiteral("Notas|ovos|510|")));
+    EXPECT_TRUE(memo->cmdGuardar->isHidden());
+}
+
+TEST_F(Memos, TextTypedSinceTheLastStoreIsKeptWhenTheProgramEnds)
+{
+    frmMemo *first = create(QStringLiteral("Um"));
+    frmMemo *second = create(QStringLiteral("Dois"));
+    ASSERT_TRUE(first && second);
+    first->txtMemo->setPlainText(QStringLiteral("por guardar"));
+    main->Sair_Click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(row(first->txtId).startsWith(QStringLiteral("Um|por guardar|")));
+    EXPECT_TRUE(row(second->txtId).startsWith(QStringLiteral("Dois||")));
+}
+
+TEST_F(Memos, TextIsKeptWhenTheWindowSystemClosesAMemo)
+{
+    frmMemo *memo = create(QStringLiteral("Um"));
+    ASSERT_NE(memo, nullptr);
+    const QString id = memo->txtId;
+    memo->txtMemo->setPlainText(QStringLiteral("fechado"));
+    memo->close();
+    EXPECT_TRUE(frmMemo::abertos().isEmpty());
+    EXPECT_TRUE(row(id).startsWith(QStringLiteral("Um|fechado|")));
+}
+
+// --- moving and sizing ---
+
+TEST_F(Memos, TheTitleDragsTheMemoAndEveryStepIsStored)
+{
+    frmMemo *memo = create(QStringLiteral("Mover"));
+    ASSERT_NE(memo, nullptr);
+    mouse(memo, memo->lblTitle, QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(frmMemo::RatoX, 150);
+    EXPECT_FLOAT_EQ(frmMemo::RatoY, 75);
+    mouse(memo, memo->lblTitle, QEvent::MouseMove, QPoint(30, 15), Qt::LeftButton);
+    EXPECT_EQ(memo->Left(), 495 + 300);
+    EXPECT_EQ(memo->Top(), 645 + 150);
+    EXPECT_EQ(memo->pos(), Twips::point(795, 795));
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|795|795|2775|1395|")));
+    // The next step goes on from where the window now is.
+    mouse(memo, memo->lblTitle, QEvent::MouseMove, QPoint(11, 5), Qt::LeftButton);
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|810|795|")));
+    // Only the left button alone drags.
+    mouse(memo, memo->lblTitle, QEvent::MouseMove, QPoint(40, 40), Qt::LeftButton | Qt::RightButton);
+    mouse(memo, memo->lblTitle, QEvent::MouseMove, QPoint(40, 40), Qt::RightButton);
+    EXPECT_EQ(memo->Left(), 810);
+}
+
+// The window's layout for a size, from the memo's layout table (twips).
+struct LayoutCase
+{
+    const char *name;
+    const char *grip; // dragged by (dx, dy) pixels
+    QPoint by;
+    int width, height; // the window after the drag
+};
+
+class MemoLayout : public Memos, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+TEST_P(MemoLayout, GripsSizeTheWindowAndTheLayoutFollows)
+{
+    const LayoutCase &c = GetParam();
+    frmMemo *memo = create(QStringLiteral("Tamanho"));
+    ASSERT_NE(memo, nullptr);
+    QWidget *grip = memo->findChild<QWidget *>(QString::fromLatin1(c.grip));
+    ASSERT_NE(grip, nullptr);
+    drag(memo, grip, QPoint(2, 2), c.by);
+
+    const int W = c.width;
+    const int H = c.height;
+    EXPECT_EQ(memo->Width(), W);
+    EXPECT_EQ(memo->Height(), H);
+    EXPECT_EQ(memo->size(), Twips::size(W, H));
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|495|645|%1|%2|").arg(W).arg(H)));
+    struct Place
+    {
+        QWidget *control;
+        QRect twips;
+    };
+    for (const Place &p :
+         {Place{memo->txtMemo, {60, 340, W - 150, H - 400}},
+          Place{memo->cmdGuardar, {W - 420, H - 350, 375, 315}},
+          Place{memo->cmdFechar, {W - 350, 25, 315, 255}}, Place{memo->cmdCor, {W - 680, 25, 315, 255}},
+          Place{memo->cmdFonte, {W - 990, 25, 315, 255}}, Place{memo->LabelV, {W - 75, 0, 75, H}},
+          Place{memo->LabelH, {0, H - 75, W, 75}}, Place{memo->LabelHV, {W - 255, H - 195, 255, 195}},
+          Place{memo->lblTitle, {60, 30, W - 30, 270}}})
+        EXPECT_EQ(p.control->geometry(),
+                  Twips::rect(p.twips.x(), p.twips.y(), p.twips.width(), p.twips.height()))
+            << c.name << " " << p.control->objectName().toStdString();
+    EXPECT_EQ(memo->Line4->x(), Twips::toPixels(W - 10)) << c.name;
+    EXPECT_EQ(memo->Line5->y(), Twips::toPixels(H - 10)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grips, MemoLayout,
+                         ::testing::Values(LayoutCase{"Bottom", "LabelH", {0, 10}, 2775, 1545},
+                                           LayoutCase{"Right", "LabelV", {20, 0}, 3075, 1395},
+                                           LayoutCase{"Corner", "LabelHV", {-20, 30}, 2475, 1845}),
+                         [](const ::testing::TestParamInfo<LayoutCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Memos, ShrinkingBelowTheMarginsLeavesTheTextAreaAtItsLastSize)
+{
+    frmMemo *memo = create(QStringLiteral("Pequeno"));
+    ASSERT_NE(memo, nullptr);
+    memo->setHeight(600);
+    const QSize last = memo->txtMemo->size();
+    EXPECT_EQ(last, Twips::size(2625, 200));
+    memo->setHeight(300);
+    memo->setWidth(120);
+    EXPECT_EQ(memo->txtMemo->height(), last.height());
+    EXPECT_EQ(memo->txtMemo->width(), last.width());
+    EXPECT_EQ(memo->size(), Twips::size(120, 300));
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|120|300|")));
+}
+
+// --- colour and font ---
+
+TEST_F(Memos, AChosenColourIsAppliedAndStoredACancelledOneChangesNothing)
+{
+    frmMemo *memo = create(QStringLiteral("Cor"));
+    ASSERT_NE(memo, nullptr);
+    memo->txtMemo->setPlainText(QStringLiteral("texto"));
+    memo->cmdCor_Click(); // cancelled
+    EXPECT_EQ(CommonDialog::asked().last().defaultText, QStringLiteral("65535"));
+    EXPECT_FALSE(memo->cmdGuardar->isHidden());
+    EXPECT_TRUE(row(memo->txtId).endsWith(QStringLiteral("|65535|0")));
+
+    CommonDialog::setNextColour(0xC0FFC0);
+    memo->cmdCor_Click();
+    EXPECT_EQ(memo->txtCorFundo, QStringLiteral("12648384"));
+    EXPECT_EQ(memo->palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xC0));
+    EXPECT_EQ(memo->lblTitle->palette().color(QPalette::Window), QColor(0xC0, 0xFF, 0xC0));
+    EXPECT_EQ(memo->txtMemo->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xC0));
+    EXPECT_TRUE(row(memo->txtId).startsWith(QStringLiteral("Cor|texto|")));
+    EXPECT_TRUE(row(memo->txtId).endsWith(QStringLiteral("|12648384|0")));
+}
+
+TEST_F(Memos, TheFontDialogStartsFromTheMemosFontAndAChoiceIsStored)
+{
+    frmMemo *memo = create(QStringLiteral("Letra"));
+    ASSERT_NE(memo, nullptr);
+    memo->setFonte(QStringLiteral("Courier"), QStringLiteral("12"), QStringLiteral("True"),
+                   QStringLiteral("False"));
+    memo->cmdFonte_Click(); // cancelled
+    QFont initial;
+    ASSERT_TRUE(initial.fromString(CommonDialog::asked().last().defaultText));
+    EXPECT_EQ(initial.family(), QStringLiteral("Courier"));
+    EXPECT_DOUBLE_EQ(initial.pointSizeF(), 12);
+    EXPECT_TRUE(initial.bold());
+    EXPECT_FALSE(initial.italic());
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|Tahoma|8,25|False|False|")));
+
+    QFont chosen(QStringLiteral("Serif"));
+    chosen.setPointSizeF(14);
+    chosen.setItalic(true);
+    CommonDialog::setNextFont(chosen);
+    memo->cmdFonte_Click();
+    EXPECT_EQ(memo->txtMemo->font().family(), QStringLiteral("Serif"));
+    EXPECT_TRUE(memo->txtMemo->font().italic());
+    EXPECT_FALSE(memo->txtMemo->font().bold());
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|Serif|14|False|True|")));
+}
+
+// --- deleting ---
+
+TEST_F(Memos, CloseAsksAndYesDeletesTheMemoNoKeepsIt)
+{
+    frmMemo *memo = create(QStringLiteral("Apagar"));
+    ASSERT_NE(memo, nullptr);
+    const QString id = memo->txtId;
+    MsgBox::setNextAnswer(MsgBox::No);
+    memo->cmdFechar->click();
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(111));
+    EXPECT_EQ(MsgBox::shown()[0].title, QStringLiteral("Zembra - Memo"));
+    EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::NoIcon);
+    EXPECT_EQ(MsgBox::shown()[0].buttons, MsgBox::YesNo);
+    EXPECT_EQ(frmMemo::abertos().size(), 1);
+    EXPECT_NE(row(id), QStringLiteral("<none>"));
+
+    MsgBox::setNextAnswer(MsgBox::Yes);
+    memo->cmdFechar->click();
+    EXPECT_TRUE(frmMemo::abertos().isEmpty());
+    EXPECT_EQ(row(id), QStringLiteral("<none>"));
+}
+
+TEST_F(Memos, AFailedDeleteKeepsTheMemoAndItsWindow)
+{
+    frmMemo *memo = create(QStringLiteral("Fica"));
+    ASSERT_NE(memo, nullptr);
+    sql("CREATE TRIGGER refuse BEFORE DELETE ON TblMemos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    MsgBox::setNextAnswer(MsgBox::Yes);
+    memo->cmdFechar->click();
+    EXPECT_EQ(frmMemo::abertos(), QList<frmMemo *>{memo});
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(Memos, AMemoWhoseFirstStoreFailedKeepsItsWindowAndText)
+{
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON TblMemos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    frmMemo *memo = create(QStringLiteral("Sem linha"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->txtId.isEmpty());
+    EXPECT_FALSE(memo->cmdGuardar->isHidden());
+    memo->txtMemo->setPlainText(QStringLiteral("não perder"));
+    memo->cmdGuardar->click();
+    EXPECT_FALSE(memo->cmdGuardar->isHidden());
+    EXPECT_EQ(memo->txtMemo->toPlainText(), QStringLiteral("não perder"));
+
+    // Once the database takes it, Save inserts it.
+    sql("DROP TRIGGER refuse;");
+    memo->cmdGuardar->click();
+    EXPECT_FALSE(memo->txtId.isEmpty());
+    EXPECT_TRUE(row(memo->txtId).startsWith(QStringLiteral("Sem linha|não perder|")));
+
+    // Deleting a memo that was never stored closes it and touches no row.
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON TblMemos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    frmMemo *unstored = create(QStringLiteral("Outro"));
+    ASSERT_NE(unstored, nullptr);
+    const int rows = memoRows();
+    MsgBox::setNextAnswer(MsgBox::Yes);
+    unstored->cmdFechar->click();
+    EXPECT_EQ(frmMemo::abertos(), QList<frmMemo *>{memo});
+    EXPECT_EQ(memoRows(), rows);
+    EXPECT_EQ(ended, 0);
+}
+
+// --- after a restart ---
+
+TEST_F(Memos, ARestartOpensEveryMemoAsItWasLeft)
+{
+    sql("DELETE FROM TblMemos");
+    frmMemo *a = create(QStringLiteral("A"));
+    frmMemo *b = create(QStringLiteral("B"));
+    frmMemo *c = create(QStringLiteral("C"));
+    ASSERT_TRUE(a && b && c);
+    a->txtMemo->setPlainText(QStringLiteral("primeiro"));
+    a->setLeftTop(1500, 900);
+    a->cmdGuardar_Click();
+    b->setWidth(4005);
+    CommonDialog::setNextColour(0xFFC0C0);
+    b->cmdCor_Click();
+    QFont italic(QStringLiteral("Serif"));
+    italic.setPointSizeF(11);
+    italic.setItalic(true);
+    CommonDialog::setNextFont(italic);
+    c->cmdFonte_Click();
+    QStringList before;
+    for (frmMemo *memo : {a, b, c})
+        before << row(memo->txtId);
+
+    restart();
+    const QList<frmMemo *> open = frmMemo::abertos();
+    ASSERT_EQ(open.size(), 3);
+    QStringList after;
+    for (frmMemo *memo : open) {
+        after << row(memo->txtId);
+        EXPECT_TRUE(memo->isVisible());
+        EXPECT_TRUE(memo->cmdGuardar->isHidden());
+        EXPECT_EQ(memo->geometry(), Twips::rect(memo->Left(), memo->Top(), memo->Width(), memo->Height()));
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(open[0]->txtMemo->toPlainText(), QStringLiteral("primeiro"));
+    EXPECT_EQ(open[0]->pos(), Twips::point(1500, 900));
+    EXPECT_EQ(open[1]->width(), Twips::toPixels(4005));
+    EXPECT_EQ(open[1]->txtMemo->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xFF));
+    EXPECT_EQ(open[2]->txtMemo->font().family(), QStringLiteral("Serif"));
+    EXPECT_TRUE(open[2]->txtMemo->font().italic());
+}
+
+TEST_F(Memos, AtMostAHundredOpenAndOnlyTheUsersOwn)
+{
+    sql("DELETE FROM TblMemos;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 101) "
+        "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, "
+        "FontBold, FontItalic, CorFundo, Utilizador) "
+        "SELECT 'memo ' || i, '', 10 * i, 10 * i, 2775, 1395, 'Tahoma', '8,25', 'False', 'False', 65535, 0 "
+        "FROM n;"
+        "INSERT INTO TblMemos (Titulo, Utilizador) VALUES ('dele', 7);");
+    restart();
+    const QList<frmMemo *> open = frmMemo::abertos();
+    ASSERT_EQ(open.size(), 100);
+    EXPECT_EQ(open.first()->lblTitle->text(), QStringLiteral("memo 1"));
+    EXPECT_EQ(open.last()->lblTitle->text(), QStringLiteral("memo 100"));
+}
+
+TEST_F(Memos, StoredValuesThatAreNoNumbersOpenWithTheDefaultsAndCanBeStored)
+{
+    sql("DELETE FROM TblMemos; INSERT INTO TblMemos (Titulo, Descricao, Utilizador) VALUES ('velho', "
+        "'texto', 0);");
+    restart();
+    ASSERT_EQ(frmMemo::abertos().size(), 1);
+    frmMemo *memo = frmMemo::abertos().first();
+    EXPECT_EQ(memo->geometry(), Twips::rect(495, 645, 2775, 1395));
+    EXPECT_EQ(row(memo->txtId), QStringLiteral("velho|texto|495|645|2775|1395|||||65535|0"));
+}
+
+TEST_F(Memos, AMemoOffEveryScreenOpensOnTheScreenAndKeepsItsPlaceUntilMoved)
+{
+    sql("DELETE FROM TblMemos;"
+        "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, "
+        "FontBold, FontItalic, CorFundo, Utilizador) "
+        "VALUES ('longe', '', 150000, 90000, 2775, 1395, 'Tahoma', '8,25', 'False', 'False', 65535, 0);");
+    restart();
+    ASSERT_EQ(frmMemo::abertos().size(), 1);
+    frmMemo *memo = frmMemo::abertos().first();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(memo->geometry())) << memo->x() << "," << memo->y();
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|150000|90000|")));
+    memo->setWidth(3000);
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|150000|90000|3000|")));
+
+    // Moved by the user, it is stored where it now is.
+    const QPoint shown = memo->pos();
+    drag(memo, memo->lblTitle, QPoint(10, 5), QPoint(-4, -2));
+    EXPECT_EQ(memo->pos(), shown - QPoint(4, 2));
+    EXPECT_TRUE(row(memo->txtId)
+                    .contains(QStringLiteral("|%1|%2|3000|")
+                                  .arg(Twips::fromPixels(shown.x() - 4))
+                                  .arg(Twips::fromPixels(shown.y() - 2))));
+}
+
+struct ScreenCase
+{
+    const char *name;
+    QRect window;
+    QRect expected;
+};
+
+class OnScreen : public ::testing::TestWithParam<ScreenCase>
+{
+};
+
+TEST_P(OnScreen, AWindowWhoseTitleCannotBeReachedIsMovedOntoTheFirstArea)
+{
+    const QList<QRect> areas{QRect(0, 0, 1000, 700), QRect(1000, 0, 800, 600)};
+    EXPECT_EQ(frmMemo::placeOnScreen(GetParam().window, 20, areas), GetParam().expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, OnScreen,
+    ::testing::Values(ScreenCase{"Inside", {100, 100, 185, 93}, {100, 100, 185, 93}},
+                      ScreenCase{"OnTheSecondScreen", {1200, 300, 185, 93}, {1200, 300, 185, 93}},
+                      ScreenCase{"PartlyOffWithTheTitleReachable", {960, 650, 185, 93}, {960, 650, 185, 93}},
+                      ScreenCase{"BeyondTheRight", {5000, 100, 185, 93}, {815, 100, 185, 93}},
+                      ScreenCase{"BelowTheSecondScreen", {1200, 650, 185, 93}, {815, 607, 185, 93}},
+                      ScreenCase{"AboveTheTop", {100, -80, 185, 93}, {100, 0, 185, 93}},
+                      ScreenCase{"OnlyItsLastPixelsShow", {-170, 100, 185, 93}, {0, 100, 185, 93}},
+                      ScreenCase{"LargerThanTheScreen", {3000, 3000, 1500, 900}, {0, 0, 1500, 900}}),
+    [](const ::testing::TestParamInfo<ScreenCase> &info) { return std::string(info.param.name); });
+
+// --- pictures to look at ---
+
+TEST_F(Memos, Shots)
+{
+    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+        DE::instance().run("cmdUPDATEIdioma", {QLatin1String(language)});
+        sql("DELETE FROM TblMemos");
+        restart();
+        main->move(0, 0);
+        main->show();
+        frmMemo *yellow = create(QStringLiteral("Compras"));
+        frmMemo *green = create(QStringLiteral("Telefonar"));
+        frmMemo *pink = create(QStringLiteral("Ideias"));
+        ASSERT_TRUE(yellow && green && pink);
+        yellow->txtMemo->setPlainText(QStringLiteral("leite\npão\nlaranjas"));
+        green->setLeftTop(3600, 900);
+        green->setWidth(3600);
+        CommonDialog::setNextColour(0xC0FFC0);
+        green->cmdCor_Click();
+        QFont serif(QStringLiteral("Serif"));
+        serif.setPointSizeF(11);
+        serif.setItalic(true);
+        CommonDialog::setNextFont(serif);
+        green->cmdFonte_Click();
+        green->txtMemo->setPlainText(QStringLiteral("Ligar à Ana às 15h"));
+        green->cmdGuardar_Click();
+        pink->setLeftTop(1500, 3600);
+        pink->setHeight(2100);
+        CommonDialog::setNextColour(0xE0C0FF);
+        pink->cmdCor_Click();
+        QFont bold(QStringLiteral("Sans"));
+        bold.setPointSizeF(10);
+        bold.setBold(true);
+        CommonDialog::setNextFont(bold);
+        pink->cmdFonte_Click();
+        pink->txtMemo->setPlainText(QStringLiteral("Férias: Açores?"));
+        QApplication::processEvents();
+
+        // The desktop as it would show: the main window, the memos over it.
+        QPixmap desktop(main->frameGeometry().size().expandedTo(QSize(700, 560)));
+        desktop.fill(QColor(0x3a, 0x6e, 0xa5));
+        QPainter painter(&desktop);
+        painter.drawPixmap(main->pos(), main->grab());
+        for (frmMemo *memo : {yellow, green, pink}) {
+            painter.drawPixmap(memo->pos(), memo->grab());
+            expectPaintedAndKeep(
+                memo->grab(),
+                QStringLiteral("frmMemo_%1_%2").arg(QLatin1String(language), memo->lblTitle->text()));
+        }
+        painter.end();
+        expectPaintedAndKeep(desktop, QStringLiteral("frmMemo_%1_desktop").arg(QLatin1String(language)));
+        for (frmMemo *memo : {yellow, green, pink})
+            delete memo;
+    }
+}
+
+} // namespace
