@@ -1,11 +1,18 @@
 #include "admin/Admin.h"
 
 #include "admin/frmDeleteGroup.h"
+#include "admin/frmDeleteUser.h"
 #include "admin/frmEditGroup.h"
+#include "admin/frmEditUser.h"
+#include "admin/frmLogin.h"
 #include "admin/frmNovoGrupo.h"
+#include "admin/frmNovoUser.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
+#include "shell/core/SharedState.h"
 #include "ui/Forms.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -17,6 +24,23 @@ template <typename Dialog> void showOverMain()
         main->setEnabled(false);
     Dialog dialog(main);
     Forms::showModal(&dialog);
+}
+
+// The one unlock window: clicking the locked icon again brings it forward.
+void desbloquear()
+{
+    static QPointer<frmLogin> aberto;
+    if (aberto) {
+        aberto->raise();
+        aberto->activateWindow();
+        return;
+    }
+    auto *login = new frmLogin;
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->txtUser->setText(state().UtilizadorActual);
+    login->txtUser->setEnabled(false);
+    aberto = login;
+    Forms::showModeless(login);
 }
 
 } // namespace
@@ -32,4 +56,12 @@ void registerAdmin()
     };
     n.eliminarGrupo = showOverMain<frmDeleteGroup>;
     n.editarGrupo = showOverMain<frmEditGroup>;
+    n.loginArranque = [] {
+        frmLogin login;
+        Forms::showModal(&login);
+    };
+    n.loginDesbloquear = desbloquear;
+    n.novoUtilizador = showOverMain<frmNovoUser>;
+    n.editarUtilizadores = showOverMain<frmEditUser>;
+    n.eliminarUtilizador = showOverMain<frmDeleteUser>;
 }

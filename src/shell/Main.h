@@ -63,6 +63,11 @@ class Main : public FormBase<QMainWindow>
 
     void Minimizar_Tray();
     void Restaurar_Janela();
+    // A right password brought the locked window back: the normal icon
+    // returns and the window is shown (the login window calls it).
+    void Desbloquear_Janela();
+    // Whether the window waits for the user's password to come back.
+    bool bloqueada() const;
     // Mouse messages of the two icon owners (Picture1 = 1, Picture2 = 2).
     void Picture_MouseMove(int owner, Tray::Event event);
     void SystemTrayAbrirZembra_Click();
@@ -77,6 +82,9 @@ class Main : public FormBase<QMainWindow>
     // the focus, so the box's keys and the window's never both act on a key.
     void setKeyPreview(bool on);
     bool keyPreview() const;
+
+    // The caption: the program's name, the version and the current user's name.
+    void Actualizar_Titulo();
 
     // Whether the start-up hid the window (the setting "minimizar" = "sim").
     bool startedHidden() const { return m_startedHidden; }
@@ -332,6 +340,7 @@ class Main : public FormBase<QMainWindow>
   protected:
     void Form_Load() override; // the start-up (shell/MainStartup.cpp)
     void Form_Unload(bool &cancel) override;
+    void changeEvent(QEvent *event) override; // shell/MainTray.cpp
 
   private:
     // Main.cpp
@@ -357,6 +366,8 @@ class Main : public FormBase<QMainWindow>
     KeyPreview *m_keyPreview = nullptr;
     bool m_startedHidden = false;
     bool m_starting = false; // the start-up runs: a failed list load shows no message
+    // Locked while minimised on a desktop without a notification area.
+    bool m_bloqueadaMinimizada = false;
 
     // Per icon owner: a message that arrives while the previous one of the
     // same owner is still being handled (its menu is open) is ignored.

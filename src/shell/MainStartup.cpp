@@ -101,9 +101,7 @@ void Main::Form_Load()
             if (neighbours().opcoes)
                 neighbours().opcoes(true);
         },
-        [this, &s] {
-            setWindowTitle(QStringLiteral("Zembra ") + s.VersaoBD + QStringLiteral(" ") + s.UtilizadorActual);
-        },
+        [this] { Actualizar_Titulo(); },
         [this] { setCaptions(); },
         // Group filter; selecting its first entry loads the list.
         [this] {
@@ -152,6 +150,12 @@ void Main::showCentred()
         move(area.center() - rect().center());
     }
     show();
+}
+
+void Main::Actualizar_Titulo()
+{
+    setWindowTitle(QStringLiteral("Zembra ") + state().VersaoBD + QStringLiteral(" ") +
+                   state().UtilizadorActual);
 }
 
 void Main::setCaptions()

@@ -7,13 +7,16 @@
 #include "ui/PopupMenu.h"
 
 #include <QCursor>
+#include <QEvent>
+#include <QTimer>
 
 void Main::Minimizar_Tray()
 {
     // Without a notification area a hidden window could not be brought back:
     // there it is minimised instead, and the desktop's task bar restores it.
+    // A locked window still asks for the password when it comes back.
     if (!Tray::areaAvailable()) {
-        state().TrayBloqueado = false;
+        state().TrayBloqueado = m_bloqueadaMinimizada = state().PermSystemTray;
         showMinimized();
         return;
     }
@@ -31,15 +34,48 @@ void Main::Minimizar_Tray()
 
 void Main::Restaurar_Janela()
 {
-    if (isVisible())
+    if (isVisible() && !m_bloqueadaMinimizada)
         return;
-    if (state().PermSystemTray) {
+    if (bloqueada()) {
         // The login window unlocks; without one in this build the window stays locked.
         if (neighbours().loginDesbloquear)
             neighbours().loginDesbloquear();
         return;
     }
     showNormal();
+}
+
+bool Main::bloqueada() const
+{
+    return m_bloqueadaMinimizada || (!isVisible() && state().PermSystemTray);
+}
+
+void Main::Desbloquear_Janela()
+{
+    if (m_bloqueadaMinimizada) {
+        m_bloqueadaMinimizada = false;
+        showNormal();
+        return;
+    }
+    Tray::remove(2);
+    Tray::add(1, Picture1, windowTitle());
+    state().IconeTray = {1, Tray::tip(1)};
+    show(); // in the state it had when it was hidden
+}
+
+void Main::changeEvent(QEvent *event)
+{
+    FormBase<QMainWindow>::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_bloqueadaMinimizada || isMinimized())
+        return;
+    // Restored from the task bar while locked: it goes back down and the
+    // password decides, once the window manager has finished the restore.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_bloqueadaMinimizada)
+            return;
+        showMinimized();
+        Restaurar_Janela();
+    });
 }
 
 void Main::SystemTrayAbrirZembra_Click()

@@ -239,14 +239,15 @@ TEST_F(MainWindow, WithoutANotificationAreaTheWindowMinimisesInsteadOfHiding)
     EXPECT_TRUE(window.isMinimized());
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::Tool)); // keeps its task bar button
 
-    // Nothing could unlock it from a notification area: no lock either.
+    // With the tray lock it is still locked: only the password brings it back.
     state().PermSystemTray = true;
     window.showNormal();
     window.close();
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.isMinimized());
-    EXPECT_FALSE(state().TrayBloqueado);
-    EXPECT_FALSE(Tray::isShown(2));
+    EXPECT_TRUE(state().TrayBloqueado);
+    EXPECT_TRUE(window.bloqueada());
+    EXPECT_FALSE(Tray::isShown(2)) << "no locked icon where no icon can be shown";
 }
 
 } // namespace
