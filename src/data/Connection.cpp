@@ -199,7 +199,7 @@ void Connection::open(const QString &path, Mode mode)
 {
     close();
     const QFileInfo info(path);
-    if (mode == Mode::Existing) {
+    if (mode != Mode::CreateNew) {
         if (!info.exists())
             throw DbError(QStringLiteral("Database file not found: %1").arg(path));
         if (info.isDir())
@@ -211,7 +211,7 @@ void Connection::open(const QString &path, Mode mode)
     }
 
     // Never SQLITE_OPEN_CREATE for an existing database: a wrong path must not leave a new file behind.
-    int flags = SQLITE_OPEN_READWRITE;
+    int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mode == Mode::CreateNew)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
@@ -236,7 +236,7 @@ void Connection::configure(Mode mode)
     if (registerTextFunctions(m_db) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot prepare the database file %1: %2").arg(m_path, errorText(m_db)));
 
-    if (mode == Mode::Existing) {
+    if (mode != Mode::CreateNew) {
         // Read-only check first: nothing may be written to a file that is not ours.
         sqlite3_stmt *check = nullptr;
         int rc = sqlite3_prepare_v2(m_db, kCheckTables, -1, &check, nullptr);
@@ -252,6 +252,8 @@ void Connection::configure(Mode mode)
     }
 
     sqlite3_busy_timeout(m_db, 5000);
+    if (mode == Mode::ReadOnly)
+        return;
     // A file on read-only media keeps its journal mode; everything else below must succeed.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     // A large book is read whole by the list and the searches: map the file and

@@ -67,7 +67,8 @@ class Statement
 class Connection
 {
   public:
-    enum class Mode { Existing, CreateNew };
+    // ReadOnly opens an existing database of the program for reading only.
+    enum class Mode { Existing, CreateNew, ReadOnly };
 
     Connection() = default;
     explicit Connection(const QString &path, Mode mode = Mode::Existing);

@@ -33,7 +33,7 @@ constexpr GroupCombo kGroupCombos[] = {
     {"frmEditGroup2", "frmEditGroup", "ComboGrupos2", true},
     {"frmImprimir", "frmImprimir", "ComboGrupos", false},
     {"frmExportar", "frmExportar", "ComboGrupos", false},
-    {"frmImportar2", "frmImportar2", "ComboGrupos", false},
+    {"frmImportar2", "frmImportar2", "ComboGrupos", true},
 };
 
 const GroupCombo *findGroupCombo(const QString &key)

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, GroupCombos,
                                                     true},
                                            GroupKey{"frmEditGroup", "frmEditGroup", "ComboGrupos", true},
                                            GroupKey{"frmImprimir", "frmImprimir", "ComboGrupos", false},
-                                           GroupKey{"frmImportar2", "frmImportar2", "ComboGrupos", false}),
+                                           GroupKey{"frmImportar2", "frmImportar2", "ComboGrupos", true}),
                          [](const auto &info) { return std::string(info.param.key); });
 
 TEST_F(FormServices, AnUnknownKeyOrAKeyInOtherLettersFillsNothing)

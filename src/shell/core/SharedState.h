@@ -66,6 +66,7 @@ struct SharedState
     QString ModoTarefa;
     QString ModoEmail;
     QString GrupoSeleccionado;  // item data of the group filter's entry ("0" = all groups)
+    QString CaminhoImportar;    // the file the import wizard was given
 
     // --- pictures of the detail panel (twips) ---
     int LarguraOriginal = 0;

@@ -1,0 +1,112 @@
+#include "transfer/OldDataFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace OldDataFile {
+
+namespace {
+
+// Field k is closed by kTerminators[k - 1].
+constexpr char16_t kTerminators[16] = {u'\u00A5', u'\u00A6', u'\u00B6', u'\u00E6', u'\u00DE', u'\u00A2',
+                                       u'\u00A7', u'\u00C6', u'\u00BF', u'\u00A1', u'\u00FF', u'\u00B1',
+                                       u'\u00DF', u'\u00F8', u'\u00B5', u'\u00A4'};
+
+// Windows-1252 bytes 0x80-0x9F; the five the code page leaves undefined keep their C1 code.
+constexpr char16_t kHigh[32] = {
+    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',
+    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
+
+} // namespace
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = (byte >= 0x80 && byte <= 0x9F) ? QChar(kHigh[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+std::optional<Contents> read(const QString &path, QString *why)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("the file cannot be read");
+        return std::nullopt;
+    }
+    if (info.size() > MaxBytes) {
+        *why = QStringLiteral("the file is larger than %1 MB").arg(MaxBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    const QByteArray data = file.readAll();
+    if (data.isEmpty()) {
+        *why = QStringLiteral("the file is empty");
+        return std::nullopt;
+    }
+    // The older version wrote plain text: a NUL byte means a binary or UTF-16 file.
+    if (data.contains('\0')) {
+        *why = QStringLiteral("the file is not a text data file");
+        return std::nullopt;
+    }
+
+    Contents contents;
+    qsizetype start = 0;
+    bool header = true;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        qsizetype textEnd = end;
+        if (textEnd > start && data.at(textEnd - 1) == '\r')
+            --textEnd;
+        if (!header && textEnd > start)
+            contents.records.append(decodeWindows1252(data.mid(start, textEnd - start)));
+        header = false;
+        start = end + 1;
+    }
+    return contents;
+}
+
+std::optional<std::array<QString, 16>> fields(const QString &line)
+{
+    std::array<QString, 16> f;
+    qsizetype from = 0;
+    for (int k = 0; k < 16; ++k) {
+        const qsizetype at = line.indexOf(QChar(kTerminators[k]), from);
+        if (at < 0) {
+            if (k < 15)
+                return std::nullopt;
+            break; // field 16 without its terminator stays empty
+        }
+        f[std::size_t(k)] = line.mid(from, at - from);
+        from = at + 1;
+    }
+    return f;
+}
+
+QString month(const QString &field)
+{
+    static const QStringList names = {
+        QStringLiteral("janeiro"), QStringLiteral("fevereiro"), QStringLiteral("março"),
+        QStringLiteral("abril"),   QStringLiteral("maio"),      QStringLiteral("junho"),
+        QStringLiteral("julho"),   QStringLiteral("agosto"),    QStringLiteral("setembro"),
+        QStringLiteral("outubro"), QStringLiteral("novembro"),  QStringLiteral("dezembro")};
+    const qsizetype index = names.indexOf(field);
+    return index < 0 ? field : QString::number(index + 1);
+}
+
+QStringList contactValues(const std::array<QString, 16> &f)
+{
+    // Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano,
+    // Email1, Email2, Website, Morada, Obs, Fotografia
+    return {f[0], f[1], f[11], f[2], f[3], f[12], QString(), f[8], month(f[9]), QString(),
+            f[5], QString(), f[6], f[7], f[10], f[15]};
+}
+
+} // namespace OldDataFile

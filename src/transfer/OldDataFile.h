@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// The data file of the program's older version: Windows-1252 text, a header
+// line, then one contact per line whose sixteen fields are each closed by a
+// terminator character of their own (the sixteenth may be missing).
+namespace OldDataFile {
+
+// Larger files are refused before anything is read.
+inline constexpr qint64 MaxBytes = 128 * 1024 * 1024;
+
+struct Contents
+{
+    QStringList records; // the non-empty lines after the header, decoded
+};
+
+// Reads the file; nothing, with the reason in *why, when it cannot be read or
+// is not a text file of the older version (empty, too large, binary or UTF-16).
+std::optional<Contents> read(const QString &path, QString *why);
+
+// Windows-1252 bytes to text, the bytes 0x80-0x9F included.
+QString decodeWindows1252(const QByteArray &bytes);
+
+// The sixteen fields of a record line; nothing when one of terminators 1 to
+// 15 is missing. Field 16 is empty without its terminator.
+std::optional<std::array<QString, 16>> fields(const QString &line);
+
+// "janeiro" .. "dezembro" -> "1" .. "12"; any other text unchanged.
+QString month(const QString &field);
+
+// The 16 contact values of cmdAdicionarNome (without the group) for a record.
+QStringList contactValues(const std::array<QString, 16> &f);
+
+} // namespace OldDataFile

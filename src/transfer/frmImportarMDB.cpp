@@ -1,0 +1,152 @@
+#include "transfer/frmImportarMDB.h"
+
+#include "data/DbError.h"
+#include "shell/FormServices.h"
+#include "shell/Program.h"
+#include "shell/core/Texts.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QFrame>
+#include <QPainter>
+
+namespace {
+
+// The mark shown beside a phase once it is done.
+QPixmap mark()
+{
+    QPixmap picture(8, 8);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 128, 0), 1.6));
+    painter.drawPolyline(QPolygonF({QPointF(1, 4), QPointF(3, 6.5), QPointF(7, 1.5)}));
+    return picture;
+}
+
+} // namespace
+
+frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
+    : FormBase<QDialog>(parent), m_merge(std::make_unique<DatabaseMerge>(path)), m_path(path)
+{
+    setObjectName(QStringLiteral("frmImportarMDB"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Twips::useDesignFont(this);
+
+    const auto label = [this](QLabel *&member, const char *name, const QRect &geometry) {
+        member = new QLabel(this);
+        member->setObjectName(QString::fromLatin1(name));
+        member->setGeometry(geometry);
+    };
+    label(Label1, "Label1", Twips::rect(0, 120, 4455, 255));
+    label(Label2, "Label2", Twips::rect(120, 600, 4455, 495));
+    label(Label3, "Label3", Twips::rect(240, 1080, 4335, 255));
+    label(Label5, "Label5", Twips::rect(240, 1320, 4335, 255));
+    label(Label4, "Label4", Twips::rect(240, 1560, 4335, 255));
+    label(imgRegistos, "imgRegistos", Twips::rect(80, 1120, 120, 120));
+    label(imgTarefas, "imgTarefas", Twips::rect(80, 1360, 120, 120));
+    label(imgMemos, "imgMemos", Twips::rect(80, 1600, 120, 120));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    Label1->setAlignment(Qt::AlignHCenter);
+    Label2->setWordWrap(true);
+    Label2->setTextFormat(Qt::PlainText);
+    for (QLabel *picture : {imgRegistos, imgTarefas, imgMemos}) {
+        picture->setPixmap(mark());
+        picture->hide();
+    }
+    auto *Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setGeometry(Twips::rect(120, 960, 4455, 30));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(Twips::rect(0, 1800, 4695, 135));
+    ProgressBar1->hide();
+    cmdSeguinte = new QPushButton(this);
+    cmdSeguinte->setObjectName(QStringLiteral("cmdSeguinte"));
+    cmdSeguinte->setGeometry(Twips::rect(2040, 2040, 1155, 315));
+    cmdCancelar = new QPushButton(this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setGeometry(Twips::rect(3360, 2040, 1155, 315));
+    setFixedSize(Twips::size(4650, 2445));
+
+    connect(cmdSeguinte, &QPushButton::clicked, this, &frmImportarMDB::cmdSeguinte_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmImportarMDB::cmdCancelar_Click);
+}
+
+frmImportarMDB::~frmImportarMDB() = default;
+
+void frmImportarMDB::Form_Load()
+{
+    Temporizadores(QStringLiteral("stop"));
+    setWindowTitle(textOrEmpty(82));
+    Label1->setText(textOrEmpty(83));
+    cmdSeguinte->setText(textOrEmpty(229));
+    cmdCancelar->setText(textOrEmpty(43));
+    Label2->setText(textOrEmpty(230) + u' ' + m_path);
+    Label3->setText(textOrEmpty(86) + u' ' + QString::number(NumeroContactos()));
+    Label4->setText(textOrEmpty(233) + QStringLiteral(": ") + QString::number(NumeroMemosImportar()));
+    Label5->setText(textOrEmpty(234) + QStringLiteral(": ") + QString::number(NumeroTarefasImportar()));
+}
+
+void frmImportarMDB::cmdSeguinte_Click()
+{
+    cmdSeguinte->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    QLabel *const marks[] = {imgRegistos, imgTarefas, imgMemos};
+    const auto progress = [&](DatabaseMerge::Phase phase, int done, int total) {
+        const int value = total > 0 ? int(qint64(done) * 100 / total) : 100;
+        if (value == ProgressBar1->value())
+            return;
+        ProgressBar1->setValue(value);
+        if (done == total)
+            marks[phase]->show();
+        // The merge holds the event loop; paint the bar as it moves.
+        ProgressBar1->repaint();
+    };
+
+    DatabaseMerge::Outcome outcome;
+    try {
+        outcome = m_merge->run(progress);
+    } catch (const DbError &error) {
+        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path + QStringLiteral("\r\n") + error.message(),
+                     MsgBox::OK, MsgBox::Critical);
+        ProgressBar1->hide();
+        cmdSeguinte->setEnabled(true);
+        cmdCancelar->setEnabled(true);
+        return;
+    }
+    for (QLabel *picture : marks)
+        picture->show();
+    ProgressBar1->setValue(100);
+
+    QString report = outcome.log;
+    const auto count = [&report](int id, int number) {
+        if (number > 0)
+            report += textOrEmpty(id) + QStringLiteral(": ") + QString::number(number) + QStringLiteral("\r\n");
+    };
+    count(1803, outcome.contactsWithoutGroup);
+    count(1804, outcome.recordsToCurrentUser);
+    count(1805, outcome.rowsRefused);
+    MsgBox::show(report + textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(235), MsgBox::OK,
+                 MsgBox::Exclamation);
+    Program::end();
+}
+
+void frmImportarMDB::cmdCancelar_Click()
+{
+    close();
+}
+
+void frmImportarMDB::Form_QueryUnload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    Temporizadores(QStringLiteral("start"));
+}

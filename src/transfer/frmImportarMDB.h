@@ -1,0 +1,51 @@
+#pragma once
+
+#include "transfer/DatabaseMerge.h"
+#include "ui/FormBase.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <memory>
+
+// Merges another database of this program into the open one. The source is
+// read when the window is made (a file that is not such a database throws
+// DbError then); Start writes everything, shows what it created and ends the
+// program, so that it starts again on the merged book.
+class frmImportarMDB : public FormBase<QDialog>
+{
+    Q_OBJECT
+
+  public:
+    frmImportarMDB(const QString &path, QWidget *parent = nullptr);
+    ~frmImportarMDB() override;
+
+    void cmdSeguinte_Click();
+    void cmdCancelar_Click();
+
+    int NumeroContactos() const { return m_merge->contactCount(); }
+    int NumeroTarefasImportar() const { return m_merge->taskCount(); }
+    int NumeroMemosImportar() const { return m_merge->memoCount(); }
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *imgRegistos;
+    QLabel *imgTarefas;
+    QLabel *imgMemos;
+    QProgressBar *ProgressBar1;
+    QPushButton *cmdSeguinte;
+    QPushButton *cmdCancelar;
+
+  protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool &cancel) override;
+
+  private:
+    std::unique_ptr<DatabaseMerge> m_merge;
+    QString m_path;
+};

@@ -1,0 +1,391 @@
+#include "data/DbError.h"
+#include "platform/Profile.h"
+#include "shell/MainFixture.h"
+#include "shell/core/Settings.h"
+#include "shell/core/Texts.h"
+#include "transfer/Backup.h"
+#include "transfer/DatabaseMerge.h"
+#include "transfer/OldDataFile.h"
+#include "transfer/Transfer.h"
+#include "transfer/frmBackup.h"
+#include "transfer/frmImportar.h"
+#include "transfer/frmImportar2.h"
+#include "transfer/frmImportarMDB.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Terminators of the sixteen fields, as the older version wrote them.
+const char kT[16] = {'\xA5', '\xA6', '\xB6', '\xE6', '\xDE', '\xA2', '\xA7', '\xC6',
+                     '\xBF', '\xA1', '\xFF', '\xB1', '\xDF', '\xF8', '\xB5', '\xA4'};
+
+// One record line from its sixteen fields; 'terminators' of them are closed.
+QByteArray record(const QList<QByteArray> &fields, int terminators = 16)
+{
+    QByteArray line;
+    for (int k = 0; k < 16; ++k) {
+        line += fields.value(k);
+        if (k < terminators)
+            line += kT[k];
+    }
+    return line;
+}
+
+class TransferTest : public MainWindowTest
+{
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        registerTransfer();
+        sql("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Amigos', 0), ('Amigos', 0)");
+        start();
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    int count(const char *table) const
+    {
+        return int(DE::instance().cn.statement(QByteArray("SELECT count(*) AS n FROM ") + table).fetchAll().id(QStringLiteral("n")));
+    }
+
+    Recordset rows(const QByteArray &sqlText) { return DE::instance().cn.statement(sqlText).fetchAll(); }
+
+};
+
+TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
+{
+    QByteArray file = "Zembra 4 data\r\n";
+    // Accents of both halves of Windows-1252, a photo path, "março".
+    file += record({"Jo\xE3o \x80 S\xE9rgio \x93Z\x94", "21 1", "21 3", "91 4", "skip", "joao@x.pt", "www.x.pt",
+                    "Rua \xE7", "5", "mar\xE7o", "notes", "22 2", "92 5", "skip", "skip", "fotos\\j.jpg"})
+            + "\r\n";
+    file += "\r\n"; // empty lines are passed over
+    // No terminator 16: no photo, whatever the line before had; "Janeiro" stays as written; LF ending.
+    file += record({"Ana", "", "", "", "", "", "", "", "1", "Janeiro"}, 15) + "\n";
+    // Too few terminators: cannot be cut.
+    file += record({"Broken", "1"}, 3) + "\r\n";
+    file += record({"Rui", "", "", "", "", "", "", "", "", "March"});
+    const QString path = write(QStringLiteral("old.DAT"), file);
+
+    MsgBox::setNextAnswer(MsgBox::Ok);
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->txtCaminho->setText(path);
+            step1->cmdSeguinte_Click();
+        } else if (auto *step2 = qobject_cast<frmImportar2 *>(window)) {
+            EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 4"));
+            step2->ComboGrupos->setListIndex(1); // the second "Amigos": by its ID, not its name
+            step2->cmdSeguinte_Click();
+        }
+    });
+    neighbours().importar();
+
+    const Recordset rs = rows("SELECT * FROM TblLista ORDER BY ID");
+    ASSERT_EQ(rs.RecordCount(), 3);
+    const auto field = [&](int row, const char *column) { return rs.textOrEmpty(row, rs.column(QLatin1String(column))); };
+    EXPECT_EQ(field(0, "Nome"), QStringLiteral("João € Sérgio “Z”"));
+    EXPECT_EQ(field(0, "Telefone1"), QStringLiteral("21 1"));
+    EXPECT_EQ(field(0, "Telefone2"), QStringLiteral("22 2"));
+    EXPECT_EQ(field(0, "Fax"), QStringLiteral("21 3"));
+    EXPECT_EQ(field(0, "Telemovel2"), QStringLiteral("92 5"));
+    EXPECT_EQ(field(0, "Email1"), QStringLiteral("joao@x.pt"));
+    EXPECT_EQ(field(0, "Morada"), QStringLiteral("Rua ç"));
+    EXPECT_EQ(field(0, "Mes"), QStringLiteral("3"));
+    EXPECT_EQ(field(0, "Fotografia"), QStringLiteral("fotos\\j.jpg"));
+    EXPECT_EQ(field(1, "Nome"), QStringLiteral("Ana"));
+    EXPECT_EQ(field(1, "Mes"), QStringLiteral("Janeiro"));
+    EXPECT_EQ(field(1, "Fotografia"), QString());
+    EXPECT_EQ(field(2, "Mes"), QStringLiteral("March"));
+    const qint64 second = rows("SELECT max(ID) AS id FROM TblGrupos").id(QStringLiteral("id"));
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Grupo = " + QByteArray::number(second)).id(QStringLiteral("n")), 3);
+
+    // The result names what was imported and what was passed over; the list shows the contacts.
+    ASSERT_FALSE(MsgBox::shown().isEmpty());
+    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1801) + QStringLiteral(": 3")));
+    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1802) + QStringLiteral(": 1")));
+    EXPECT_EQ(main->ListaNomes->ListCount(), 3);
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(TransferTest, HeaderOnlyFileImportsNothing)
+{
+    const QString path = write(QStringLiteral("empty.dat"), "header only\r\n");
+    QString why;
+    const auto contents = OldDataFile::read(path, &why);
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_TRUE(contents->records.isEmpty());
+}
+
+struct BadFile
+{
+    const char *name;
+    const char *fileName;
+    QByteArray bytes; // null: no such file
+};
+
+class BadDataFileTest : public TransferTest, public ::testing::WithParamInterface<BadFile>
+{
+};
+
+TEST_P(BadDataFileTest, IsRefusedWithAMessageAndNothingWritten)
+{
+    const QString name = QString::fromLatin1(GetParam().fileName);
+    const QString path = GetParam().bytes.isNull() ? filePath(name) : write(name, GetParam().bytes);
+    bool stillOpen = false;
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->txtCaminho->setText(path);
+            step1->cmdSeguinte_Click();
+            stillOpen = step1->isVisible();
+        }
+    });
+    neighbours().importar();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown().first().icon, MsgBox::Critical);
+    EXPECT_TRUE(MsgBox::shown().first().text.startsWith(textOrEmpty(87)));
+    EXPECT_EQ(count("TblLista"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadDataFileTest,
+    ::testing::Values(BadFile{"Missing", "missing.dat", QByteArray()}, BadFile{"Empty", "empty.dat", QByteArray("")},
+                      BadFile{"Binary", "binary.dat", QByteArray("\x7F" "ELF\x02\x01\x00\x00junk", 12)},
+                      BadFile{"Utf16", "utf16.dat", QByteArray("h\0e\0a\0d\0\r\0\n\0", 12)},
+                      BadFile{"TextAsDatabase", "notes.mdb", QByteArray("just text")},
+                      BadFile{"MissingDatabase", "missing.mdb", QByteArray()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A second book of this program, made by the test: two groups of one name with
+// different owners, a user whose name differs from one of ours only in letter
+// case, a user with rights who is new to us, a contact whose group is gone and
+// tasks and memos of each owner (one owner gone).
+class MergeTest : public TransferTest
+{
+  protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        sql("INSERT INTO TblUsers (Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores) "
+            "VALUES ('ANA', 'ours', 1, 1, 1, 1, 1, 1)");
+        source = filePath(QStringLiteral("other.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), source));
+        QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+        Connection other(source);
+        other.execute(
+            "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores) "
+            "VALUES (7, 'ana', 'theirs', 0, 0, 0, 0, 0, 0), (8, 'Rui', '$argon2id$stored', 1, 0, 1, 0, 1, 0);"
+            "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (3, 'Família', 7), (4, 'Família', 8), (5, 'Amigos', 8);"
+            "INSERT INTO TblLista (Nome, Email1, Grupo) VALUES ('Maria', 'm@x', 3), ('Pedro', '', 4), ('Luís', '', 5),"
+            " ('Orphan', '', 99);"
+            "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES"
+            " ('Call', '2026-12-20', '09:30', 8, 3), ('Pay', '2026-12-21', '10:00', 7, 1), ('Lost', '2026-12-22', '11:00', 42, 1);"
+            "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold,"
+            " FontItalic, CorFundo, Utilizador) VALUES ('Note', 'text', 1200, 900, 3000, 2000, 'Tahoma', '10', 'True',"
+            " 'False', 12648447, 8);");
+    }
+
+    QString source;
+};
+
+TEST_F(MergeTest, CarriesGroupsAndOwnersByName)
+{
+    state().PermUtilizadores = true;
+    DatabaseMerge merge(source);
+    EXPECT_EQ(merge.contactCount(), 4);
+    EXPECT_EQ(merge.taskCount(), 3);
+    EXPECT_EQ(merge.memoCount(), 1);
+    const DatabaseMerge::Outcome outcome = merge.run();
+
+    // Both source groups named "Família" become one shared group; "Amigos" joins the first of ours.
+    EXPECT_EQ(outcome.log, textOrEmpty(236) + QStringLiteral(": Família\r\n") + textOrEmpty(237)
+                               + QStringLiteral(": Rui\r\n"));
+    const Recordset familia = rows("SELECT ID, IdUtilizador FROM TblGrupos WHERE NomeGrupo = 'Família'");
+    ASSERT_EQ(familia.RecordCount(), 1);
+    EXPECT_EQ(familia.id(QStringLiteral("IdUtilizador")), 0);
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Grupo = " + QByteArray::number(familia.id(QStringLiteral("ID"))))
+                  .id(QStringLiteral("n")),
+              2);
+    EXPECT_EQ(rows("SELECT Grupo FROM TblLista WHERE Nome = 'Luís'").id(QStringLiteral("Grupo")),
+              rows("SELECT min(ID) AS id FROM TblGrupos WHERE NomeGrupo = 'Amigos'").id(QStringLiteral("id")));
+    EXPECT_EQ(outcome.contactsWithoutGroup, 1);
+    EXPECT_EQ(count("TblLista"), 3);
+
+    // "ana" is our "ANA"; "Rui" is created with his stored password and his own rights.
+    const Recordset rui = rows("SELECT * FROM TblUsers WHERE Utilizador = 'Rui'");
+    ASSERT_EQ(rui.RecordCount(), 1);
+    EXPECT_EQ(rui.text(QStringLiteral("Pass")), QStringLiteral("$argon2id$stored"));
+    EXPECT_EQ(rui.text(QStringLiteral("SystemTray")) + rui.text(QStringLiteral("Adicionar")) + rui.text(QStringLiteral("Editar"))
+                  + rui.text(QStringLiteral("Eliminar")) + rui.text(QStringLiteral("Grupos")) + rui.text(QStringLiteral("Utilizadores")),
+              QStringLiteral("101010"));
+    const qint64 ruiId = rui.id(QStringLiteral("ID"));
+    const qint64 anaId = rows("SELECT ID FROM TblUsers WHERE Utilizador = 'ANA'").id(QStringLiteral("ID"));
+    EXPECT_EQ(count("TblUsers"), 2);
+    const QString ini = filePath(QStringLiteral("config.ini"));
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("emailnotify%1").arg(ruiId), QStringLiteral("minutos")), QStringLiteral("60"));
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("messenger%1").arg(ruiId), QStringLiteral("activo")), QStringLiteral("0"));
+
+    // Tasks and memos keep their values under their owners; an owner missing from the file gives them to us.
+    const Recordset tasks = rows("SELECT * FROM TblTarefas ORDER BY ID");
+    ASSERT_EQ(tasks.RecordCount(), 3);
+    EXPECT_EQ(tasks.text(0, tasks.column(QStringLiteral("Data"))), QStringLiteral("2026-12-20"));
+    EXPECT_EQ(tasks.text(0, tasks.column(QStringLiteral("Hora"))), QStringLiteral("09:30"));
+    EXPECT_EQ(tasks.id(0, tasks.column(QStringLiteral("IDRepeticao"))), 3);
+    EXPECT_EQ(tasks.id(0, tasks.column(QStringLiteral("Utilizador"))), ruiId);
+    EXPECT_EQ(tasks.id(1, tasks.column(QStringLiteral("Utilizador"))), anaId);
+    EXPECT_EQ(tasks.id(2, tasks.column(QStringLiteral("Utilizador"))), 0);
+    EXPECT_EQ(outcome.recordsToCurrentUser, 1);
+    const Recordset memo = rows("SELECT * FROM TblMemos WHERE Titulo = 'Note'");
+    ASSERT_EQ(memo.RecordCount(), 1);
+    EXPECT_EQ(memo.id(QStringLiteral("LeftForm")), 1200);
+    EXPECT_EQ(memo.id(QStringLiteral("CorFundo")), 12648447);
+    EXPECT_EQ(memo.id(QStringLiteral("Utilizador")), ruiId);
+}
+
+TEST_F(MergeTest, WithoutTheUsersRightNoUserIsCreated)
+{
+    state().PermUtilizadores = false;
+    state().IDUtilizador = QStringLiteral("1");
+    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run();
+    EXPECT_EQ(count("TblUsers"), 1);
+    EXPECT_EQ(outcome.recordsToCurrentUser, 2); // Rui's task and memo, and the one whose owner is gone
+    EXPECT_EQ(rows("SELECT Utilizador FROM TblMemos WHERE Titulo = 'Note'").id(QStringLiteral("Utilizador")), 1);
+}
+
+TEST_F(MergeTest, FailureInTheMiddleLeavesTheBookAsItWas)
+{
+    state().PermUtilizadores = true;
+    // Our "Amigos" takes Luís's contact; creating "Família" then fails.
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON TblGrupos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const int groups = count("TblGrupos");
+    EXPECT_THROW(DatabaseMerge(source).run(), DbError);
+    EXPECT_EQ(count("TblLista"), 0);
+    EXPECT_EQ(count("TblGrupos"), groups);
+    EXPECT_EQ(count("TblUsers"), 1);
+    EXPECT_EQ(count("TblTarefas"), 0);
+}
+
+TEST_F(MergeTest, WindowMergesShowsWhatItCreatedAndEndsTheProgram)
+{
+    state().PermUtilizadores = true;
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->txtCaminho->setText(source);
+            step1->cmdSeguinte_Click();
+        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
+            EXPECT_EQ(merge->Label3->text(), textOrEmpty(86) + QStringLiteral(" 4"));
+            EXPECT_EQ(merge->Label5->text(), textOrEmpty(234) + QStringLiteral(": 3"));
+            EXPECT_EQ(merge->Label4->text(), textOrEmpty(233) + QStringLiteral(": 1"));
+            merge->cmdSeguinte_Click();
+            EXPECT_TRUE(merge->imgMemos->isVisibleTo(merge));
+        }
+    });
+    neighbours().importar();
+    EXPECT_EQ(ended, 1);
+    ASSERT_FALSE(MsgBox::shown().isEmpty());
+    const QString report = MsgBox::shown().last().text;
+    EXPECT_TRUE(report.startsWith(textOrEmpty(236) + QStringLiteral(": Família")));
+    EXPECT_TRUE(report.contains(textOrEmpty(1803) + QStringLiteral(": 1")));
+    EXPECT_TRUE(report.endsWith(textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(235)));
+    EXPECT_EQ(count("TblLista"), 3);
+}
+
+TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
+{
+    // Another SQLite file, a truncated copy, and the open book itself.
+    {
+        Connection foreign(filePath(QStringLiteral("foreign.db")), Connection::Mode::CreateNew);
+        foreign.execute("CREATE TABLE t (x)");
+    }
+    QFile copy(source);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    write(QStringLiteral("truncated.mdb"), copy.read(4096));
+    for (const QString &path : {filePath(QStringLiteral("foreign.db")), filePath(QStringLiteral("truncated.mdb")),
+                                databasePath()})
+        EXPECT_THROW(DatabaseMerge{path}, DbError) << path.toStdString();
+    EXPECT_EQ(count("TblLista"), 0);
+
+    // A copy of the open book merges: every contact comes again.
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Self', 1)");
+    DE::instance().cn.execute("PRAGMA wal_checkpoint");
+    ASSERT_TRUE(QFile::copy(databasePath(), filePath(QStringLiteral("copy.mdb"))));
+    DatabaseMerge(filePath(QStringLiteral("copy.mdb"))).run();
+    EXPECT_EQ(count("TblLista"), 2);
+}
+
+class BackupTest : public TransferTest
+{
+  protected:
+    QString folder() const { return filePath(QStringLiteral("backups")); }
+};
+
+TEST_F(BackupTest, CopiesTheBookTwiceOverAndRemembersTheFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1), ('Rui', 1)");
+    CommonDialog::setNextFolder(folder());
+    Forms::setModalHandler([](QWidget *window) {
+        auto *backup = qobject_cast<frmBackup *>(window);
+        ASSERT_NE(backup, nullptr);
+        EXPECT_FALSE(backup->cmdIniciar->isEnabled());
+        backup->cmdProcurar_Click();
+        EXPECT_TRUE(backup->txtCaminhoBackup->text().endsWith(QDir::separator()));
+        backup->cmdIniciar_Click();
+        backup->cmdIniciar_Click(); // the second copy replaces the first
+    });
+    neighbours().backup();
+
+    EXPECT_EQ(MsgBox::shown().size(), 2);
+    EXPECT_EQ(MsgBox::shown().first().text, textOrEmpty(255));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Zembra.mdb")});
+    Connection copy(QDir(folder()).filePath(QStringLiteral("Zembra.mdb")), Connection::Mode::ReadOnly);
+    EXPECT_EQ(copy.statement("SELECT count(*) AS n FROM TblLista").fetchAll().id(QStringLiteral("n")), 2);
+    EXPECT_EQ(Ler_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup")),
+              QDir::toNativeSeparators(folder()) + QDir::separator());
+    EXPECT_EQ(count("TblLista"), 2); // the program's own connection is still open
+
+    // Opened again, the folder is offered and Start is ready.
+    Forms::setModalHandler([&](QWidget *window) {
+        auto *backup = qobject_cast<frmBackup *>(window);
+        EXPECT_TRUE(backup->cmdIniciar->isEnabled());
+        EXPECT_EQ(backup->txtCaminhoBackup->text(), QDir::toNativeSeparators(folder()) + QDir::separator());
+    });
+    neighbours().backup();
+}
+
+TEST_F(BackupTest, FailureShowsTheErrorAndKeepsTheOlderBackup)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    write(QStringLiteral("backups/Zembra.mdb"), "older backup");
+    Forms::setModalHandler([&](QWidget *window) {
+        auto *backup = qobject_cast<frmBackup *>(window);
+        // Cancelling the browser empties the box; Start then asks for a folder.
+        backup->cmdProcurar_Click();
+        EXPECT_TRUE(backup->cmdIniciar->isEnabled());
+        backup->cmdIniciar_Click();
+        // A folder that is not there.
+        backup->txtCaminhoBackup->setText(filePath(QStringLiteral("nowhere")) + QDir::separator());
+        backup->cmdIniciar_Click();
+    });
+    neighbours().backup();
+    ASSERT_EQ(MsgBox::shown().size(), 2);
+    EXPECT_EQ(MsgBox::shown()[0].text, textOrEmpty(253));
+    EXPECT_TRUE(MsgBox::shown()[1].text.startsWith(QStringLiteral("error #")));
+    EXPECT_EQ(MsgBox::shown()[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(Ler_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup")), QString());
+    QFile older(QDir(folder()).filePath(QStringLiteral("Zembra.mdb")));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), QByteArray("older backup"));
+    EXPECT_EQ(count("TblLista"), 0);
+}
+
+} // namespace
