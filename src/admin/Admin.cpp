@@ -8,6 +8,8 @@
 #include "admin/frmNovoGrupo.h"
 #include "admin/frmNovoUser.h"
 #include "shell/Main.h"
+#include "admin/frmOpcoes.h"
+#include "admin/frmSobre.h"
 #include "shell/Neighbours.h"
 #include "shell/core/SharedState.h"
 #include "ui/Forms.h"
@@ -64,4 +66,7 @@ void registerAdmin()
     n.novoUtilizador = showOverMain<frmNovoUser>;
     n.editarUtilizadores = showOverMain<frmEditUser>;
     n.eliminarUtilizador = showOverMain<frmDeleteUser>;
+    n.opcoes = [](bool primeiraVez) { frmOpcoes::abrir(true, primeiraVez); };
+    n.opcoesNaoModal = [] { frmOpcoes::abrir(false); };
+    n.sobre = showOverMain<frmSobre>;
 }

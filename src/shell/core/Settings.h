@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 
+#include <QList>
 #include <QString>
 
 // The settings file (state().CaminhoINI, config.ini in the program folder by
@@ -19,6 +20,19 @@ void Escrever_INI(const QString &section, const QString &key, const QString &val
 
 // Whether the settings file holds the key at all, an empty value included.
 bool Existe_INI(const QString &section, const QString &key);
+
+// One key of the settings file, for Escrever_INI_Juntos.
+struct ChaveINI
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Writes the keys, in order, in one replacement of the settings file: either
+// every key is stored or, when the file cannot be written (or a value cannot
+// be kept on one line), none is, and the result is false.
+bool Escrever_INI_Juntos(const QList<ChaveINI> &keys);
 
 // The section of a per-user setting: the word followed by the current user's
 // ID ("emailnotify" + "12" -> "emailnotify12"; the word alone before a login).

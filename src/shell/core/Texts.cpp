@@ -6,22 +6,24 @@
 
 namespace {
 
-// The interface languages: the text column of each, and its locale.
+// The interface languages: the text column of each, its name in its own
+// words, and its locale.
 struct Language
 {
     QLatin1String column;
+    const char *name; // UTF-8
     QLocale::Language language;
     QLocale::Territory territory;
 };
 
 const Language kLanguages[] = {
-    {QLatin1String("PortuguesPT"), QLocale::Portuguese, QLocale::Portugal},
-    {QLatin1String("PortuguesBR"), QLocale::Portuguese, QLocale::Brazil},
-    {QLatin1String("InglesUK"), QLocale::English, QLocale::UnitedKingdom},
-    {QLatin1String("EspanholES"), QLocale::Spanish, QLocale::Spain},
-    {QLatin1String("ItalianoIT"), QLocale::Italian, QLocale::Italy},
-    {QLatin1String("FrancesFR"), QLocale::French, QLocale::France},
-    {QLatin1String("AlemaoDE"), QLocale::German, QLocale::Germany},
+    {QLatin1String("PortuguesPT"), "Português (Portugal)", QLocale::Portuguese, QLocale::Portugal},
+    {QLatin1String("PortuguesBR"), "Português (Brasil)", QLocale::Portuguese, QLocale::Brazil},
+    {QLatin1String("InglesUK"), "English", QLocale::English, QLocale::UnitedKingdom},
+    {QLatin1String("EspanholES"), "Español", QLocale::Spanish, QLocale::Spain},
+    {QLatin1String("ItalianoIT"), "Italiano", QLocale::Italian, QLocale::Italy},
+    {QLatin1String("FrancesFR"), "Français", QLocale::French, QLocale::France},
+    {QLatin1String("AlemaoDE"), "Deutsch", QLocale::German, QLocale::Germany},
 };
 
 // The current language's entry; null when IdiomaActual names none.
@@ -63,4 +65,22 @@ QLocale interfaceLocale()
 {
     const Language *language = currentLanguage();
     return language ? QLocale(language->language, language->territory) : QLocale();
+}
+
+QString nomeIdioma(const QString &column)
+{
+    for (const Language &entry : kLanguages) {
+        if (column == entry.column)
+            return QString::fromUtf8(entry.name);
+    }
+    return {};
+}
+
+QString colunaIdioma(const QString &name)
+{
+    for (const Language &entry : kLanguages) {
+        if (name == QString::fromUtf8(entry.name))
+            return entry.column;
+    }
+    return {};
 }

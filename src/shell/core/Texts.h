@@ -16,3 +16,9 @@ QString textOrEmpty(int id);
 // The locale of the interface language (month and day names of calendars);
 // the system's locale when the language is not one of the seven.
 QLocale interfaceLocale();
+
+// The name of a language column in its own words ("InglesUK" -> "English",
+// "PortuguesBR" -> "Português (Brasil)"); "" for any other text.
+QString nomeIdioma(const QString &column);
+// The other way round: the language column of such a name; "" for any other text.
+QString colunaIdioma(const QString &name);

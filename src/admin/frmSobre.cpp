@@ -1,0 +1,237 @@
+#include "admin/frmSobre.h"
+
+#include "contacts/LinkAddress.h"
+#include "shell/FormServices.h"
+#include "shell/Program.h"
+#include "shell/core/Settings.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "ui/MsgBox.h"
+#include "ui/Twips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QScreen>
+
+
+namespace {
+
+// A setting of section "sobre", or the default while it is empty.
+QString setting(const char *key, const QString &fallback)
+{
+    const QString value = Ler_INI(QStringLiteral("sobre"), QLatin1String(key));
+    return value.isEmpty() ? fallback : value;
+}
+
+// An address as a link shows it: without its scheme and closing slash.
+QString shownAddress(QString address)
+{
+    for (const char *scheme : {"https://", "http://"}) {
+        if (address.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            address.remove(0, int(qstrlen(scheme)));
+    }
+    while (address.endsWith(u'/'))
+        address.chop(1);
+    return address;
+}
+
+template <typename Widget>
+Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(Twips::rect(left, top, width, height));
+    return widget;
+}
+
+} // namespace
+
+frmSobre::frmSobre(QWidget *parent) : FormBase<QDialog>(parent)
+{
+    setObjectName(QStringLiteral("frmSobre"));
+    Program::loadResources();
+    Twips::useDesignFont(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(Twips::size(6015, 4380));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setMouseTracking(true);
+
+    picIcon = make<QLabel>(this, "picIcon", 240, 240, 720, 720);
+    picIcon->setPixmap(QIcon(QStringLiteral(":/icons/zembra.png")).pixmap(Twips::size(720, 720)));
+    lblPrograma = make<QLabel>(this, "lblPrograma", 1140, 240, 4635, 285);
+    QFont bold = lblPrograma->font();
+    bold.setBold(true);
+    lblPrograma->setFont(bold);
+    lblIdioma = make<QLabel>(this, "lblIdioma", 1140, 570, 4635, 255);
+    lblCompativel = make<QLabel>(this, "lblCompativel", 1140, 840, 4635, 255);
+    lblDesenvolvido = make<QLabel>(this, "lblDesenvolvido", 1140, 1260, 4635, 255);
+    picVarnodesia = make<QLabel>(this, "picVarnodesia", 1140, 1560, 1830, 570);
+    picVarnodesia->setPixmap(QIcon(QStringLiteral(":/icons/fabricante.svg")).pixmap(Twips::size(1800, 540)));
+    lblAutor = make<QLabel>(this, "lblAutor", 1140, 2220, 4635, 255);
+    lblEmail = make<QLabel>(this, "lblEmail", 1140, 2520, 2100, 255);
+    Label3 = make<QLabel>(this, "Label3", 3270, 2520, 120, 255);
+    Label3->setText(QStringLiteral("|"));
+    lblWebsite = make<QLabel>(this, "lblWebsite", 3420, 2520, 2355, 255);
+    txtAtencao = make<QPlainTextEdit>(this, "txtAtencao", 240, 2940, 5535, 780);
+    txtAtencao->setReadOnly(true);
+    txtAtencao->setTabChangesFocus(true);
+    cmdOk = make<QPushButton>(this, "cmdOk", 4665, 3885, 1110, 345);
+    cmdOk->setText(QStringLiteral("&Ok"));
+    cmdOk->setDefault(true);
+    connect(cmdOk, &QPushButton::clicked, this, &frmSobre::cmdOk_Click);
+
+    for (QLabel *link : {lblEmail, lblWebsite, picVarnodesia}) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->setTextFormat(Qt::PlainText);
+    }
+    // Mouse moves and clicks of the links, the author label and the background.
+    for (QWidget *watched : {static_cast<QWidget *>(lblEmail), static_cast<QWidget *>(lblWebsite),
+                             static_cast<QWidget *>(picVarnodesia), static_cast<QWidget *>(lblAutor)}) {
+        watched->setMouseTracking(true);
+        watched->installEventFilter(this);
+    }
+    installEventFilter(this);
+}
+
+void frmSobre::Form_Load()
+{
+    Temporizadores(QStringLiteral("stop"));
+    setWindowTitle(textOrEmpty(156));
+    lblPrograma->setText(MsgBox::programTitle() + QStringLiteral(" - ") + textOrEmpty(205));
+    lblIdioma->setText(textOrEmpty(206));
+    const QString language = nomeIdioma(state().IdiomaActual);
+    if (!language.isEmpty())
+        lblIdioma->setText(lblIdioma->text() + u' ' + language);
+    lblCompativel->setText(textOrEmpty(207) + u' ' + sistemas());
+    lblDesenvolvido->setText(textOrEmpty(208));
+    lblAutor->setText(textOrEmpty(209) + u' ' + autor());
+    lblEmail->setText(email());
+    lblWebsite->setText(shownAddress(website()));
+    txtAtencao->setPlainText(textOrEmpty(214));
+    for (QLabel *link : {lblEmail, lblWebsite})
+        setLinkLook(link, false);
+    picVarnodesia->setFrameShape(QFrame::NoFrame);
+    if (const QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmSobre::Form_Unload(bool &cancel)
+{
+    Q_UNUSED(cancel);
+    Fechar_Dialogo();
+}
+
+QString frmSobre::website()
+{
+    return setting("website", LinkAddress::productPage(QStringLiteral("/")).toString());
+}
+
+QString frmSobre::fabricante()
+{
+    return setting("fabricante", QStringLiteral("http://varnodesia.example.org/"));
+}
+
+QString frmSobre::email()
+{
+    return setting("email", QStringLiteral("zembra@varnodesia.example.org"));
+}
+
+QString frmSobre::autor()
+{
+    return setting("autor", QStringLiteral("Varnodesia"));
+}
+
+QString frmSobre::sistemas()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows 10/11");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#else
+    return QStringLiteral("Linux");
+#endif
+}
+
+void frmSobre::lblEmail_Click()
+{
+    Abrir_Endereco(QStringLiteral("mailto:") + email());
+}
+
+void frmSobre::lblWebsite_Click()
+{
+    Abrir_Endereco(website());
+}
+
+void frmSobre::picVarnodesia_Click()
+{
+    Abrir_Endereco(fabricante());
+}
+
+void frmSobre::cmdOk_Click()
+{
+    close();
+}
+
+void frmSobre::setLinkLook(QLabel *link, bool hover)
+{
+    QFont look = link->font();
+    look.setUnderline(hover);
+    link->setFont(look);
+    QPalette colours = link->palette();
+    colours.setColor(QPalette::WindowText,
+                     hover ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText));
+    link->setPalette(colours);
+}
+
+void frmSobre::lblEmail_MouseMove()
+{
+    setLinkLook(lblEmail, true);
+}
+
+void frmSobre::lblWebsite_MouseMove()
+{
+    setLinkLook(lblWebsite, true);
+}
+
+void frmSobre::picVarnodesia_MouseMove()
+{
+    picVarnodesia->setFrameShape(QFrame::Box);
+}
+
+void frmSobre::Form_MouseMove()
+{
+    setLinkLook(lblEmail, false);
+    setLinkLook(lblWebsite, false);
+    picVarnodesia->setFrameShape(QFrame::NoFrame);
+}
+
+bool frmSobre::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == lblEmail)
+            lblEmail_MouseMove();
+        else if (watched == lblWebsite)
+            lblWebsite_MouseMove();
+        else if (watched == picVarnodesia)
+            picVarnodesia_MouseMove();
+        else if (watched == lblAutor)
+            Form_MouseMove();
+        // Moves over other controls reach the window too; only its bare background counts.
+        else if (watched == this && !childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            Form_MouseMove();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == lblEmail)
+            lblEmail_Click();
+        else if (watched == lblWebsite)
+            lblWebsite_Click();
+        else if (watched == picVarnodesia)
+            picVarnodesia_Click();
+    }
+    return FormBase<QDialog>::eventFilter(watched, event);
+}
