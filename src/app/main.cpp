@@ -4,13 +4,13 @@
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "transfer/Transfer.h"
+#include "ui/Application.h"
 
-#include <QApplication>
 #include <QDir>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     // The main window hides to the notification area; only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

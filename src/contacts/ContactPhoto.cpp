@@ -52,12 +52,20 @@ void Ajustar_Imagem()
     s.AlturaAjustada = fitted.height();
 }
 
+const QList<QByteArray> &PhotoLoader::formats()
+{
+    static const QList<QByteArray> kFormats = {"bmp", "dib", "gif", "jpeg", "jpg", "png", "ico", "cur"};
+    return kFormats;
+}
+
 bool PhotoLoader::openReader(const QFileInfo &file, QImageReader &reader)
 {
     if (!file.isFile() || file.size() > MaxFileBytes)
         return false;
     reader.setFileName(file.absoluteFilePath());
     reader.setDecideFormatFromContent(true);
+    if (!formats().contains(reader.format().toLower()))
+        return false;
     reader.setAllocationLimit(int(MaxPixels * 4 / (1024 * 1024)));
     const QSize size = reader.size();
     return size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() <= MaxPixels;

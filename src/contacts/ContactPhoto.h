@@ -63,6 +63,10 @@ class PhotoLoader
     static constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
     static constexpr qint64 MaxPixels = 64LL * 1024 * 1024;
     static constexpr int CacheEntries = 32;
+    // Photos are raster pictures of these kinds (by their content, not their
+    // name): bitmaps, GIF, JPEG, PNG and icons. Drawings such as SVG can name
+    // other files and grow without bound when drawn, so they are not photos.
+    static const QList<QByteArray> &formats();
 
     Picture load(const QString &path, Sizing sizing);
 
@@ -99,7 +103,8 @@ class PhotoLoader
     static QImage fullSize(const QString &path);
 
     // Points the reader at the file when it is within the limits: a regular
-    // file of bounded size whose header gives a bounded pixel size.
+    // file of bounded size, of one of the formats, whose header gives a
+    // bounded pixel size.
     static bool openReader(const QFileInfo &file, QImageReader &reader);
 
     void clear();

@@ -7,6 +7,7 @@
 #include "contacts/frmProcurar.h"
 #include "contacts/frmVerImagem.h"
 #include "data/DE.h"
+#include "data/DbError.h"
 #include "platform/gui/Shell.h"
 #include "shell/FormServices.h"
 #include "shell/Neighbours.h"
@@ -29,9 +30,15 @@ namespace {
 // A right counts only when granted; a refusal says so and nothing else happens.
 bool temPermissao(bool granted)
 {
-    if (!granted)
-        MsgBox::show(textOrEmpty(102), MsgBox::OK, MsgBox::Critical);
-    return granted;
+    if (granted)
+        return true;
+    // Without the database nobody has rights: say why instead of refusing.
+    if (!DE::isOpen()) {
+        reportFailure(DbError(QStringLiteral("The database is not open")));
+        return false;
+    }
+    MsgBox::show(textOrEmpty(102), MsgBox::OK, MsgBox::Critical);
+    return false;
 }
 
 // Runs an entry point of another part of the program when this build has it.

@@ -2,6 +2,7 @@
 // other windows select a contact through, and the clearing of the panel.
 
 #include "data/DE.h"
+#include "shell/FormServices.h"
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -39,10 +40,12 @@ void Main::ComboGrupos_Click()
     try {
         Carregar_Tabela();
     } catch (const std::exception &error) {
-        // At start-up the step is skipped quietly; a user's choice is told why
-        // the list stayed empty.
-        if (!m_starting)
-            MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        // At start-up the failure is the start-up step's; a user's choice is
+        // told why the list stayed empty.
+        if (m_starting)
+            m_listFailure = std::current_exception();
+        else
+            reportFailure(error);
     }
 }
 

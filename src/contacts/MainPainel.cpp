@@ -84,8 +84,14 @@ bool Main::Painel::eventFilter(QObject *watched, QEvent *event)
             w.txtProcura_LostFocus();
         break;
     case QEvent::KeyPress:
-        if (watched == w.txtProcura)
-            w.txtProcura_KeyDown(static_cast<QKeyEvent *>(event)->key());
+        if (watched == w.txtProcura) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            w.txtProcura_KeyDown(key);
+            // The box has no use for these two; passed on, they would reach
+            // the window's key preview a second time once the focus has moved.
+            if (key == Qt::Key_F2 || key == Qt::Key_Escape)
+                return true;
+        }
         break;
     default:
         break;

@@ -20,8 +20,10 @@ QPixmap load(const QString &path, const QSize &size)
 QString fileFilter(const QString &allPictures)
 {
     QStringList readable;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        readable.append(QString::fromLatin1(format).toLower());
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        if (PhotoLoader::formats().contains(format.toLower()))
+            readable.append(QString::fromLatin1(format).toLower());
+    }
 
     auto patterns = [&readable](const QStringList &types) {
         QStringList found;

@@ -449,6 +449,11 @@ void frmAddEdit::save()
     } else {
         id = state().IDContactoActual;
         de.run("cmdUpdateNome", values() << QString::number(id));
+        // Deleted meanwhile (another copy of the program on the same book):
+        // nothing was saved, so the editor must stay open with the typed data.
+        if (de.cn.changes() == 0)
+            throw DbError(QStringLiteral("O contacto já não existe na base de dados | "
+                                         "The contact no longer exists in the database"));
     }
     Main *main = Main::instance();
     if (!main)
@@ -576,6 +581,15 @@ void frmAddEdit::Calendario_DateClick(const QDate &date)
     txtMes->setText(QString::number(date.month()));
     if (m_calendarioAno == QLatin1String("sim"))
         txtAno->setText(QString::number(date.year()));
+}
+
+void frmAddEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    FormBase<QDialog>::keyPressEvent(event);
 }
 
 bool frmAddEdit::eventFilter(QObject *watched, QEvent *event)

@@ -90,6 +90,8 @@ class frmAddEdit : public FormBase<QDialog>
     void Form_Activate() override;
     void Form_QueryUnload(bool &cancel) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc does nothing here: it would throw away everything typed.
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void createControls();

@@ -2,20 +2,16 @@
 
 #include "data/Collation.h"
 #include "data/DbError.h"
+#include "data/Tables.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <sqlite3.h>
 
 #include <cstring>
 
 namespace {
-
-// The tables every database of the program holds; opening checks for them.
-constexpr const char *kCheckTables =
-    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('TblConfig', 'TblIdiomas', "
-    "'TblLista', 'TblGrupos', 'TblUsers', 'TblMemos', 'TblTarefas', 'TblRepeticao', 'TblEmails')";
-constexpr int kTableCount = 9;
 
 QString errorText(sqlite3 *db)
 {
@@ -35,7 +31,7 @@ Statement::Statement(sqlite3 *db, const QByteArray &sql, const QString &label)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DbError(QStringLiteral("%1: %2").arg(m_label, errorText(db)));
+        throw DbError(QStringLiteral("%1: %2").arg(m_label, errorText(db)), sqlite3_extended_errcode(db));
     }
     if (!m_stmt)
         throw DbError(QStringLiteral("%1: no SQL statement").arg(m_label));
@@ -56,7 +52,7 @@ void Statement::fail(int rc) const
     QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
     if (rc == SQLITE_RANGE)
         message = QStringLiteral("%1: no parameter at that position").arg(m_label);
-    throw DbError(message);
+    throw DbError(message, rc);
 }
 
 void Statement::bindText(int index, const QString &value)
@@ -97,7 +93,7 @@ bool Statement::stepRow()
         return false;
     const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
     resetAfterRun();
-    throw DbError(message);
+    throw DbError(message, rc);
 }
 
 int RowReader::column(const char *name) const
@@ -238,17 +234,7 @@ void Connection::configure(Mode mode)
 
     if (mode != Mode::CreateNew) {
         // Read-only check first: nothing may be written to a file that is not ours.
-        sqlite3_stmt *check = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, kCheckTables, -1, &check, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(check);
-        const int tables = rc == SQLITE_ROW ? sqlite3_column_int(check, 0) : 0;
-        const QString reason = errorText(m_db);
-        sqlite3_finalize(check);
-        if (rc != SQLITE_ROW)
-            throw DbError(QStringLiteral("Not a database file: %1 (%2)").arg(m_path, reason));
-        if (tables != kTableCount)
-            throw DbError(QStringLiteral("The file %1 does not hold the program's tables").arg(m_path));
+        checkTables();
     }
 
     sqlite3_busy_timeout(m_db, 5000);
@@ -260,6 +246,33 @@ void Connection::configure(Mode mode)
     // keep its pages instead of copying them from the system on every scan.
     execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; PRAGMA mmap_size = 268435456; "
             "PRAGMA cache_size = -65536");
+}
+
+void Connection::checkTables() const
+{
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?)", -1, &query, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Not a database file: %1 (%2)").arg(m_path, errorText(m_db)),
+                      sqlite3_extended_errcode(m_db));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(query, sqlite3_finalize);
+    for (const TableColumns &table : kProgramTables) {
+        sqlite3_bind_text(query, 1, table.table, -1, SQLITE_STATIC);
+        QSet<QByteArray> present;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(query)) == SQLITE_ROW)
+            present.insert(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(query, 0))));
+        sqlite3_reset(query);
+        if (rc != SQLITE_DONE)
+            throw DbError(QStringLiteral("Not a database file: %1 (%2)").arg(m_path, errorText(m_db)), rc);
+        if (present.isEmpty())
+            throw DbError(QStringLiteral("The file %1 does not hold the program's tables (%2 is missing)")
+                              .arg(m_path, QLatin1String(table.table)));
+        for (const char *column : table.columns) {
+            if (!present.contains(QByteArray(column)))
+                throw DbError(QStringLiteral("The table %1 of the file %2 lacks its column %3")
+                                  .arg(QLatin1String(table.table), m_path, QLatin1String(column)));
+        }
+    }
 }
 
 void Connection::close()
@@ -294,16 +307,22 @@ void Connection::execute(const QByteArray &sql)
 {
     sqlite3 *db = requireOpen();
     char *error = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("%1: %2").arg(m_path, QString::fromUtf8(error));
         sqlite3_free(error);
-        throw DbError(message);
+        throw DbError(message, rc);
     }
 }
 
 qint64 Connection::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(requireOpen());
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(requireOpen());
 }
 
 // --- Transaction ---

@@ -88,11 +88,13 @@ class Connection
     // Runs SQL without parameters or rows (several statements allowed).
     void execute(const QByteArray &sql);
     qint64 lastInsertId() const;
+    int changes() const; // rows changed by the last statement that wrote
     sqlite3 *handle() const { return m_db; }
 
   private:
     sqlite3 *requireOpen() const;
     void configure(Mode mode);
+    void checkTables() const; // every table and column the commands use
 
     sqlite3 *m_db = nullptr;
     QString m_path;

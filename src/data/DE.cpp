@@ -104,6 +104,11 @@ DE &DE::instance()
     return *g_instance;
 }
 
+bool DE::isOpen()
+{
+    return g_instance && g_instance->cn.isOpen();
+}
+
 void DE::reset()
 {
     g_instance.reset();

@@ -14,6 +14,8 @@ class DE
   public:
     static DE &instance();
     static void reset(); // tests: close the connection and forget the instance
+    // Whether the database has been opened and is open now; never opens it.
+    static bool isOpen();
 
     // Runs a command by name with its parameters as text, in order. Returns the
     // rows of a row-returning command, an empty set for the others. A wrong

@@ -1,6 +1,7 @@
 #include "shell/FormServices.h"
 
 #include "data/DE.h"
+#include "data/DbError.h"
 #include "platform/gui/Shell.h"
 #include "platform/gui/Sound.h"
 #include "shell/Main.h"
@@ -8,8 +9,10 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/ComboBox.h"
+#include "ui/MsgBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
@@ -142,4 +145,23 @@ void Fechar_Dialogo()
     Temporizadores(QStringLiteral("start"));
     if (Main *main = Main::instance())
         main->setEnabled(true);
+}
+
+void reportFailure(const std::exception &error)
+{
+    // Said in both languages: without the database the interface language is not known.
+    const QString path = QDir::toNativeSeparators(state().CaminhoBD);
+    const auto *dbError = dynamic_cast<const DbError *>(&error);
+    QString text;
+    if (!DE::isOpen())
+        text = QStringLiteral("A base de dados não está aberta | The database is not open:\n%1").arg(path);
+    else if (dbError && dbError->corrupt())
+        text = QStringLiteral(
+                   "O ficheiro da base de dados está danificado | The database file is damaged:\n%1\n\n%2")
+                   .arg(path, dbError->message());
+    else
+        text = QStringLiteral(
+                   "Não foi possível concluir a operação | The operation could not be completed:\n\n%1")
+                   .arg(QString::fromUtf8(error.what()));
+    MsgBox::show(text, MsgBox::OK, MsgBox::Critical);
 }

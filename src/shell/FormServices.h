@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // Procedures that nearly every window uses.
 
 // Appends the groups the current user may see (shared ones and his own, by
@@ -35,3 +37,8 @@ void Abrir_Endereco(const QString &address);
 
 // Plays a wave file without waiting; every failure is silent.
 void Tocar_Som(const QString &file);
+
+// Tells the user that something he asked for failed: that the database is not
+// open, that its file is damaged, or what else went wrong. Every failure that
+// leaves an event handler ends here (Application's failure handler).
+void reportFailure(const std::exception &error);

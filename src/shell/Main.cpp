@@ -4,10 +4,12 @@
 
 #include "data/DE.h"
 #include "platform/Presence.h"
+#include "shell/FormServices.h"
 #include "shell/Neighbours.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "ui/Application.h"
 #include "ui/Colour.h"
 #include "ui/FocusColours.h"
 #include "ui/KeyPreview.h"
@@ -57,6 +59,8 @@ Main::Main(QWidget *parent) : FormBase<QMainWindow>(parent)
 {
     g_instance = this;
     Program::loadResources();
+    // A handler that fails tells the user and the program goes on.
+    Application::setFailureHandler(&reportFailure);
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Zembra"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/zembra.png")));
@@ -77,13 +81,16 @@ Main::Main(QWidget *parent) : FormBase<QMainWindow>(parent)
 
 Main::~Main()
 {
-    // The panel watches controls that go before it: it must not see their
-    // last events once the lists it reads are gone.
+    // The filters call into this window: they go before its controls do, as
+    // those are destroyed only after this destructor has ended.
     delete m_painel;
     m_painel = nullptr;
+    delete m_keyPreview;
+    m_keyPreview = nullptr;
     if (g_instance == this) {
         g_instance = nullptr;
         Tray::setEventHandler(nullptr);
+        Application::setFailureHandler(nullptr);
     }
 }
 

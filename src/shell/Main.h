@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <exception>
 #include <memory>
 
 class KeyPreview;
@@ -368,6 +369,7 @@ class Main : public FormBase<QMainWindow>
     bool m_starting = false; // the start-up runs: a failed list load shows no message
     // Locked while minimised on a desktop without a notification area.
     bool m_bloqueadaMinimizada = false;
+    std::exception_ptr m_listFailure; // ... but fails the start-up step that loaded it
 
     // Per icon owner: a message that arrives while the previous one of the
     // same owner is still being handled (its menu is open) is ignored.

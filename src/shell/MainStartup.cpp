@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,7 @@ void Main::Form_Load()
 {
     SharedState &s = state();
     m_starting = true;
+    Recordset config; // the settings row, read field by field
 
     // Each step skips only its own failure: whatever it would have set keeps
     // its design value or its earlier one, and the next step runs.
@@ -60,7 +62,7 @@ void Main::Form_Load()
         // Per-user keys before anyone has logged in: the word-alone sections.
         [] { lerDefinicoesUtilizador(); },
         // Database and its settings row.
-        [&s] {
+        [&] {
             try {
                 DE::instance();
             } catch (const DbError &error) {
@@ -69,12 +71,13 @@ void Main::Form_Load()
             }
             if (s.CaminhoBD.isEmpty())
                 s.CaminhoBD = DE::instance().cn.path(); // where reports find the data
-            const Recordset config = DE::instance().run("cmdVerConfig");
-            s.IdiomaActual = config.text(QStringLiteral("Idioma"));
-            s.VersaoBD = config.text(QStringLiteral("Versao"));
-            s.RemetenteEnvelope = config.text(QStringLiteral("Remetente"));
-            s.DestinatarioEnvelope = config.text(QStringLiteral("Destinatario"));
+            config = DE::instance().run("cmdVerConfig");
         },
+        // Each field on its own: one that cannot be read leaves only its variable.
+        [&] { s.IdiomaActual = config.text(QStringLiteral("Idioma")); },
+        [&] { s.VersaoBD = config.text(QStringLiteral("Versao")); },
+        [&] { s.RemetenteEnvelope = config.text(QStringLiteral("Remetente")); },
+        [&] { s.DestinatarioEnvelope = config.text(QStringLiteral("Destinatario")); },
         // Users: a book with users logs in; a book without gives every right
         // but the tray lock. With users but no login window in this build
         // nobody is logged in: no rights, IDUtilizador stays "".
@@ -98,16 +101,26 @@ void Main::Form_Load()
         [] {
             if (!Ler_INI(QStringLiteral("basedados"), QStringLiteral("caminhobd")).isEmpty())
                 return;
-            if (neighbours().opcoes)
+            if (neighbours().opcoes) {
                 neighbours().opcoes(true);
+                return;
+            }
+            // Without the options dialog the book this start opened is the
+            // one to keep: otherwise every start would be a first run.
+            if (DE::instance().cn.isOpen())
+                Escrever_INI(QStringLiteral("basedados"), QStringLiteral("caminhobd"),
+                             DE::instance().cn.path());
         },
         [this] { Actualizar_Titulo(); },
         [this] { setCaptions(); },
-        // Group filter; selecting its first entry loads the list.
+        // Group filter; selecting its first entry loads the list. Without its
+        // text the all-groups entry is skipped, but not the groups.
+        [this] { ComboGrupos->AddItem(Ler_Texto(48), 0); },
+        [this] { Carregar_Grupos(QStringLiteral("Main")); },
         [this] {
-            ComboGrupos->AddItem(Ler_Texto(48), 0);
-            Carregar_Grupos(QStringLiteral("Main"));
             ComboGrupos->setListIndex(0);
+            if (std::exception_ptr failure = std::exchange(m_listFailure, nullptr))
+                std::rethrow_exception(failure);
         },
         [this] { openMemos(); },
         [this] { addTrayIcon(); },
@@ -130,12 +143,20 @@ void Main::Form_Load()
                 neighbours().Iniciar_Notificacao_Email();
         },
     };
+    bool damageReported = false;
     for (const auto &step : steps) {
         // The first login's Cancel ends the program: nothing more starts.
         if (Program::ending())
             break;
         try {
             step();
+        } catch (const DbError &error) {
+            // Skipped: the next step runs. A damaged file is said once, or
+            // the book would look merely empty.
+            if (error.corrupt() && !damageReported && DE::isOpen()) {
+                damageReported = true;
+                reportFailure(error);
+            }
         } catch (const std::exception &) {
             // Skipped: the next step runs.
         }

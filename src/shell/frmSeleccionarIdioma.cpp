@@ -66,6 +66,14 @@ QString utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
+// Whether a row with that value is already in the book (a second seeding).
+bool seededBefore(const char *select, const QString &value)
+{
+    Statement &query = DE::instance().cn.statement(select);
+    query.bindText(1, value);
+    return query.fetchAll().RecordCount() > 0;
+}
+
 } // namespace
 
 frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(parent)
@@ -181,21 +189,41 @@ void frmSeleccionarIdioma::seed(const QString &language, Seed which)
     try {
         DE &de = DE::instance();
         // All or nothing: a half-seeded book would lack the groups or the
-        // repetition kinds that the rest of the program counts on.
+        // repetition kinds that the rest of the program counts on. A book that
+        // was seeded before (a settings file lost or replaced) gets only what
+        // it lacks: the repetition kinds by ID, the groups, memo and samples by name.
         Transaction transaction(de.cn);
         de.run("cmdUPDATETblConfig", {language, utf8(words.remetente), utf8(words.destinatario)});
-        for (const char *repeticao : words.repeticoes)
-            de.run("cmdINSERTRepeticao", {utf8(repeticao)});
-        for (const char *grupo : words.grupos)
-            de.run("cmdAdicionarGrupo", {utf8(grupo)});
+        for (int id = 1; id <= 5; ++id) {
+            // The task code reads the kinds by these IDs, so they are given, not numbered.
+            if (de.run("cmdVerRepeticao", {QString::number(id)}).eof()) {
+                Statement &insert = de.cn.statement("INSERT INTO TblRepeticao (ID, Nome) VALUES (?, ?)");
+                insert.bindInt(1, id);
+                insert.bindText(2, utf8(words.repeticoes[id - 1]));
+                insert.execute();
+            }
+        }
+        QString others;
+        for (const char *grupo : words.grupos) {
+            const Recordset existing = de.run("cmdVerificarGrupo", {utf8(grupo)});
+            if (existing.eof()) {
+                de.run("cmdAdicionarGrupo", {utf8(grupo)});
+                others = QString::number(de.cn.lastInsertId());
+            } else {
+                others = QString::number(existing.id(QStringLiteral("ID")));
+            }
+        }
         // The samples go into the sixth group ("Others"), whatever its ID.
-        const QString others = QString::number(de.cn.lastInsertId());
-        de.run("cmdAdicionarMemo", {QStringLiteral("Memo"), utf8(words.memo), QStringLiteral("495"),
-                                    QStringLiteral("645"), QStringLiteral("2775"), QStringLiteral("1185"),
-                                    QStringLiteral("Tahoma"), QStringLiteral("8,25"), QStringLiteral("False"),
-                                    QStringLiteral("False"), QStringLiteral("65535"), QStringLiteral("0")});
+        if (!seededBefore("SELECT 1 FROM TblMemos WHERE Descricao = ?", utf8(words.memo)))
+            de.run("cmdAdicionarMemo",
+                   {QStringLiteral("Memo"), utf8(words.memo), QStringLiteral("495"), QStringLiteral("645"),
+                    QStringLiteral("2775"), QStringLiteral("1185"), QStringLiteral("Tahoma"),
+                    QStringLiteral("8,25"), QStringLiteral("False"), QStringLiteral("False"),
+                    QStringLiteral("65535"), QStringLiteral("0")});
         for (const SampleContact &sample : kSamples) {
             const auto field = [&sample](int i) { return utf8(sample.fields[i]); };
+            if (seededBefore("SELECT 1 FROM TblLista WHERE Nome = ?", field(0)))
+                continue;
             // Nome, Telefone1, Telefone2, Fax, Telemovel1-3, Dia, Mes, Ano, Email1,
             // Email2, Website, Morada, Obs, Fotografia, Grupo.
             de.run("cmdAdicionarNome", {field(0), field(1), QString(), QString(), field(2), QString(),

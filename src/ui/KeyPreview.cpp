@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 KeyPreview::KeyPreview(QWidget *window, Handler handler)
     : QObject(window), m_window(window), m_handler(std::move(handler))
@@ -28,7 +29,7 @@ void KeyPreview::setKeyPreview(bool on)
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || m_delivering)
         return false;
     // A key goes first to the window's focus widget (the window itself when no
     // control has the focus) and from there up to its parents when ignored;
@@ -36,6 +37,22 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     QWidget *first = m_window->focusWidget() ? m_window->focusWidget() : m_window;
     if (watched != first)
         return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    return m_handler(key->key(), key->modifiers());
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Accepted, so that Qt does not pass it on to the parents as well.
+    if (m_handler(key->key(), key->modifiers())) {
+        key->accept();
+        return true;
+    }
+    // The control still receives the key, now, and the preview steps aside
+    // while it does: the handler may have moved or cleared the focus (a
+    // dialog came and went), and the key passing up to the window must not
+    // count as a new one.
+    QPointer<QObject> receiver(watched);
+    if (receiver) {
+        m_delivering = true;
+        QCoreApplication::sendEvent(receiver, event);
+        m_delivering = false;
+    }
+    key->accept(); // it has been to the control and, if unused there, to its parents
+    return true;
 }

@@ -28,4 +28,5 @@ class KeyPreview : public QObject
     QWidget *m_window;
     Handler m_handler;
     bool m_on = false;
+    bool m_delivering = false; // the previewed key is on its way to the control
 };

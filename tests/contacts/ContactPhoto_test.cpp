@@ -1,4 +1,5 @@
 #include "contacts/ContactPhoto.h"
+#include "contacts/PicturePreview.h"
 #include "support/QtPrinters.h"
 #include "ui/Twips.h"
 
@@ -144,6 +145,29 @@ TEST_F(PhotoLoaderTest, ReadsOnlyRegularPictureFilesWithinTheLimits)
         EXPECT_TRUE(PhotoLoader::fullSize(path).isNull()) << name;
     }
     EXPECT_FALSE(loader.load(QString(), PhotoLoader::Sizing::FillBox).ok);
+}
+
+TEST_F(PhotoLoaderTest, ReadsEveryRasterKindButNoDrawing)
+{
+    for (const char *name : {"a.bmp", "a.jpg", "a.png", "a.ico"}) { // Qt writes no GIF
+        const QString path = picture(QString::fromLatin1(name), QSize(32, 32));
+        EXPECT_TRUE(loader.load(path, PhotoLoader::Sizing::FitByDivisor).ok) << name;
+    }
+    // A drawing that names another picture, saved under a drawing's name and under a photo's.
+    const QByteArray drawing =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='64' height='64'><rect width='64' height='64' fill='red'/>"
+        "<image xlink:href='a.png' width='64' height='64'/></svg>";
+    for (const char *name : {"drawing.svg", "drawing.png"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(drawing);
+        file.close();
+        EXPECT_FALSE(loader.load(path, PhotoLoader::Sizing::FitByDivisor).ok) << name;
+        EXPECT_TRUE(PhotoLoader::fullSize(path).isNull()) << name;
+    }
+    EXPECT_FALSE(PicturePreview::fileFilter(QStringLiteral("Pictures")).contains(QLatin1String("svg")));
 }
 
 TEST_F(PhotoLoaderTest, RefusesAPictureWhoseHeaderClaimsTooManyPixels)

@@ -182,6 +182,24 @@ TEST_F(frmAddEditTest, EditLoadsEveryFieldAndStoresTheChanges)
     EXPECT_EQ(selectedContact(), id);
 }
 
+TEST_F(frmAddEditTest, AnEditOfAContactDeletedMeanwhileIsNotLost)
+{
+    const qint64 id = addContact(QStringLiteral("Ana"), amigos);
+    auto editor = open("Edit", id);
+    editor->txtNome->setText(QStringLiteral("Ana Maria"));
+    DE::instance().run("cmdEliminarNome", {QString::number(id)}); // another copy of the program
+
+    editor->cmdOk_Click();
+
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains("no longer exists"))
+        << MsgBox::shown()[0].text.toStdString();
+    EXPECT_TRUE(editor->isLoaded());
+    EXPECT_EQ(editor->txtNome->text(), "Ana Maria");
+    EXPECT_EQ(contactCount(), 0);
+}
+
 TEST_F(frmAddEditTest, EditingNullColumnsWritesEmptyTexts)
 {
     const qint64 id = addContact(QStringLiteral("Só o nome"), amigos);

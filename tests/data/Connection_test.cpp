@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 #include "data/DE.h"
 #include "data/DbError.h"
+#include "data/Tables.h"
 #include "shell/core/SharedState.h"
 #include "support/ProgramFolderFixture.h"
 
@@ -27,6 +28,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// A copy of the supplied book with one change made to it.
+void suppliedBookChangedBy(const QString &path, const char *sql)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    Connection book(path);
+    book.execute(sql);
 }
 
 // --- files that are not a database of ours ---
@@ -73,21 +83,29 @@ TEST_P(BadDatabaseFile, GivesClearErrorAndLeavesThePathAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDatabaseFile,
-    ::testing::Values(BadFile{"missing", [](const QString &) {}, "not found"},
-                      BadFile{"folder", [](const QString &path) { QDir().mkpath(path); }, "folder"},
-                      BadFile{"junk", [](const QString &path) { writeFile(path, QByteArray(4096, 'x')); },
-                              "not a database"},
-                      BadFile{"empty", [](const QString &path) { writeFile(path, QByteArray()); },
-                              "program's tables"},
-                      BadFile{"other database",
-                              [](const QString &path) {
-                                  {
-                                      Connection other(path, Connection::Mode::CreateNew);
-                                      other.execute("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT)");
-                                      other.execute("PRAGMA journal_mode = DELETE");
-                                  }
-                              },
-                              "program's tables"}),
+    ::testing::Values(
+        BadFile{"missing", [](const QString &) {}, "not found"},
+        BadFile{"folder", [](const QString &path) { QDir().mkpath(path); }, "folder"},
+        BadFile{"junk", [](const QString &path) { writeFile(path, QByteArray(4096, 'x')); },
+                "not a database"},
+        BadFile{"empty", [](const QString &path) { writeFile(path, QByteArray()); }, "program's tables"},
+        BadFile{"column missing",
+                [](const QString &path) {
+                    suppliedBookChangedBy(path, "ALTER TABLE TblLista DROP COLUMN Email2");
+                },
+                "lacks its column Email2"},
+        BadFile{"table missing",
+                [](const QString &path) { suppliedBookChangedBy(path, "DROP TABLE TblEmails"); },
+                "TblEmails is missing"},
+        BadFile{"other database",
+                [](const QString &path) {
+                    {
+                        Connection other(path, Connection::Mode::CreateNew);
+                        other.execute("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, Text TEXT)");
+                        other.execute("PRAGMA journal_mode = DELETE");
+                    }
+                },
+                "program's tables"}),
     [](const auto &testCase) {
         QString name = QString::fromLatin1(testCase.param.label);
         name.remove(u' ');
@@ -117,6 +135,73 @@ TEST_F(ConnectionTest, OpensInWriteAheadModeWithForeignKeysOff)
     EXPECT_EQ(db.statement("PRAGMA journal_mode").fetchAll().text("journal_mode"), "wal");
     EXPECT_EQ(db.statement("PRAGMA foreign_keys").fetchAll().id("foreign_keys"), 0);
     EXPECT_EQ(db.path(), databasePath());
+}
+
+TEST_F(ConnectionTest, TheCheckedColumnsAreThoseOfTheSuppliedBook)
+{
+    Connection db(databasePath());
+    const Recordset tables =
+        db.statement("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'Tbl%' ORDER BY name")
+            .fetchAll();
+    QStringList expectedTables;
+    for (const TableColumns &table : kProgramTables) {
+        expectedTables << QString::fromLatin1(table.table);
+        Statement &info = db.statement("SELECT name FROM pragma_table_info(?)");
+        info.bindText(1, QString::fromLatin1(table.table));
+        const Recordset columns = info.fetchAll();
+        QStringList actual, expected;
+        for (int row = 0; row < columns.RecordCount(); ++row)
+            actual << columns.text(row, 0);
+        for (const char *column : table.columns)
+            expected << QString::fromLatin1(column);
+        EXPECT_EQ(actual, expected) << table.table;
+    }
+    QStringList actualTables;
+    for (int row = 0; row < tables.RecordCount(); ++row)
+        actualTables << tables.text(row, 0);
+    expectedTables.sort();
+    EXPECT_EQ(actualTables, expectedTables);
+}
+
+TEST_F(ConnectionTest, ADamagedPageFailsAsDamageNotAsAnEmptyBook)
+{
+    {
+        Connection db(databasePath());
+        Transaction fill(db);
+        Statement &insert = db.statement("INSERT INTO TblLista (Nome, Obs, Grupo) VALUES (?, ?, 1)");
+        for (int i = 0; i < 200; ++i) {
+            insert.bindText(1, QStringLiteral("Contact %1").arg(i));
+            insert.bindText(2, QString(900, u'n'));
+            insert.execute();
+        }
+        fill.commit();
+    }
+    int rootPage = 0, pageSize = 0;
+    {
+        Connection db(databasePath());
+        rootPage = int(db.statement("SELECT rootpage FROM sqlite_master WHERE name = 'TblLista'")
+                           .fetchAll()
+                           .id(QStringLiteral("rootpage")));
+        pageSize = int(db.statement("PRAGMA page_size").fetchAll().id(QStringLiteral("page_size")));
+    }
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(rootPage - 1) * pageSize));
+    file.write(QByteArray(16, '\x55')); // no valid page type
+    file.close();
+
+    Connection db(databasePath()); // the tables and columns are still there
+    try {
+        db.statement("SELECT count(Obs) FROM TblLista").fetchAll();
+        FAIL() << "read a damaged table";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.corrupt()) << error.what();
+    }
+    try {
+        db.statement("SELECT * FROM TblGrupos WHERE NomeGrupo = 'none'").fetchAll();
+    } catch (const DbError &error) {
+        ADD_FAILURE() << "a sound table failed: " << error.what();
+    }
 }
 
 TEST_F(ConnectionTest, TransactionKeepsAllOrNothing)

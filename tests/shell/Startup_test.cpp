@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 namespace {
 
@@ -83,6 +84,54 @@ TEST_F(Startup, FirstRunSeedsTheChosenLanguageAndAsksForTheDatabase)
     EXPECT_EQ(window.lblContador->text(), QStringLiteral("Contacts: %1").arg(samples));
     // The language window writes nothing to the settings file.
     EXPECT_EQ(Profile::read(filePath("config.ini"), "basedados", "caminhobd"), "");
+}
+
+TEST_F(Startup, WithoutTheOptionsDialogTheOpenedBookEndsTheFirstRun)
+{
+    makeFirstRun();
+    Forms::setModalHandler([](QWidget *window) {
+        if (auto *language = qobject_cast<frmSeleccionarIdioma *>(window))
+            language->cmdUK->click();
+    });
+    start();
+    const QString counts =
+        "SELECT (SELECT count(*) FROM TblGrupos) || ' ' || (SELECT count(*) FROM TblRepeticao)"
+        " || ' ' || (SELECT count(*) FROM TblMemos) || ' ' || (SELECT count(*) FROM TblLista)";
+    const QStringList seeded = column(counts.toUtf8());
+    EXPECT_EQ(QFileInfo(Profile::read(filePath("config.ini"), "basedados", "caminhobd")).canonicalFilePath(),
+              QFileInfo(databasePath()).canonicalFilePath());
+
+    // The next start of the program opens the same book without a language window.
+    main.reset();
+    DE::reset();
+    resetState();
+    state().AppPath = programDir();
+    start();
+
+    EXPECT_EQ(Forms::modalWindows().size(), 1);
+    EXPECT_EQ(column(counts.toUtf8()), seeded);
+    EXPECT_EQ(state().IdiomaActual, "InglesUK");
+}
+
+TEST_F(Startup, SeedingASeededBookAddsNothing)
+{
+    frmSeleccionarIdioma first;
+    first.show();
+    first.cmdUK->click();
+    sql("DELETE FROM TblRepeticao WHERE ID = 3");
+    const char *everything =
+        "SELECT 'g ' || ID || ' ' || NomeGrupo FROM TblGrupos UNION ALL "
+        "SELECT 'r ' || ID || ' ' || Nome FROM TblRepeticao UNION ALL "
+        "SELECT 'm ' || ID FROM TblMemos UNION ALL SELECT 'c ' || ID || ' ' || Nome FROM TblLista";
+    const QStringList before = column(everything);
+
+    frmSeleccionarIdioma second;
+    second.show();
+    second.cmdUK->click();
+
+    QStringList after = column(everything);
+    EXPECT_TRUE(after.removeOne("r 3 Weekly")); // the missing kind comes back under its own ID
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(Startup, FirstRunClosedWithoutAChoiceSeedsNothingAndGoesOn)
@@ -366,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, Birthdays,
 struct BadDatabase
 {
     const char *name;
-    QByteArray content; // empty: the file does not exist
+    QByteArray content;
+    bool exists = true;
 };
 
 class BadDatabasePath : public Startup, public ::testing::WithParamInterface<BadDatabase>
@@ -376,13 +426,14 @@ class BadDatabasePath : public Startup, public ::testing::WithParamInterface<Bad
 TEST_P(BadDatabasePath, IsNamedInAMessageAndLeftAlone)
 {
     const QString path = filePath(QString::fromLatin1(GetParam().name));
-    if (!GetParam().content.isEmpty()) {
+    if (GetParam().exists) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(GetParam().content);
     }
     setIni("basedados", "caminhobd", path);
     state().CaminhoBD.clear();
+    state().IdiomaActual.clear(); // as at program start
     DE::reset();
     int mail = 0;
     neighbours().Iniciar_Notificacao_Email = [&] { ++mail; };
@@ -393,7 +444,7 @@ TEST_P(BadDatabasePath, IsNamedInAMessageAndLeftAlone)
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
     EXPECT_TRUE(MsgBox::shown()[0].text.contains(QDir::toNativeSeparators(path)))
         << MsgBox::shown()[0].text.toStdString();
-    if (GetParam().content.isEmpty()) {
+    if (!GetParam().exists) {
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
     } else {
@@ -401,19 +452,81 @@ TEST_P(BadDatabasePath, IsNamedInAMessageAndLeftAlone)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), GetParam().content);
     }
-    // Every later step failed on its own and the start-up reached its end.
+    // Every later step failed on its own and the start-up reached its end;
+    // the window keeps its design texts, so its menus are there to use.
     EXPECT_EQ(window.lblPesquisa->text(), "Pesquisa rápida:");
+    EXPECT_EQ(window.Ficheiro->title(), "&Ficheiro");
+    EXPECT_EQ(window.Sair->text(), "Sair");
+    EXPECT_EQ(window.cmdNovo->text(), "NOVO CONTACTO");
     EXPECT_EQ(window.windowTitle(), "Zembra  ");
     EXPECT_TRUE(Tray::isShown(1));
     EXPECT_EQ(mail, 1);
+
+    // A command that needs the book says so, once.
+    window.cmdNovo->click();
+    ASSERT_EQ(MsgBox::shown().size(), 2);
+    EXPECT_TRUE(MsgBox::shown()[1].text.contains("The database is not open"))
+        << MsgBox::shown()[1].text.toStdString();
+    EXPECT_TRUE(window.isEnabled());
+    // And the program can always be ended.
+    window.Sair->trigger();
+    EXPECT_EQ(ended, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadDatabasePath,
-                         ::testing::Values(BadDatabase{"missing/book.mdb", {}},
-                                           BadDatabase{"notes.mdb", "these are not the contacts you seek\n"}),
+                         ::testing::Values(BadDatabase{"missing/book.mdb", {}, false},
+                                           BadDatabase{"notes.mdb", "these are not the contacts you seek\n"},
+                                           BadDatabase{"empty.mdb", {}}),
                          [](const auto &info) {
-                             return info.param.content.isEmpty() ? "Missing" : "NotADatabase";
+                             return QFileInfo(QString::fromLatin1(info.param.name)).baseName().toStdString();
                          });
+
+TEST_F(Startup, ADamagedBookIsSaidToBeDamaged)
+{
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('g')");
+    for (int i = 0; i < 300; ++i)
+        sql(QStringLiteral("INSERT INTO TblLista (Nome, Grupo) VALUES ('Contact %1 %2', 1)")
+                .arg(i)
+                .arg(QString(200, u'x'))
+                .toUtf8());
+    const qint64 page = DE::instance()
+                            .cn.statement("SELECT rootpage FROM sqlite_master WHERE name = 'IdxListaNome'")
+                            .fetchAll()
+                            .id(QStringLiteral("rootpage"));
+    const qint64 pageSize =
+        DE::instance().cn.statement("PRAGMA page_size").fetchAll().id(QStringLiteral("page_size"));
+    DE::reset();
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((page - 1) * pageSize));
+        file.write(QByteArray(16, '\x55'));
+    }
+
+    Main &window = start();
+
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains("The database file is damaged"))
+        << MsgBox::shown()[0].text.toStdString();
+    EXPECT_EQ(window.ComboGrupos->ListCount(), 2);
+}
+
+TEST_F(Startup, AFailingHandlerIsReportedAndTheProgramGoesOn)
+{
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('g');"
+        "INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1), ('Rui', 1)");
+    Main &window = start();
+    window.show();
+    ASSERT_EQ(window.ListaNomes->ListCount(), 2);
+    sql("ALTER TABLE TblLista RENAME COLUMN Email2 TO Correio2"); // changed behind the program's back
+
+    const QRect row = window.ListaNomes->visualRect(window.ListaNomes->model()->index(1, 0));
+    QTest::mouseClick(window.ListaNomes->viewport(), Qt::LeftButton, {}, row.center());
+
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains("Email2")) << MsgBox::shown()[0].text.toStdString();
+    EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
+}
 
 struct CaptionCase
 {
@@ -454,6 +567,22 @@ INSTANTIATE_TEST_SUITE_P(Languages, Captions,
                                            CaptionCase{"InglesUK", "Quick search:", "&Contacts", "Exit",
                                                        "Help", "Send Instant Message"}),
                          [](const auto &info) { return std::string(info.param.idioma); });
+
+TEST_F(Startup, AFailingStatementSkipsOnlyItself)
+{
+    sql("UPDATE TblConfig SET Versao = NULL, Remetente = 'From', Destinatario = 'To';"
+        "DELETE FROM TblIdiomas WHERE ID = 48;"
+        "INSERT INTO TblGrupos (NomeGrupo) VALUES ('Amigos'), ('Colegas');"
+        "INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1)");
+
+    Main &window = start();
+
+    EXPECT_EQ(state().RemetenteEnvelope, "From");
+    EXPECT_EQ(state().DestinatarioEnvelope, "To");
+    ASSERT_EQ(window.ComboGrupos->ListCount(), 2);
+    EXPECT_EQ(window.ComboGrupos->List(0), "Amigos");
+    EXPECT_EQ(window.ListaNomes->ListCount(), 1);
+}
 
 TEST_F(Startup, ACaptionWhoseTextIsMissingKeepsItsDesignText)
 {

@@ -43,17 +43,20 @@ INSTANTIATE_TEST_SUITE_P(Columns, TextsByLanguage,
                                            Language{"ItalianoIT", "it"}, Language{"FrancesFR", "fr"},
                                            Language{"AlemaoDE", "de"}));
 
-TEST_F(Texts, UnknownLanguageGivesEmptyTextWithoutTheDatabase)
+TEST_F(Texts, UnknownLanguageGivesEmptyTextButNoBookGivesNone)
 {
-    // Any query would fail: the database path leads nowhere.
-    DE::reset();
-    state().CaminhoBD = filePath("missing.mdb");
     for (const char *language : {"inglesuk", "INGLESUK", "English", " InglesUK", ""}) {
         state().IdiomaActual = language;
         EXPECT_EQ(Ler_Texto(48), "") << language;
     }
-    state().IdiomaActual = "InglesUK";
-    EXPECT_THROW(Ler_Texto(48), DbError);
+    // Without a database no text can be read, whatever the language: the
+    // callers keep their design texts rather than show empty ones.
+    DE::reset();
+    state().CaminhoBD = filePath("missing.mdb");
+    for (const char *language : {"", "InglesUK"}) {
+        state().IdiomaActual = language;
+        EXPECT_THROW(Ler_Texto(48), DbError) << language;
+    }
 }
 
 TEST_F(Texts, MissingIdOrWordingIsAnErrorAndTheNextLookupWorks)

@@ -41,8 +41,12 @@ const Language *currentLanguage()
 QString Ler_Texto(int id)
 {
     const Language *language = currentLanguage();
-    if (!language)
+    if (!language) {
+        // No text can be read from a database that cannot be opened: the
+        // caller keeps its design text instead of showing an empty one.
+        DE::instance();
         return {};
+    }
     const Recordset rs = DE::instance().run("cmdLerIdioma", {QString::number(id)});
     if (rs.eof())
         throw DbError(QStringLiteral("There is no text %1").arg(id));

@@ -5,8 +5,8 @@
 
 // The interface text with that id in the current language (IdiomaActual, one
 // of the seven language columns, compared exactly). An unknown language gives
-// "" without touching the database; a missing id or an empty (NULL) text
-// throws DbError.
+// "" without reading a text; a missing id, an empty (NULL) text or a database
+// that cannot be opened throws DbError.
 QString Ler_Texto(int id);
 
 // The same text, or "" when it cannot be read: for captions and messages whose
