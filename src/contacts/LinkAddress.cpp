@@ -32,12 +32,17 @@ QUrl website(const QString &text)
 {
     if (!hasWebsite(text))
         return QUrl();
-    QString address = text.toLower();
-    if (namesOtherScheme(address))
+    // Only the prefixes are compared without case: paths and queries are
+    // case-sensitive on most servers, so the address keeps the typed case.
+    QString address = text;
+    if (namesOtherScheme(address.toLower()))
         return QUrl();
-    if (!address.startsWith(QLatin1String("www")) && !address.startsWith(QLatin1String("htt")))
+    const auto startsWith = [&address](const char *prefix) {
+        return address.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+    };
+    if (!startsWith("www") && !startsWith("htt"))
         address.prepend(QLatin1String("www."));
-    if (!address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://")))
+    if (!startsWith("http://") && !startsWith("https://"))
         address.prepend(QLatin1String("http://"));
     const QUrl url(address, QUrl::TolerantMode);
     const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");

@@ -2,11 +2,13 @@
 
 #include "data/Commands.h"
 #include "data/DbError.h"
+#include "platform/Clock.h"
 #include "shell/core/SharedState.h"
 
 #include <QDate>
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cstring>
@@ -21,17 +23,44 @@ qint64 toNumber(const QString &value, bool *ok)
     return value.trimmed().toLongLong(ok);
 }
 
-// Dates travel as dd-mm-yyyy, dd/mm/yyyy, ISO or the user's short form; the
-// program's own forms come first, so 03/04/2024 is the 3rd of April.
+// A two-digit year read as 19xx, moved into the hundred years that end
+// nineteen years from now: "24" is 2024, "50" 1950.
+QDate withCentury(const QDate &date)
+{
+    const int first = Clock::today().year() - 80;
+    int year = first - first % 100 + date.year() % 100;
+    if (year < first)
+        year += 100;
+    return QDate(year, date.month(), date.day());
+}
+
+// Dates travel as ISO or dd-mm-yyyy (the program's own forms), or in the
+// user's short form, which decides whether 03/04/2024 is March or April;
+// dd/mm/yyyy is the last resort for a short form that reads it not at all.
 QDate toDate(const QString &value)
 {
     const QString text = value.trimmed();
-    for (const char *format : {"yyyy-MM-dd", "d-M-yyyy", "d/M/yyyy"}) {
+    for (const char *format : {"yyyy-MM-dd", "d-M-yyyy"}) {
         const QDate date = QDate::fromString(text, QString::fromLatin1(format));
         if (date.isValid())
             return date;
     }
-    return QLocale::system().toDate(text, QLocale::ShortFormat);
+    const QLocale user;
+    // Day and month as typed, with or without a leading zero.
+    QString shortForm = user.dateFormat(QLocale::ShortFormat);
+    shortForm.replace(QRegularExpression(QStringLiteral("(?<!d)dd(?!d)")), QStringLiteral("d"));
+    shortForm.replace(QRegularExpression(QStringLiteral("(?<!M)MM(?!M)")), QStringLiteral("M"));
+    const bool twoDigitYears = !shortForm.contains(QLatin1String("yyyy"));
+    if (twoDigitYears) {
+        const QDate fullYear =
+            user.toDate(text, QString(shortForm).replace(QLatin1String("yy"), QLatin1String("yyyy")));
+        if (fullYear.isValid())
+            return fullYear;
+    }
+    const QDate date = user.toDate(text, shortForm);
+    if (date.isValid())
+        return twoDigitYears ? withCentury(date) : date;
+    return QDate::fromString(text, QStringLiteral("d/M/yyyy"));
 }
 
 QTime toTime(const QString &value)
@@ -94,7 +123,9 @@ DE::DE()
     SharedState &s = state();
     if (s.CaminhoBD.isEmpty())
         s.CaminhoBD = QDir::toNativeSeparators(s.AppPath + QStringLiteral("/zembra.mdb"));
-    cn.open(s.CaminhoBD);
+    // A relative path is the program folder's, wherever the program was started from.
+    const QString path = QDir::fromNativeSeparators(s.CaminhoBD);
+    cn.open(QDir::isRelativePath(path) ? QDir(QDir::fromNativeSeparators(s.AppPath)).filePath(path) : path);
 }
 
 DE &DE::instance()

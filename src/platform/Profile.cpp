@@ -152,6 +152,10 @@ QString read(const QString &path, const QString &section, const QString &key)
     if (!where.key)
         return {};
     QString value = keyLine(decodeLine(lines[*where.key].text))->value;
+    // One pair of quotes around a value (as a hand-edited file may have) is not part of it.
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
     if (value.size() > MaxValueLength) {
         qsizetype length = MaxValueLength;
         if (value.at(length - 1).isHighSurrogate())

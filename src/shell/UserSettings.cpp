@@ -25,6 +25,14 @@ void readFlag(const QString &text, bool &variable)
         variable = false;
 }
 
+// A missing value keeps the default: a memo font without a name or size
+// would not be one.
+void readText(const QString &text, QString &variable)
+{
+    if (!text.isEmpty())
+        variable = text;
+}
+
 } // namespace
 
 void lerDefinicoesGlobais()
@@ -36,8 +44,8 @@ void lerDefinicoesGlobais()
     s.UltimaPastaFotos = Ler_INI(QStringLiteral("fotografias"), QStringLiteral("lastpathpic"));
     s.ArranqueAutomatico = Ler_INI(QStringLiteral("arranque"), QStringLiteral("autorun"));
     s.ArranqueMinimizado = Ler_INI(QStringLiteral("arranque"), QStringLiteral("minimizar"));
-    s.MemoFontName = Ler_INI(QStringLiteral("memos"), QStringLiteral("fontname"));
-    s.MemoFontSize = Ler_INI(QStringLiteral("memos"), QStringLiteral("fontsize"));
+    readText(Ler_INI(QStringLiteral("memos"), QStringLiteral("fontname")), s.MemoFontName);
+    readText(Ler_INI(QStringLiteral("memos"), QStringLiteral("fontsize")), s.MemoFontSize);
     readFlag(Ler_INI(QStringLiteral("memos"), QStringLiteral("fontbold")), s.MemoFontBold);
     readFlag(Ler_INI(QStringLiteral("memos"), QStringLiteral("fontitalic")), s.MemoFontItalic);
     readNumber(Ler_INI(QStringLiteral("memos"), QStringLiteral("corfundo")), s.MemoCorFundo);

@@ -28,14 +28,15 @@ TEST_P(WebsiteAddress, OpensOnlyHttpAddressesBuiltFromTheStoredText)
 INSTANTIATE_TEST_SUITE_P(Sites, WebsiteAddress,
                          ::testing::Values(
                              // No scheme: lower case, "www." unless it begins with www or htt, then http.
-                             WebsiteCase{"Example.com/Page", "http://www.example.com/page"},
+                             WebsiteCase{"Example.com/Page", "http://www.example.com/Page"},
                              WebsiteCase{"www.Example.com", "http://www.example.com"},
+                             WebsiteCase{"example.org/Case/Path?Q=A", "http://www.example.org/Case/Path?Q=A"},
                              WebsiteCase{"httpbin.org", "http://httpbin.org"},
-                             WebsiteCase{"www.example.com:8080/a?b=C", "http://www.example.com:8080/a?b=c"},
-                             WebsiteCase{"exemplo.pt/Ação", "http://www.exemplo.pt/a%C3%A7%C3%A3o"},
+                             WebsiteCase{"www.example.com:8080/a?b=C", "http://www.example.com:8080/a?b=C"},
+                             WebsiteCase{"exemplo.pt/Ação", "http://www.exemplo.pt/A%C3%A7%C3%A3o"},
                              // An http or https address stays as it is, in lower case.
                              WebsiteCase{"http://Example.com", "http://example.com"},
-                             WebsiteCase{"HTTPS://secure.example.org/X", "https://secure.example.org/x"},
+                             WebsiteCase{"HTTPS://secure.example.org/X", "https://secure.example.org/X"},
                              // No site, or a site that names another scheme: nothing is opened.
                              WebsiteCase{"", ""}, WebsiteCase{"http://", ""}, WebsiteCase{"HTTP://", ""},
                              WebsiteCase{"javascript:alert(1)", ""},

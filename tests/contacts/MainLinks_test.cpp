@@ -246,7 +246,7 @@ TEST_P(WebsiteCommand, OpensOnlyHttpAddresses)
 
 INSTANTIATE_TEST_SUITE_P(
     Sites, WebsiteCommand,
-    ::testing::Values(SiteCase{"WithoutScheme", "Example.org/Agenda", "http://www.example.org/agenda"},
+    ::testing::Values(SiteCase{"WithoutScheme", "Example.org/Agenda", "http://www.example.org/Agenda"},
                       SiteCase{"WithHttp", "http://Example.org", "http://example.org"},
                       SiteCase{"WithHttps", "https://example.org/a", "https://example.org/a"},
                       SiteCase{"JavaScript", "javascript:alert(1)", ""},

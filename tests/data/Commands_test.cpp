@@ -1,5 +1,6 @@
 #include "data/Commands.h"
 #include "data/DE.h"
+#include "platform/Clock.h"
 #include "data/DbError.h"
 #include "shell/core/SharedState.h"
 #include "support/ProgramFolderFixture.h"
@@ -377,15 +378,25 @@ struct DateCase
 {
     const char *given;
     const char *stored; // nullptr: refused
+    QLocale::Territory user = QLocale::Portugal; // whose short form: dd/MM/yy
 };
 
 class TaskDates : public Commands, public ::testing::WithParamInterface<DateCase>
 {
+  protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        Commands::TearDown();
+    }
 };
 
 TEST_P(TaskDates, AreStoredAsIsoOrRefused)
 {
     const DateCase &c = GetParam();
+    QLocale::setDefault(
+        QLocale(c.user == QLocale::Portugal ? QLocale::Portuguese : QLocale::English, c.user));
+    Clock::setNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     if (!c.stored) {
         EXPECT_THROW(addTask("t", c.given, "10:00"), DbError);
         EXPECT_EQ(count("TblTarefas"), 0);
@@ -402,7 +413,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"2024-03-05", "2024-03-05"}, DateCase{" 29-02-2024 ", "2024-02-29"},
                       DateCase{"31-12-1999", "1999-12-31"}, DateCase{"29-02-2023", nullptr},
                       DateCase{"31-04-2024", nullptr}, DateCase{"2024-13-01", nullptr},
-                      DateCase{"amanhã", nullptr}, DateCase{"", nullptr}));
+                      DateCase{"amanhã", nullptr}, DateCase{"", nullptr},
+                      // The user's short form, before any other reading of slashes.
+                      DateCase{"3/5/24", "2024-05-03"},
+                      DateCase{"3/5/2024", "2024-03-05", QLocale::UnitedStates},
+                      DateCase{"3/5/24", "2024-03-05", QLocale::UnitedStates},
+                      DateCase{"12/31/99", "1999-12-31", QLocale::UnitedStates},
+                      DateCase{"1/2/45", "2045-01-02", QLocale::UnitedStates},
+                      DateCase{"1/2/46", "1946-01-02", QLocale::UnitedStates},
+                      DateCase{"13/4/2024", "2024-04-13", QLocale::UnitedStates},
+                      DateCase{"05-03-2024", "2024-03-05", QLocale::UnitedStates}));
 
 struct TimeCase
 {

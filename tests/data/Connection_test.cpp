@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"empty", [](const QString &path) { writeFile(path, QByteArray()); }, "program's tables"},
         BadFile{"column missing",
                 [](const QString &path) {
-                    suppliedBookChangedBy(path, "ALTER TABLE TblLista DROP COLUMN Email2");
+                    suppliedBookChangedBy(path, "ALTER TABLE TblLista DROP COLUMN Fotografia");
                 },
-                "lacks its column Email2"},
+                "lacks its column Fotografia"},
         BadFile{"table missing",
                 [](const QString &path) { suppliedBookChangedBy(path, "DROP TABLE TblEmails"); },
                 "TblEmails is missing"},
@@ -202,6 +202,18 @@ TEST_F(ConnectionTest, ADamagedPageFailsAsDamageNotAsAnEmptyBook)
     } catch (const DbError &error) {
         ADD_FAILURE() << "a sound table failed: " << error.what();
     }
+}
+
+TEST_F(ConnectionTest, ARelativeDatabasePathIsTheProgramFolders)
+{
+    const QString started = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    DE::reset();
+    state().CaminhoBD = QStringLiteral("zembra.mdb");
+    const QString opened = DE::instance().cn.path();
+    QDir::setCurrent(started);
+    EXPECT_EQ(QFileInfo(opened).canonicalFilePath(), QFileInfo(databasePath()).canonicalFilePath());
 }
 
 TEST_F(ConnectionTest, TransactionKeepsAllOrNothing)

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ValueCutTo254", "[s]\nk=" + QByteArray(300, 'x') + "\n", "s", "k", QString(254, u'x')},
         ReadCase{"CutNeverSplitsACharacter", "[s]\nk=" + QByteArray(253, 'x') + "\xf0\x9f\x98\x80\n", "s",
                  "k", QString(253, u'x')},
+        ReadCase{"OnePairOfQuotesStripped", "[b]\nc=\"/home/ana/my book.mdb\"\n", "b", "c",
+                 "/home/ana/my book.mdb"},
+        ReadCase{"SingleQuotesStripped", "[b]\nc='x'\n", "b", "c", "x"},
+        ReadCase{"OnlyOnePair", "[b]\nc=\"\"x\"\"\n", "b", "c", "\"x\""},
+        ReadCase{"UnmatchedQuotesKept", "[b]\nc=\"x'\n", "b", "c", "\"x'"},
+        ReadCase{"LoneQuoteKept", "[b]\nc=\"\n", "b", "c", "\""},
         ReadCase{"BinaryJunk", QByteArray::fromHex("00ff5bfe013d000a805d00003d"), "s", "k", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 

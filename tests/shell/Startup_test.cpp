@@ -328,6 +328,16 @@ TEST_F(Startup, GlobalSettingsKeepNumbersThatDoNotConvert)
     EXPECT_EQ(state().MemoCorFundo, 65535);
 }
 
+TEST_F(Startup, MemoSettingsThatAreMissingKeepTheDesignLook)
+{
+    setIni("memos", "fontname", "");
+    start();
+    EXPECT_EQ(state().MemoFontName, "Tahoma");
+    EXPECT_EQ(state().MemoFontSize, "8,25");
+    EXPECT_EQ(state().MemoCorFundo, 65535);
+    EXPECT_FALSE(state().MemoFontBold);
+}
+
 TEST_F(Startup, FirstLoginCancelledEndsTheStartUp)
 {
     sql("INSERT INTO TblUsers (Utilizador, Pass) VALUES ('ana', 'x')");

@@ -41,11 +41,12 @@ struct SharedState
     QString UltimaPastaFotos;
     QString ArranqueAutomatico;
     QString ArranqueMinimizado;
-    QString MemoFontName;
-    QString MemoFontSize;       // decimal text in the user's locale, e.g. "8,25"
+    // New memos: the design look (yellow Tahoma) until the settings name another.
+    QString MemoFontName = QStringLiteral("Tahoma");
+    QString MemoFontSize = QStringLiteral("8,25"); // decimal text in the user's locale
     bool MemoFontBold = false;
     bool MemoFontItalic = false;
-    qint32 MemoCorFundo = 0;    // colour reference (red in the low byte)
+    qint32 MemoCorFundo = 65535; // colour reference (red in the low byte)
     qint16 EmailNotifyActivo = 0;
     qint16 EmailNotifyMinutos = 0;
     qint16 MessengerActivo = 0;
