@@ -10,6 +10,7 @@
 #include "shell/core/Passwords.h"
 #include "shell/core/SharedState.h"
 #include "support/Seed.h"
+#include "ui/MsgBox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -64,6 +65,7 @@ void BM_LoginWindowCheck(benchmark::State &state)
     DE::instance().run("cmdAdicionarUser",
                        {QStringLiteral("Ana"), storedHash(), QStringLiteral("0"), QStringLiteral("1"),
                         QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    MsgBox::setTestDouble(true); // the wrong password's message answers itself
     frmLogin login;
     // The unlock form, so a right password does not end the window's run.
     ::state().UtilizadorActual = QStringLiteral("Ana");
@@ -87,6 +89,7 @@ void BM_LoginWindowCheck(benchmark::State &state)
     state.counters["paints"] = paints / double(state.iterations());
     login.removeEventFilter(&counter);
     login.hide();
+    MsgBox::setTestDouble(false);
     DE::reset();
 }
 
