@@ -1,26 +1,31 @@
-// The contact panel and the quick search on a book of 100,000 contacts in 20
-// groups, each next to the limit of the same work measured in the same run:
-// - a quick-search keystroke next to a binary search on upper-cased keys;
-// - showing a contact whose photo is a 4000 x 3000 JPEG next to a scaled
-//   decode of that file with QImageReader::setScaledSize, and showing it again;
+// The quick search and the contact panel, each next to the limit of the same
+// work measured in the same run:
+// - a quick-search keystroke at 100,000 and 1,000,000 contacts: the search
+//   alone (its slowest typed text as a counter), the first keystroke after a
+//   reload, the keystroke with the panel of the contact found, and the
+//   keystroke up to the painted frame next to a bare repaint of the window;
+//   the search next to a binary search on upper-cased keys kept sorted;
+// - showing a contact whose photo is a 4000 x 3000 JPEG (100,000 contacts)
+//   next to a scaled decode of that file with QImageReader::setScaledSize,
+//   and showing it again;
 // - stepping to the next contact (no photos).
 
 #include "contacts/ContactPhoto.h"
 #include "contacts/MainPainel.h"
-#include "contacts/QuickSearchIndex.h"
+#include "contacts/QuickSearch.h"
 #include "data/DE.h"
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
-#include "support/Seed.h"
+#include "support/BookWindow.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +35,7 @@
 
 namespace {
 
-constexpr int kContacts = 100000;
-constexpr int kGroups = 20;
+constexpr int kPhotoBook = 100000;
 constexpr unsigned kSeed = 42;
 
 // A photo as a camera takes it: 12 megapixels of varied content, so the JPEG
@@ -55,124 +59,167 @@ void writeCameraPhoto(const QString &path)
     image.save(path, "JPG", 90);
 }
 
-// The seeded book, its started main window with all groups listed, and one
-// contact whose photo is the camera photo.
-struct Book
+// Texts a user types: the first one to five letters of names of the list, in any case.
+const std::vector<QString> &typedTexts(Main &window)
 {
-    Book()
-    {
-        makeSeededProgramFolder(folder.path(), kContacts, kGroups, kSeed);
-        photo = folder.filePath(QStringLiteral("camera.jpg"));
-        writeCameraPhoto(photo);
-        window = std::make_unique<Main>();
-        window->Load(); // fills the group filter and lists all groups
-        window->show();
-
-        photoContact = window->ListaNomes->ItemData(window->ListaNomes->ListCount() / 2);
-        DE::instance().cn.execute("UPDATE TblLista SET Fotografia = 'camera.jpg' WHERE ID = " +
-                                  QByteArray::number(photoContact));
-
-        // Texts a user types: the first one to five letters of names of the list, in any case.
-        QRandomGenerator random(kSeed);
-        for (int i = 0; i < 512; ++i) {
-            const QString name = window->ListaNomes->List(random.bounded(window->ListaNomes->ListCount()));
-            QString typed = name.left(random.bounded(1, 6));
-            typed = random.bounded(2) ? typed.toLower() : typed.toUpper();
-            typed_.push_back(typed);
-        }
+    static std::vector<QString> texts;
+    texts.clear();
+    QRandomGenerator random(kSeed);
+    for (int i = 0; i < 512; ++i) {
+        const QString name = window.ListaNomes->List(random.bounded(window.ListaNomes->ListCount()));
+        QString typed = name.left(random.bounded(1, 6));
+        typed = random.bounded(2) ? typed.toLower() : typed.toUpper();
+        texts.push_back(typed);
     }
+    return texts;
+}
 
-    QTemporaryDir folder;
-    QString photo;
-    std::unique_ptr<Main> window;
-    qint64 photoContact = 0;
-    std::vector<QString> typed_;
-};
-
-Book &book()
+int search(Main &window, const QString &typed)
 {
-    static Book b;
-    return b;
+    return QuickSearch::firstMatch(typed, window.ListaNomes->ListCount(),
+                                   [&](int row) { return window.ListaNomes->text(row); });
 }
 
 // --- quick search ---
 
-// One keystroke as the user makes it: the search and the panel of the contact found.
-void BM_QuickSearch_keystroke(benchmark::State &bench)
-{
-    Book &b = book();
-    b.window->txtProcura->setText(QStringLiteral("a")); // the index is built on the first keystroke
-    std::size_t i = 0;
-    for (auto _ : bench) {
-        b.window->txtProcura->setText(b.typed_[i++ % b.typed_.size()]);
-        benchmark::DoNotOptimize(b.window->ListaNomes->ListIndex());
-    }
-}
-
-// The search alone.
+// The search alone; the slowest of the typed texts is a counter.
 void BM_QuickSearch_search(benchmark::State &bench)
 {
-    Book &b = book();
-    QuickSearchIndex index;
-    index.build(b.window->ListaNomes->ListCount(), [&](int row) { return b.window->ListaNomes->List(row); });
+    Main &window = bookWindow(int(bench.range(0)));
+    const std::vector<QString> &typed = typedTexts(window);
     std::size_t i = 0;
     for (auto _ : bench)
-        benchmark::DoNotOptimize(index.firstMatch(b.typed_[i++ % b.typed_.size()]));
+        benchmark::DoNotOptimize(search(window, typed[i++ % typed.size()]));
+    double slowest = 0;
+    for (const QString &text : typed) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(search(window, text));
+        slowest = std::max(slowest, double(clock.nsecsElapsed()) / 1000.0);
+    }
+    bench.counters["slowest_us"] = slowest;
 }
 
 // The limit: a binary search on upper-cased keys kept sorted.
-void BM_QuickSearch_limit(benchmark::State &bench)
+void BM_QuickSearch_search_limit(benchmark::State &bench)
 {
-    Book &b = book();
+    Main &window = bookWindow(int(bench.range(0)));
+    const std::vector<QString> &typed = typedTexts(window);
     std::vector<QString> keys;
-    for (int row = 0; row < b.window->ListaNomes->ListCount(); ++row)
-        keys.push_back(b.window->ListaNomes->List(row).toUpper());
+    for (int row = 0; row < window.ListaNomes->ListCount(); ++row)
+        keys.push_back(window.ListaNomes->List(row).toUpper());
     std::sort(keys.begin(), keys.end());
     std::size_t i = 0;
     for (auto _ : bench) {
-        const QString typed = b.typed_[i++ % b.typed_.size()].toUpper();
-        benchmark::DoNotOptimize(std::lower_bound(keys.begin(), keys.end(), typed));
+        const QString upper = typed[i++ % typed.size()].toUpper();
+        benchmark::DoNotOptimize(std::lower_bound(keys.begin(), keys.end(), upper));
     }
 }
 
-// The first keystroke after a reload builds the index.
+// The first keystroke after a reload (which is not timed, nor the paint of
+// the new list), the panel included.
 void BM_QuickSearch_firstAfterReload(benchmark::State &bench)
 {
-    Book &b = book();
+    Main &window = bookWindow(int(bench.range(0)));
+    const std::vector<QString> &typed = typedTexts(window);
+    std::size_t i = 0;
     for (auto _ : bench) {
-        QuickSearchIndex index;
-        index.build(b.window->ListaNomes->ListCount(),
-                    [&](int row) { return b.window->ListaNomes->List(row); });
-        benchmark::DoNotOptimize(index.firstMatch(u"m"));
+        bench.PauseTiming();
+        window.txtProcura->blockSignals(true);
+        window.txtProcura->clear();
+        window.txtProcura->blockSignals(false);
+        window.Carregar_Tabela();
+        QCoreApplication::processEvents(); // the list is shown before the user types
+        bench.ResumeTiming();
+        window.txtProcura->setText(typed[i++ % typed.size()]);
+    }
+}
+
+// One keystroke as the user makes it: the search and the panel of the contact found.
+void BM_QuickSearch_keystroke(benchmark::State &bench)
+{
+    Main &window = bookWindow(int(bench.range(0)));
+    const std::vector<QString> &typed = typedTexts(window);
+    std::size_t i = 0;
+    for (auto _ : bench) {
+        window.txtProcura->setText(typed[i++ % typed.size()]);
+        benchmark::DoNotOptimize(window.ListaNomes->ListIndex());
+    }
+}
+
+// The same keystroke up to the painted frame.
+void BM_QuickSearch_keystroke_painted(benchmark::State &bench)
+{
+    Main &window = bookWindow(int(bench.range(0)));
+    const std::vector<QString> &typed = typedTexts(window);
+    QCoreApplication::processEvents();
+    std::size_t i = 0;
+    for (auto _ : bench) {
+        window.txtProcura->setText(typed[i++ % typed.size()]);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The limit: a bare repaint of the whole window.
+void BM_QuickSearch_keystroke_painted_limit(benchmark::State &bench)
+{
+    Main &window = bookWindow(int(bench.range(0)));
+    QCoreApplication::processEvents();
+    for (auto _ : bench) {
+        window.repaint();
+        QCoreApplication::processEvents();
     }
 }
 
 // --- the photo ---
 
+// The camera photo in the book's folder, given to the contact in the middle of the list.
+struct PhotoContact
+{
+    QString photo;
+    qint64 contact = 0;
+};
+
+const PhotoContact &photoContact()
+{
+    static PhotoContact made;
+    if (made.contact)
+        return made;
+    Main &window = bookWindow(kPhotoBook);
+    made.photo = bookFolder(kPhotoBook) + QStringLiteral("/camera.jpg");
+    writeCameraPhoto(made.photo);
+    made.contact = window.ListaNomes->ItemData(window.ListaNomes->ListCount() / 2);
+    DE::instance().cn.execute("UPDATE TblLista SET Fotografia = 'camera.jpg' WHERE ID = " +
+                              QByteArray::number(made.contact));
+    return made;
+}
+
 void BM_ShowPhoto(benchmark::State &bench)
 {
-    Book &b = book();
-    b.window->selectContactById(b.photoContact);
+    const PhotoContact &b = photoContact();
+    Main &window = bookWindow(kPhotoBook);
+    window.selectContactById(b.contact);
     for (auto _ : bench) {
         bench.PauseTiming();
-        b.window->m_painel->photos.clear();
+        window.m_painel->photos.clear();
         bench.ResumeTiming();
-        b.window->ListaNomes_Click();
+        window.ListaNomes_Click();
     }
 }
 
 void BM_ShowPhoto_again(benchmark::State &bench)
 {
-    Book &b = book();
-    b.window->selectContactById(b.photoContact);
+    const PhotoContact &b = photoContact();
+    Main &window = bookWindow(kPhotoBook);
+    window.selectContactById(b.contact);
     for (auto _ : bench)
-        b.window->ListaNomes_Click();
+        window.ListaNomes_Click();
 }
 
 // The limit: the scaled decode of the same file to the thumbnail's size.
 void BM_ShowPhoto_limit(benchmark::State &bench)
 {
-    Book &b = book();
+    const PhotoContact &b = photoContact();
     const QSize natural(Twips::fromPixels(4000), Twips::fromPixels(3000));
     const QSize fitted = ContactPhoto::fit(natural);
     const QSize pixels = Twips::size(fitted.width(), fitted.height());
@@ -187,12 +234,13 @@ void BM_ShowPhoto_limit(benchmark::State &bench)
 
 void BM_NextContact(benchmark::State &bench)
 {
-    Book &b = book();
-    b.window->ListaNomes->setListIndex(0);
+    const PhotoContact &b = photoContact();
+    Main &window = bookWindow(kPhotoBook);
+    window.ListaNomes->setListIndex(0);
     for (auto _ : bench) {
-        b.window->Nome_Seguinte();
-        if (b.window->ListaNomes->ItemData(b.window->ListaNomes->ListIndex()) == b.photoContact)
-            b.window->Nome_Seguinte();
+        window.Nome_Seguinte();
+        if (window.ListaNomes->ItemData(window.ListaNomes->ListIndex()) == b.contact)
+            window.Nome_Seguinte();
     }
 }
 
@@ -203,12 +251,27 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::RegisterBenchmark("QuickSearch_keystroke", BM_QuickSearch_keystroke)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("QuickSearch_search", BM_QuickSearch_search)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("QuickSearch_limit", BM_QuickSearch_limit)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("QuickSearch_firstAfterReload", BM_QuickSearch_firstAfterReload)
-        ->Unit(benchmark::kMillisecond);
+    for (const int contacts : {100000, 1000000}) {
+        benchmark::RegisterBenchmark("QuickSearch_search", BM_QuickSearch_search)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("QuickSearch_search_limit", BM_QuickSearch_search_limit)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("QuickSearch_firstAfterReload", BM_QuickSearch_firstAfterReload)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("QuickSearch_keystroke", BM_QuickSearch_keystroke)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("QuickSearch_keystroke_painted", BM_QuickSearch_keystroke_painted)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("QuickSearch_keystroke_painted_limit",
+                                     BM_QuickSearch_keystroke_painted_limit)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("ShowPhoto", BM_ShowPhoto)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowPhoto_limit", BM_ShowPhoto_limit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowPhoto_again", BM_ShowPhoto_again)->Unit(benchmark::kMillisecond);
@@ -217,5 +280,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Every window and the connection go before the application does.
+    closeBookWindow();
     return 0;
 }

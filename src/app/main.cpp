@@ -7,6 +7,55 @@
 #include "ui/Application.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// For measuring the start-up, never needed by a user: with the argument
+// --quit-after-first-paint the program writes the moment its main window was
+// first painted (the system's monotonic clock, in nanoseconds) and its
+// resident memory then, and ends.
+class FirstPaintProbe : public QObject
+{
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // After the paint has reached the screen.
+            QTimer::singleShot(0, this, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("first-paint-ns %lld\nresident-kb %ld\n",
+                            static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, residentKb());
+                std::fflush(stdout);
+                Program::end();
+            });
+        }
+        return false;
+    }
+
+  private:
+    static long residentKb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmRSS:"))
+                    return line.mid(6).trimmed().split(' ').value(0).toLong();
+            }
+        }
+        return -1;
+    }
+
+    bool m_seen = false;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,6 +76,9 @@ int main(int argc, char *argv[])
     registerTransfer();
 
     Main window;
+    FirstPaintProbe probe;
+    if (app.arguments().contains(QStringLiteral("--quit-after-first-paint")))
+        window.installEventFilter(&probe);
     window.Load(); // the start-up
     if (Program::ending())
         return 0;

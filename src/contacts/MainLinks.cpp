@@ -1,6 +1,7 @@
 #include "contacts/MainPainel.h"
 
 #include "contacts/LinkAddress.h"
+#include "contacts/QuickSearch.h"
 #include "shell/FormServices.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -154,10 +155,8 @@ void Main::txtProcura_Change()
         MsgBox::show(textOrEmpty(2), MsgBox::OK, MsgBox::NoIcon);
         return;
     }
-    QuickSearchIndex &index = m_painel->quickSearch;
-    if (!index.isBuilt())
-        index.build(ListaNomes->ListCount(), [this](int row) { return ListaNomes->List(row); });
-    const int row = index.firstMatch(txtProcura->text());
+    const int row = QuickSearch::firstMatch(txtProcura->text(), ListaNomes->ListCount(),
+                                            [this](int row) { return ListaNomes->text(row); });
     if (row >= 0)
         ListaNomes->setListIndex(row);
 }

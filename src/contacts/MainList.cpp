@@ -1,6 +1,7 @@
 // The contact list of the main window: its reload by group, the ID index that
 // other windows select a contact through, and the clearing of the panel.
 
+#include "contacts/MainPainel.h"
 #include "data/DE.h"
 #include "shell/FormServices.h"
 #include "shell/Main.h"
@@ -14,23 +15,32 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-// The no-photo picture, read again only when its file changes, since every
-// reload shows it.
-QPixmap noPhotoPicture(const QString &path)
+QPixmap noPhotoPicture(Main::Painel &painel, const QString &path)
 {
-    static QString cachedPath;
-    static QDateTime cachedTime;
-    static QPixmap cached;
+    auto &cache = painel.noPhoto;
     const QFileInfo file(path);
     const QDateTime modified = file.lastModified();
-    if (path != cachedPath || modified != cachedTime) {
-        cached = file.isFile() ? QPixmap(path) : QPixmap();
-        cachedPath = path;
-        cachedTime = modified;
+    if (path != cache.path || modified != cache.modified) {
+        cache.picture = file.isFile() ? QPixmap(path) : QPixmap();
+        cache.path = path;
+        cache.modified = modified;
     }
-    return cached;
+    return cache.picture;
+}
+
+// The IDs of the shared groups and the user's own, in ascending order.
+std::vector<qint64> visibleGroups(const QString &user)
+{
+    std::vector<qint64> groups;
+    DE::instance().forEachRow("cmdListarGrupos", {user},
+                              [&](const RowReader &row) { groups.push_back(row.integer(row.column("ID"))); });
+    std::sort(groups.begin(), groups.end());
+    return groups;
 }
 
 } // namespace
@@ -52,26 +62,46 @@ void Main::ComboGrupos_Click()
 void Main::Carregar_Tabela()
 {
     SharedState &s = state();
+    const int previousCount = ListaNomes->ListCount(); // a good guess of the new one
     Limpar_Dados();
 
     // No entry selected (a filter being rebuilt) counts as all groups.
     s.GrupoSeleccionado = QString::number(ComboGrupos->ItemData(ComboGrupos->ListIndex()));
-    const Recordset contacts = s.GrupoSeleccionado == QLatin1String("0")
-                                   ? DE::instance().run("cmdListarTodosContactos", {s.IDUtilizador})
-                                   : DE::instance().run("cmdListarNomes", {s.GrupoSeleccionado});
-
-    const int count = contacts.RecordCount();
-    const int idColumn = contacts.column(QStringLiteral("ID"));
-    const int nameColumn = contacts.column(QStringLiteral("Nome"));
+    // The rows are read in place: a whole book passes through here on every
+    // reload, and only the ID and the name are kept.
     QVector<QString> names;
     QVector<qint64> ids;
-    names.reserve(count);
-    ids.reserve(count);
-    for (int row = 0; row < count; ++row) {
-        const qint64 id = contacts.id(row, idColumn);
+    names.reserve(previousCount);
+    ids.reserve(previousCount);
+    int idColumn = -1;
+    int nameColumn = -1;
+    int groupColumn = -1;
+    const auto keep = [&](const RowReader &row) {
+        ids.append(row.integer(idColumn));
         // A name stored as NULL is listed as an empty entry.
-        names.append(contacts.textOrEmpty(row, nameColumn));
-        ids.append(id);
+        names.append(QString::fromUtf8(row.utf8(nameColumn)));
+    };
+    const auto findColumns = [&](const RowReader &row) {
+        if (idColumn < 0) {
+            idColumn = row.column("ID");
+            nameColumn = row.column("Nome");
+            groupColumn = row.column("Grupo");
+        }
+    };
+    if (s.GrupoSeleccionado == QLatin1String("0")) {
+        // The whole book by name, each contact kept when its group is one the
+        // user sees (which also leaves out a contact whose group is gone).
+        const std::vector<qint64> groups = visibleGroups(s.IDUtilizador);
+        DE::instance().forEachRow("cmdListarContactosPorNome", {}, [&](const RowReader &row) {
+            findColumns(row);
+            if (std::binary_search(groups.begin(), groups.end(), row.integer(groupColumn)))
+                keep(row);
+        });
+    } else {
+        DE::instance().forEachRow("cmdListarNomes", {s.GrupoSeleccionado}, [&](const RowReader &row) {
+            findColumns(row);
+            keep(row);
+        });
     }
     ListaNomes2.assign(ids);
     ListaNomes->setItems(std::move(names), std::move(ids));
@@ -85,7 +115,8 @@ void Main::Carregar_Tabela()
 void Main::showNoPhoto()
 {
     SharedState &s = state();
-    const QPixmap picture = noPhotoPicture(QDir(s.AppPath).filePath(QStringLiteral("semfoto_big.jpg")));
+    const QPixmap picture =
+        noPhotoPicture(*m_painel, QDir(s.AppPath).filePath(QStringLiteral("semfoto_big.jpg")));
     Image1->setPixmap(picture);
     Image1->resize(picture.size());
     s.LarguraOriginal = Twips::fromPixels(picture.width());

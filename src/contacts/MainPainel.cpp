@@ -24,15 +24,6 @@ void Main::Painel::watch()
     }
     w.Thumb->installEventFilter(this);
     w.txtProcura->installEventFilter(this);
-
-    // Any change of the list's rows makes the quick-search index stale.
-    QAbstractItemModel *rows = w.ListaNomes->model();
-    const auto stale = [this] { quickSearch.clear(); };
-    connect(rows, &QAbstractItemModel::modelReset, this, stale);
-    connect(rows, &QAbstractItemModel::rowsInserted, this, stale);
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, stale);
-    connect(rows, &QAbstractItemModel::dataChanged, this, stale);
-    connect(rows, &QAbstractItemModel::layoutChanged, this, stale);
 }
 
 bool Main::Painel::eventFilter(QObject *watched, QEvent *event)

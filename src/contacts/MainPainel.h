@@ -1,7 +1,6 @@
 #pragma once
 
 #include "contacts/ContactPhoto.h"
-#include "contacts/QuickSearchIndex.h"
 #include "shell/Main.h"
 
 #include <QPointer>
@@ -23,10 +22,16 @@ class Main::Painel : public QObject
     void showPhoto(const QString &fotografia);
 
     PhotoLoader photos;
-    // Built on the first keystroke after the list changed.
-    QuickSearchIndex quickSearch;
     // The file whose picture Image1 stands for.
     QString image1File;
+    // The no-photo picture, read again only when its file changes, since
+    // every reload shows it.
+    struct
+    {
+        QString path;
+        QDateTime modified;
+        QPixmap picture;
+    } noPhoto;
     // The contact the panel shows: its name as listed, for the delete question.
     QString shownName;
     // The search window, open or not: the command toggles it.

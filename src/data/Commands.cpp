@@ -22,6 +22,12 @@ constexpr Command kCommands[] = {
      "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ? "
      "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
      "I"},
+    // Every contact by name with its group, for the list of all groups, which
+    // keeps those of the groups the user sees (cmdListarGrupos) in memory: at
+    // a million contacts, seeking each one's group in the join above costs
+    // more than reading the list.
+    {"cmdListarContactosPorNome",
+     "SELECT ID, Nome, Grupo FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
     {"cmdEditarNome",
      "SELECT TblGrupos.NomeGrupo AS NomeGrupo, TblLista.* FROM TblLista "
      "JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo WHERE TblLista.ID = ?",

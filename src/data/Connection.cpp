@@ -207,7 +207,8 @@ void Connection::open(const QString &path, Mode mode)
     }
 
     // Never SQLITE_OPEN_CREATE for an existing database: a wrong path must not leave a new file behind.
-    int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // No mutex: every call of a connection would lock it, and one thread uses it.
+    int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::CreateNew)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
@@ -242,10 +243,12 @@ void Connection::configure(Mode mode)
         return;
     // A file on read-only media keeps its journal mode; everything else below must succeed.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    // A large book is read whole by the list and the searches: map the file and
-    // keep its pages instead of copying them from the system on every scan.
-    execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; PRAGMA mmap_size = 268435456; "
-            "PRAGMA cache_size = -65536");
+    // The file is read, not mapped: mapped pages of a large book stay resident
+    // after every scan (and the system maps their neighbours too), while the
+    // system's own file cache serves a read nearly as fast. The page cache
+    // holds the name index of a book of 100,000 contacts.
+    execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; PRAGMA mmap_size = 0; "
+            "PRAGMA cache_size = -8192");
 }
 
 void Connection::checkTables() const
@@ -277,7 +280,9 @@ void Connection::checkTables() const
 
 void Connection::close()
 {
-    m_statements.clear(); // finalized before the handle closes
+    // Finalized before the handle closes.
+    m_statements.clear();
+    m_staticStatements.clear();
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -300,6 +305,18 @@ Statement &Connection::statement(const QByteArray &sql, const QString &label)
     auto found = m_statements.find(key);
     if (found == m_statements.end())
         found = m_statements.emplace(key, std::make_unique<Statement>(db, sql, label)).first;
+    return *found->second;
+}
+
+Statement &Connection::statement(const char *staticSql, const char *staticName)
+{
+    sqlite3 *db = requireOpen();
+    auto found = m_staticStatements.find(staticName);
+    if (found == m_staticStatements.end()) {
+        auto statement = std::make_unique<Statement>(
+            db, QByteArray::fromRawData(staticSql, qstrlen(staticSql)), QString::fromLatin1(staticName));
+        found = m_staticStatements.emplace(staticName, std::move(statement)).first;
+    }
     return *found->second;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,7 +64,8 @@ class Statement
 
 // The connection to the database file. It opens only an existing file that
 // holds the program's tables, and never creates or changes anything at a path
-// that does not (CreateNew is for the tools that build a database).
+// that does not (CreateNew is for the tools that build a database). It takes
+// no lock of its own: one thread at a time may use it.
 class Connection
 {
   public:
@@ -85,6 +87,10 @@ class Connection
 
     // Prepared on first use and kept until the connection closes.
     Statement &statement(const QByteArray &sql, const QString &label = QString());
+    // The same for a command whose name and SQL live as long as the program
+    // (the command table): found by the address of its name, so a run copies
+    // and compares no text. Each name has a statement of its own.
+    Statement &statement(const char *staticSql, const char *staticName);
     // Runs SQL without parameters or rows (several statements allowed).
     void execute(const QByteArray &sql);
     qint64 lastInsertId() const;
@@ -99,6 +105,7 @@ class Connection
     sqlite3 *m_db = nullptr;
     QString m_path;
     std::map<QByteArray, std::unique_ptr<Statement>> m_statements;
+    std::unordered_map<const char *, std::unique_ptr<Statement>> m_staticStatements;
 };
 
 // All or nothing: the changes made while it lives are kept only by commit().

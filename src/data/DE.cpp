@@ -157,7 +157,7 @@ Statement &DE::prepared(const char *name, const QStringList &params)
                           .arg(expected)
                           .arg(params.size()));
 
-    Statement &statement = cn.statement(QByteArray(command->sql), QString::fromLatin1(name));
+    Statement &statement = cn.statement(command->sql, command->name);
     bindAll(statement, *command, params); // throws before anything runs
     return statement;
 }

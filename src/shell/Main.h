@@ -172,7 +172,7 @@ class Main : public FormBase<QMainWindow>
     void txtProcura_LostFocus();
     void txtProcura_KeyDown(int key);
 
-    // Photo cache, quick-search index and the routing of mouse, focus and key
+    // Photo caches and the routing of mouse, focus and key
     // events to the handlers above (contacts/MainPainel.h); a child of the window.
     class Painel;
     Painel *m_painel = nullptr;

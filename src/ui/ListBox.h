@@ -46,7 +46,9 @@ class ListBox : public QListView
     void Clear();
 
     int ListCount() const;
-    QString List(int index) const;    // empty outside the list
+    QString List(int index) const; // empty outside the list
+    // The text of a row inside the list, without a copy: for reading many rows.
+    QStringView text(int index) const { return m_model->text(index); }
     qint64 ItemData(int index) const; // 0 outside the list
 
     int ListIndex() const; // -1 when nothing is selected

@@ -1,4 +1,4 @@
-#include "contacts/QuickSearchIndex.h"
+#include "contacts/QuickSearch.h"
 #include "data/Collation.h"
 #include "support/QtPrinters.h"
 
@@ -11,11 +11,10 @@
 
 namespace {
 
-QuickSearchIndex indexOf(const QStringList &names)
+int firstMatch(const QStringList &names, const QString &typed)
 {
-    QuickSearchIndex index;
-    index.build(int(names.size()), [&](int row) { return names.at(row); });
-    return index;
+    return QuickSearch::firstMatch(typed, int(names.size()),
+                                   [&](int row) { return QStringView(names.at(row)); });
 }
 
 // The rule as the list states it: the first row whose first k characters,
@@ -46,8 +45,7 @@ TEST_P(QuickSearchExample, FindsTheFirstNameInListOrderThatBeginsWithTheText)
     const QStringList names = {QStringLiteral("Ana"),     QStringLiteral("Anabela"),
                                QString::fromUtf8("Élia"), QString::fromUtf8("Mário"),
                                QStringLiteral("Marta"),   QStringLiteral("Mateus")};
-    EXPECT_EQ(indexOf(names).firstMatch(QString::fromUtf8(GetParam().typed)), GetParam().row)
-        << GetParam().typed;
+    EXPECT_EQ(firstMatch(names, QString::fromUtf8(GetParam().typed)), GetParam().row) << GetParam().typed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,26 +56,43 @@ INSTANTIATE_TEST_SUITE_P(
                       // Longer than every name: never matches, even when it begins with one.
                       SearchCase{"anabelas", -1}, SearchCase{"ana¦", -1}, SearchCase{"¦", -1}));
 
-TEST(QuickSearchIndex, EmptyListMatchesNothingAndAnUnbuiltIndexSaysSo)
+TEST(QuickSearchOrder, AnEmptyListMatchesNothing)
 {
-    QuickSearchIndex index;
-    EXPECT_FALSE(index.isBuilt());
-    index.build(0, [](int) { return QString(); });
-    EXPECT_TRUE(index.isBuilt());
-    EXPECT_EQ(index.firstMatch(u""), -1);
-    EXPECT_EQ(index.firstMatch(u"a"), -1);
-    index.clear();
-    EXPECT_FALSE(index.isBuilt());
+    EXPECT_EQ(firstMatch({}, QString()), -1);
+    EXPECT_EQ(firstMatch({}, QStringLiteral("a")), -1);
+}
+
+// The search relies on the name order keeping a letter and its upper case
+// together; the few letters that it does not keep together are looked for in
+// both spellings.
+TEST(QuickSearchOrder, EveryLetterSortsWithItsUpperCaseOrHasItsTwinNamed)
+{
+    for (char32_t c = 0x20; c < 0x110000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const char32_t upper = QChar::toUpper(c);
+        if (upper == c)
+            continue;
+        const QString letter = QString::fromUcs4(&c, 1);
+        const QString upperLetter = QString::fromUcs4(&upper, 1);
+        if (compareNames(letter, upperLetter) != 0) {
+            ASSERT_LT(upper, 0x10000u);
+            EXPECT_EQ(QuickSearch::sortsApartFrom(QChar(char16_t(upper))), QChar(char16_t(c)))
+                << std::hex << unsigned(c);
+        }
+    }
 }
 
 // Equal names and names that differ only in accents or case: whatever order
 // the keys take, the answer is the scan's.
-TEST(QuickSearchIndex, AgreesWithTheScanOnARandomBookInCollationOrder)
+TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
 {
     const QStringList syllables = {QStringLiteral("ma"),   QString::fromUtf8("má"), QStringLiteral("MA"),
                                    QStringLiteral("ar"),   QStringLiteral("o"),     QString::fromUtf8("ção"),
                                    QString::fromUtf8("É"), QStringLiteral("e"),     QStringLiteral(" "),
-                                   QString::fromUtf8("ü"), QStringLiteral("Z"),     QStringLiteral("-")};
+                                   QString::fromUtf8("ü"), QStringLiteral("Z"),     QStringLiteral("-"),
+                                   QString::fromUtf8("ı"), QStringLiteral("i"),     QString::fromUtf8("ſ"),
+                                   QStringLiteral("s"),    QString::fromUtf8("𐐀"),  QString::fromUtf8("𐐨")};
     QRandomGenerator random(7);
     QStringList names;
     for (int i = 0; i < 3000; ++i) {
@@ -89,8 +104,6 @@ TEST(QuickSearchIndex, AgreesWithTheScanOnARandomBookInCollationOrder)
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return compareNames(a, b) < 0; });
-    const QuickSearchIndex index = indexOf(names);
-
     for (int i = 0; i < 3000; ++i) {
         const QString &source = names.at(random.bounded(int(names.size())));
         QString typed = source.left(random.bounded(0, int(source.size()) + 2));
@@ -98,7 +111,7 @@ TEST(QuickSearchIndex, AgreesWithTheScanOnARandomBookInCollationOrder)
             typed = typed.toLower();
         else if (random.bounded(2) == 0)
             typed += syllables.at(random.bounded(int(syllables.size())));
-        ASSERT_EQ(index.firstMatch(typed), firstRowByScan(names, typed)) << typed.toStdString();
+        ASSERT_EQ(firstMatch(names, typed), firstRowByScan(names, typed)) << typed.toStdString();
     }
 }
 

@@ -1,0 +1,56 @@
+#include "support/Limits.h"
+
+#include "data/Collation.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+sqlite3 *openBare(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
+        registerTextFunctions(db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + path.toStdString());
+    }
+    return db;
+}
+
+void closeBare(sqlite3 *db)
+{
+    sqlite3_close(db);
+}
+
+int BareModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(names.size());
+}
+
+QVariant BareModel::data(const QModelIndex &index, int role) const
+{
+    return role == Qt::DisplayRole ? QVariant(names[std::size_t(index.row())]) : QVariant();
+}
+
+void BareModel::reset(std::vector<QString> newNames, std::vector<qint64> newIds)
+{
+    beginResetModel();
+    names = std::move(newNames);
+    ids = std::move(newIds);
+    endResetModel();
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+// The quick search of the contact list: the first row whose name begins with
+// a typed text, letter case ignored (accents are not: "má" finds Mário, not
+// Mario). It needs nothing built per list: the list is in the database's name
+// order, in which every name that begins with a text lies in one run, between
+// the text itself and the text followed by U+FFFF (which sorts after every
+// character). Two binary searches find the run, and a walk over it finds the
+// first name that really begins with the text.
+namespace QuickSearch {
+
+// The first row whose name begins with 'typed' (an empty text: row 0); -1 when
+// none does, when the list is empty, or when 'typed' holds a broken bar
+// U+00A6, which never matches. The rows must be in the order of compareNames.
+int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow);
+
+// The letter that upper-cases like 'upper' but sorts apart from it (the
+// dotless i for I), or a null QChar: a typed text is looked for in both
+// spellings at such a letter.
+QChar sortsApartFrom(QChar upper);
+
+} // namespace QuickSearch
