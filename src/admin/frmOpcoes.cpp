@@ -16,6 +16,7 @@
 #include "ui/KeyPreview.h"
 #include "ui/MsgBox.h"
 #include "ui/Timer.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -107,14 +108,6 @@ void clearOptions(std::initializer_list<QRadioButton *> options)
     }
 }
 
-template <typename Widget>
-Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(Twips::rect(left, top, width, height));
-    return widget;
-}
 
 } // namespace
 
@@ -136,7 +129,7 @@ frmOpcoes::frmOpcoes(QWidget *parent) : FormBase<QDialog>(parent)
 
 void frmOpcoes::createControls()
 {
-    tbsOptions = make<TabStrip>(this, "tbsOptions", 105, 120, 5895, 3135);
+    tbsOptions = makeControl<TabStrip>(this, "tbsOptions", 105, 120, 5895, 3135);
     for (int i = 0; i < kPages; ++i)
         tbsOptions->addTab(QString());
     connect(tbsOptions, &TabStrip::Click, this, &frmOpcoes::tbsOptions_Click);
@@ -145,10 +138,10 @@ void frmOpcoes::createControls()
                                     "opcoes_basedados.svg",     "opcoes_arranque.svg", "opcoes_idiomas.svg",
                                     "tb_keyCheckMail.svg",      "opcoes_sons.svg"};
     for (int i = 0; i < kPages; ++i) {
-        QWidget *page = make<QWidget>(this, "picOptions", i == 0 ? 210 : -20000, 720, 5685, 2385);
+        QWidget *page = makeControl<QWidget>(this, "picOptions", i == 0 ? 210 : -20000, 720, 5685, 2385);
         page->setProperty("Index", i);
         page->setEnabled(i == 0);
-        auto *picture = make<QLabel>(page, "imgPagina", 0, 90, 480, 480);
+        auto *picture = makeControl<QLabel>(page, "imgPagina", 0, 90, 480, 480);
         picture->setPixmap(
             QIcon(QStringLiteral(":/icons/") + QLatin1String(pictures[i])).pixmap(Twips::size(480, 480)));
         picOptions[i] = page;
@@ -158,10 +151,10 @@ void frmOpcoes::createControls()
 
     // 1: envelopes, two frames side by side.
     QWidget *page = picOptions[Envelopes];
-    frameRemetente = make<QGroupBox>(page, "frameRemetente", frameLeft, 0, 2475, frameHeight);
-    txtRemetente = make<QPlainTextEdit>(frameRemetente, "txtRemetente", 120, 270, 2235, 1995);
-    frameDestinatario = make<QGroupBox>(page, "frameDestinatario", frameLeft + 2610, 0, 2475, frameHeight);
-    txtDestinatario = make<QPlainTextEdit>(frameDestinatario, "txtDestinatario", 120, 270, 2235, 1995);
+    frameRemetente = makeControl<QGroupBox>(page, "frameRemetente", frameLeft, 0, 2475, frameHeight);
+    txtRemetente = makeControl<QPlainTextEdit>(frameRemetente, "txtRemetente", 120, 270, 2235, 1995);
+    frameDestinatario = makeControl<QGroupBox>(page, "frameDestinatario", frameLeft + 2610, 0, 2475, frameHeight);
+    txtDestinatario = makeControl<QPlainTextEdit>(frameDestinatario, "txtDestinatario", 120, 270, 2235, 1995);
     for (QPlainTextEdit *box : {txtRemetente, txtDestinatario}) {
         box->setTabChangesFocus(true);
         box->installEventFilter(this); // focus arrival
@@ -169,12 +162,12 @@ void frmOpcoes::createControls()
 
     // 2: birthdays.
     page = picOptions[Birthdays];
-    frameAniversarios = make<QGroupBox>(page, "frameAniversarios", frameLeft, 0, frameWidth, frameHeight);
-    Opcao0 = make<QRadioButton>(frameAniversarios, "Opcao0", 180, 300, inner, 285);
-    Opcao1 = make<QRadioButton>(frameAniversarios, "Opcao1", 180, 660, inner, 285);
-    Opcao2 = make<QRadioButton>(frameAniversarios, "Opcao2", 180, 1020, inner, 285);
-    lblDias = make<QLabel>(frameAniversarios, "lblDias", 180, 1590, 1000, 255);
-    comboAniversario = make<ComboBox>(frameAniversarios, "comboAniversario", 1430, 1530, 735, 315);
+    frameAniversarios = makeControl<QGroupBox>(page, "frameAniversarios", frameLeft, 0, frameWidth, frameHeight);
+    Opcao0 = makeControl<QRadioButton>(frameAniversarios, "Opcao0", 180, 300, inner, 285);
+    Opcao1 = makeControl<QRadioButton>(frameAniversarios, "Opcao1", 180, 660, inner, 285);
+    Opcao2 = makeControl<QRadioButton>(frameAniversarios, "Opcao2", 180, 1020, inner, 285);
+    lblDias = makeControl<QLabel>(frameAniversarios, "lblDias", 180, 1590, 1000, 255);
+    comboAniversario = makeControl<ComboBox>(frameAniversarios, "comboAniversario", 1430, 1530, 735, 315);
     comboAniversario->setEditable(true);
     comboAniversario->setInsertPolicy(QComboBox::NoInsert); // Enter presses OK, it adds no entry
     for (const char *days : {"1", "3", "5", "10", "20", "30"})
@@ -182,38 +175,38 @@ void frmOpcoes::createControls()
 
     // 3: memos.
     page = picOptions[Memos];
-    frameMemos = make<QGroupBox>(page, "frameMemos", frameLeft, 0, frameWidth, frameHeight);
-    txtMemo = make<QPlainTextEdit>(frameMemos, "txtMemo", 180, 300, 2655, 1875);
+    frameMemos = makeControl<QGroupBox>(page, "frameMemos", frameLeft, 0, frameWidth, frameHeight);
+    txtMemo = makeControl<QPlainTextEdit>(frameMemos, "txtMemo", 180, 300, 2655, 1875);
     txtMemo->setReadOnly(true);
     txtMemo->setTabChangesFocus(true);
-    cmdFonte = make<QPushButton>(frameMemos, "cmdFonte", 3015, 600, 1890, 375);
-    cmdCor = make<QPushButton>(frameMemos, "cmdCor", 3015, 1140, 1890, 375);
+    cmdFonte = makeControl<QPushButton>(frameMemos, "cmdFonte", 3015, 600, 1890, 375);
+    cmdCor = makeControl<QPushButton>(frameMemos, "cmdCor", 3015, 1140, 1890, 375);
     connect(cmdFonte, &QPushButton::clicked, this, &frmOpcoes::cmdFonte_Click);
     connect(cmdCor, &QPushButton::clicked, this, &frmOpcoes::cmdCor_Click);
 
     // 4: database.
     page = picOptions[Database];
-    FrameBD = make<QGroupBox>(page, "FrameBD", frameLeft, 0, frameWidth, frameHeight);
-    lblBD = make<QLabel>(FrameBD, "lblBD", 180, 360, inner, 255);
-    txtCaminho = make<QLineEdit>(FrameBD, "txtCaminho", 180, 720, inner, 315);
-    cmdProcurar = make<QPushButton>(FrameBD, "cmdProcurar", 3420, 1200, 1485, 375);
+    FrameBD = makeControl<QGroupBox>(page, "FrameBD", frameLeft, 0, frameWidth, frameHeight);
+    lblBD = makeControl<QLabel>(FrameBD, "lblBD", 180, 360, inner, 255);
+    txtCaminho = makeControl<QLineEdit>(FrameBD, "txtCaminho", 180, 720, inner, 315);
+    cmdProcurar = makeControl<QPushButton>(FrameBD, "cmdProcurar", 3420, 1200, 1485, 375);
     connect(cmdProcurar, &QPushButton::clicked, this, &frmOpcoes::cmdProcurar_Click);
 
     // 5: start-up.
     page = picOptions[StartUp];
-    frameArranque = make<QGroupBox>(page, "frameArranque", frameLeft, 0, frameWidth, frameHeight);
-    OpcaoSim = make<QRadioButton>(frameArranque, "OpcaoSim", 180, 300, inner, 285);
-    OpcaoNao = make<QRadioButton>(frameArranque, "OpcaoNao", 180, 660, inner, 285);
-    cbMinimizar = make<QCheckBox>(frameArranque, "cbMinimizar", 180, 1140, inner, 285);
-    cbMessenger = make<QCheckBox>(frameArranque, "cbMessenger", 180, 1500, inner, 285);
+    frameArranque = makeControl<QGroupBox>(page, "frameArranque", frameLeft, 0, frameWidth, frameHeight);
+    OpcaoSim = makeControl<QRadioButton>(frameArranque, "OpcaoSim", 180, 300, inner, 285);
+    OpcaoNao = makeControl<QRadioButton>(frameArranque, "OpcaoNao", 180, 660, inner, 285);
+    cbMinimizar = makeControl<QCheckBox>(frameArranque, "cbMinimizar", 180, 1140, inner, 285);
+    cbMessenger = makeControl<QCheckBox>(frameArranque, "cbMessenger", 180, 1500, inner, 285);
     connect(OpcaoSim, &QRadioButton::clicked, this, &frmOpcoes::OpcaoSim_Click);
     connect(OpcaoNao, &QRadioButton::clicked, this, &frmOpcoes::OpcaoNao_Click);
 
     // 6: languages.
     page = picOptions[Languages];
-    FrameIdiomas = make<QGroupBox>(page, "FrameIdiomas", frameLeft, 0, frameWidth, frameHeight);
-    lblIdioma = make<QLabel>(FrameIdiomas, "lblIdioma", 180, 360, inner, 255);
-    comboIdioma = make<ComboBox>(FrameIdiomas, "comboIdioma", 180, 720, 3000, 315);
+    FrameIdiomas = makeControl<QGroupBox>(page, "FrameIdiomas", frameLeft, 0, frameWidth, frameHeight);
+    lblIdioma = makeControl<QLabel>(FrameIdiomas, "lblIdioma", 180, 360, inner, 255);
+    comboIdioma = makeControl<ComboBox>(FrameIdiomas, "comboIdioma", 180, 720, 3000, 315);
     // It shows the name of a language it does not offer, but takes no typing.
     comboIdioma->setEditable(true);
     comboIdioma->setInsertPolicy(QComboBox::NoInsert);
@@ -227,18 +220,18 @@ void frmOpcoes::createControls()
     // 7: e-mail.
     page = picOptions[EMail];
     FrameMailNotification =
-        make<QGroupBox>(page, "FrameMailNotification", frameLeft, 0, frameWidth, frameHeight);
+        makeControl<QGroupBox>(page, "FrameMailNotification", frameLeft, 0, frameWidth, frameHeight);
     cbActivarMailNotification =
-        make<QCheckBox>(FrameMailNotification, "cbActivarMailNotification", 180, 270, inner, 285);
-    lblMailNotification = make<QLabel>(FrameMailNotification, "lblMailNotification", 180, 660, 2000, 255);
+        makeControl<QCheckBox>(FrameMailNotification, "cbActivarMailNotification", 180, 270, inner, 285);
+    lblMailNotification = makeControl<QLabel>(FrameMailNotification, "lblMailNotification", 180, 660, 2000, 255);
     ComboMailNotification =
-        make<ComboBox>(FrameMailNotification, "ComboMailNotification", 2300, 600, 735, 315);
+        makeControl<ComboBox>(FrameMailNotification, "ComboMailNotification", 2300, 600, 735, 315);
     ComboMailNotification->setEditable(true);
     ComboMailNotification->setInsertPolicy(QComboBox::NoInsert);
     for (const char *minutes : {"5", "10", "15", "30", "60", "120"})
         ComboMailNotification->AddItem(QLatin1String(minutes));
-    lblMinutos = make<QLabel>(FrameMailNotification, "lblMinutos", 3100, 660, 1000, 255);
-    lvEmails = make<QTreeWidget>(FrameMailNotification, "lvEmails", 180, 1230, 3555, 1035);
+    lblMinutos = makeControl<QLabel>(FrameMailNotification, "lblMinutos", 3100, 660, 1000, 255);
+    lvEmails = makeControl<QTreeWidget>(FrameMailNotification, "lvEmails", 180, 1230, 3555, 1035);
     lvEmails->setColumnCount(3);
     lvEmails->setRootIsDecorated(false);
     lvEmails->setUniformRowHeights(true);
@@ -246,9 +239,9 @@ void frmOpcoes::createControls()
     lvEmails->header()->setStretchLastSection(true);
     lvEmails->setColumnWidth(0, Twips::toPixels(480));
     lvEmails->setColumnWidth(1, Twips::toPixels(1695));
-    cmdAdicionar = make<QPushButton>(FrameMailNotification, "cmdAdicionar", 3840, 1230, 1065, 375);
-    cmdEditar = make<QPushButton>(FrameMailNotification, "cmdEditar", 3840, 1695, 495, 375);
-    cmdEliminar = make<QPushButton>(FrameMailNotification, "cmdEliminar", 4410, 1695, 495, 375);
+    cmdAdicionar = makeControl<QPushButton>(FrameMailNotification, "cmdAdicionar", 3840, 1230, 1065, 375);
+    cmdEditar = makeControl<QPushButton>(FrameMailNotification, "cmdEditar", 3840, 1695, 495, 375);
+    cmdEliminar = makeControl<QPushButton>(FrameMailNotification, "cmdEliminar", 4410, 1695, 495, 375);
     cmdEditar->setIcon(QIcon(QStringLiteral(":/icons/tb_editar_contacto.svg")));
     cmdEliminar->setIcon(QIcon(QStringLiteral(":/icons/tb_eliminar_contacto.svg")));
     connect(cbActivarMailNotification, &QCheckBox::clicked, this,
@@ -261,24 +254,24 @@ void frmOpcoes::createControls()
 
     // 8: sounds.
     page = picOptions[Sounds];
-    FrameSons = make<QGroupBox>(page, "FrameSons", frameLeft, 0, frameWidth, frameHeight);
-    lblSons = make<QLabel>(FrameSons, "lblSons", 180, 330, inner, 255);
-    comboEventos = make<ComboBox>(FrameSons, "comboEventos", 180, 660, 3000, 315);
+    FrameSons = makeControl<QGroupBox>(page, "FrameSons", frameLeft, 0, frameWidth, frameHeight);
+    lblSons = makeControl<QLabel>(FrameSons, "lblSons", 180, 330, inner, 255);
+    comboEventos = makeControl<ComboBox>(FrameSons, "comboEventos", 180, 660, 3000, 315);
     comboEventos->AddItem(QString());
     comboEventos->AddItem(QString());
-    txtCaminhoSom = make<QLineEdit>(FrameSons, "txtCaminhoSom", 180, 1140, 4125, 315);
-    cmdPlay = make<QPushButton>(FrameSons, "cmdPlay", 4410, 1110, 495, 375);
+    txtCaminhoSom = makeControl<QLineEdit>(FrameSons, "txtCaminhoSom", 180, 1140, 4125, 315);
+    cmdPlay = makeControl<QPushButton>(FrameSons, "cmdPlay", 4410, 1110, 495, 375);
     cmdPlay->setIcon(QIcon(QStringLiteral(":/icons/som_tocar.svg")));
-    cmdProcurarSom = make<QPushButton>(FrameSons, "cmdProcurarSom", 3420, 1620, 1485, 375);
+    cmdProcurarSom = makeControl<QPushButton>(FrameSons, "cmdProcurarSom", 3420, 1620, 1485, 375);
     connect(comboEventos, &ComboBox::Click, this, &frmOpcoes::comboEventos_Click);
     connect(cmdPlay, &QPushButton::clicked, this, &frmOpcoes::cmdPlay_Click);
     connect(cmdProcurarSom, &QPushButton::clicked, this, &frmOpcoes::cmdProcurarSom_Click);
 
     // Buttons under the tabs.
-    cmdOk = make<QPushButton>(this, "cmdOk", 3690, 3345, 1110, 345);
+    cmdOk = makeControl<QPushButton>(this, "cmdOk", 3690, 3345, 1110, 345);
     cmdOk->setText(QStringLiteral("&Ok"));
     cmdOk->setDefault(true);
-    cmdCancelar = make<QPushButton>(this, "cmdCancelar", 4890, 3345, 1110, 345);
+    cmdCancelar = makeControl<QPushButton>(this, "cmdCancelar", 4890, 3345, 1110, 345);
     cmdCancelar->setAutoDefault(false);
     connect(cmdOk, &QPushButton::clicked, this, &frmOpcoes::cmdOk_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmOpcoes::cmdCancelar_Click);

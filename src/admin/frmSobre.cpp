@@ -7,6 +7,7 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -37,14 +38,6 @@ QString shownAddress(QString address)
     return address;
 }
 
-template <typename Widget>
-Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(Twips::rect(left, top, width, height));
-    return widget;
-}
 
 } // namespace
 
@@ -62,26 +55,26 @@ frmSobre::frmSobre(QWidget *parent) : FormBase<QDialog>(parent)
     setPalette(white);
     setMouseTracking(true);
 
-    picIcon = make<QLabel>(this, "picIcon", 240, 240, 720, 720);
+    picIcon = makeControl<QLabel>(this, "picIcon", 240, 240, 720, 720);
     picIcon->setPixmap(QIcon(QStringLiteral(":/icons/zembra.png")).pixmap(Twips::size(720, 720)));
-    lblPrograma = make<QLabel>(this, "lblPrograma", 1140, 240, 4635, 285);
+    lblPrograma = makeControl<QLabel>(this, "lblPrograma", 1140, 240, 4635, 285);
     QFont bold = lblPrograma->font();
     bold.setBold(true);
     lblPrograma->setFont(bold);
-    lblIdioma = make<QLabel>(this, "lblIdioma", 1140, 570, 4635, 255);
-    lblCompativel = make<QLabel>(this, "lblCompativel", 1140, 840, 4635, 255);
-    lblDesenvolvido = make<QLabel>(this, "lblDesenvolvido", 1140, 1260, 4635, 255);
-    picVarnodesia = make<QLabel>(this, "picVarnodesia", 1140, 1560, 1830, 570);
+    lblIdioma = makeControl<QLabel>(this, "lblIdioma", 1140, 570, 4635, 255);
+    lblCompativel = makeControl<QLabel>(this, "lblCompativel", 1140, 840, 4635, 255);
+    lblDesenvolvido = makeControl<QLabel>(this, "lblDesenvolvido", 1140, 1260, 4635, 255);
+    picVarnodesia = makeControl<QLabel>(this, "picVarnodesia", 1140, 1560, 1830, 570);
     picVarnodesia->setPixmap(QIcon(QStringLiteral(":/icons/fabricante.svg")).pixmap(Twips::size(1800, 540)));
-    lblAutor = make<QLabel>(this, "lblAutor", 1140, 2220, 4635, 255);
-    lblEmail = make<QLabel>(this, "lblEmail", 1140, 2520, 2100, 255);
-    Label3 = make<QLabel>(this, "Label3", 3270, 2520, 120, 255);
+    lblAutor = makeControl<QLabel>(this, "lblAutor", 1140, 2220, 4635, 255);
+    lblEmail = makeControl<QLabel>(this, "lblEmail", 1140, 2520, 2100, 255);
+    Label3 = makeControl<QLabel>(this, "Label3", 3270, 2520, 120, 255);
     Label3->setText(QStringLiteral("|"));
-    lblWebsite = make<QLabel>(this, "lblWebsite", 3420, 2520, 2355, 255);
-    txtAtencao = make<QPlainTextEdit>(this, "txtAtencao", 240, 2940, 5535, 780);
+    lblWebsite = makeControl<QLabel>(this, "lblWebsite", 3420, 2520, 2355, 255);
+    txtAtencao = makeControl<QPlainTextEdit>(this, "txtAtencao", 240, 2940, 5535, 780);
     txtAtencao->setReadOnly(true);
     txtAtencao->setTabChangesFocus(true);
-    cmdOk = make<QPushButton>(this, "cmdOk", 4665, 3885, 1110, 345);
+    cmdOk = makeControl<QPushButton>(this, "cmdOk", 4665, 3885, 1110, 345);
     cmdOk->setText(QStringLiteral("&Ok"));
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &frmSobre::cmdOk_Click);

@@ -5,6 +5,7 @@
 #include "shell/Program.h"
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include <QFrame>
@@ -33,19 +34,14 @@ frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Twips::useDesignFont(this);
 
-    const auto label = [this](QLabel *&member, const char *name, const QRect &geometry) {
-        member = new QLabel(this);
-        member->setObjectName(QString::fromLatin1(name));
-        member->setGeometry(geometry);
-    };
-    label(Label1, "Label1", Twips::rect(0, 120, 4455, 255));
-    label(Label2, "Label2", Twips::rect(120, 600, 4455, 495));
-    label(Label3, "Label3", Twips::rect(240, 1080, 4335, 255));
-    label(Label5, "Label5", Twips::rect(240, 1320, 4335, 255));
-    label(Label4, "Label4", Twips::rect(240, 1560, 4335, 255));
-    label(imgRegistos, "imgRegistos", Twips::rect(80, 1120, 120, 120));
-    label(imgTarefas, "imgTarefas", Twips::rect(80, 1360, 120, 120));
-    label(imgMemos, "imgMemos", Twips::rect(80, 1600, 120, 120));
+    Label1 = makeControl<QLabel>(this, "Label1", 0, 120, 4455, 255);
+    Label2 = makeControl<QLabel>(this, "Label2", 120, 600, 4455, 495);
+    Label3 = makeControl<QLabel>(this, "Label3", 240, 1080, 4335, 255);
+    Label5 = makeControl<QLabel>(this, "Label5", 240, 1320, 4335, 255);
+    Label4 = makeControl<QLabel>(this, "Label4", 240, 1560, 4335, 255);
+    imgRegistos = makeControl<QLabel>(this, "imgRegistos", 80, 1120, 120, 120);
+    imgTarefas = makeControl<QLabel>(this, "imgTarefas", 80, 1360, 120, 120);
+    imgMemos = makeControl<QLabel>(this, "imgMemos", 80, 1600, 120, 120);
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
