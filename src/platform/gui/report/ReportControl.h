@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The report control: every printed, previewed and exported page of the
+// program runs through one of these. A caller sets the members below, then
+// calls setAction(1) (or run()) to run a report with them; one instance serves
+// runs of different templates one after another, and every run reads the
+// members afresh.
+//
+// A template (*.rpt in the program folder) is a small declarative file of
+// ours: page size and margins, a header, a detail block repeated for each
+// selected row, a footer, with {Table.Column} and {param} places. Its blocks
+// are laid out by Qt's text layout and printed with QPrinter.
+//
+// A run that fails (missing template, unreadable database, refused selection,
+// a file that cannot be written, no printer) is reported to the user by a
+// message naming the cause; run() then returns false and lastError() says why.
+class ReportControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Destination { ToWindow = 0, ToPrinter = 1, ToFile = 2 };
+    enum ExportFormat { Text = 2, WordProcessor = 17, Spreadsheet = 25 };
+
+    explicit ReportControl(QObject *parent = nullptr);
+    ~ReportControl() override;
+
+    // Full path of the template.
+    QString ReportFileName;
+
+    // Path of the database the rows are read from; callers give the same text
+    // to both (the data source wins when they differ).
+    QString DataSource;
+    QString DataFiles0;
+
+    // Parameter field i, as "name;text;TRUE". Fields the template does not
+    // use are ignored; places of fields nobody set print empty.
+    void setParameterField(int index, const QString &field);
+    void clearParameterFields();
+
+    // One of three forms, or empty for every row of the template's table:
+    //   {Table.Column}=value          equality on one column
+    //   {Table.Column} IN [id, id...] membership of the column in a list of IDs
+    // Anything else is refused when the report runs. Values are bound, never
+    // pasted into SQL.
+    QString SelectionFormula;
+
+    // "+{Table.Column}": ascending on one column; empty for the table's order.
+    QString SortFields0;
+
+    int Destination = ToWindow;
+    int PrintFileType = WordProcessor; // ExportFormat, for ToFile
+
+    // The preview window.
+    QString WindowTitle;
+    int WindowState = 0; // 2 = maximised
+    bool WindowSwitch1 = false;
+    bool WindowSwitch2 = false;
+    bool WindowSwitch3 = false;
+
+    // Lets the user choose the printer for the next run to the printer.
+    // Returns false when the user cancels (the next run then prints nothing).
+    bool PrinterSelect();
+
+    // Action 1 runs the report with the members as set; other values do nothing.
+    void setAction(int action);
+    bool run();
+    QString lastError() const;
+
+    // Test seam. While set, every run renders to a PDF file at the path the
+    // function gives for the run (in place of the preview window and the
+    // printer), and exports ask no file name: they write to that path.
+    static void setTestOutput(std::function<QString()> pathForNextRun);
+
+private:
+    struct Private;
+    Private *d;
+};
