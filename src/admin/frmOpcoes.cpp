@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOptionButton>
 
 #include <optional>
 
@@ -108,7 +109,6 @@ void clearOptions(std::initializer_list<QRadioButton *> options)
     }
 }
 
-
 } // namespace
 
 frmOpcoes::frmOpcoes(QWidget *parent) : FormBase<QDialog>(parent)
@@ -153,7 +153,8 @@ void frmOpcoes::createControls()
     QWidget *page = picOptions[Envelopes];
     frameRemetente = makeControl<QGroupBox>(page, "frameRemetente", frameLeft, 0, 2475, frameHeight);
     txtRemetente = makeControl<QPlainTextEdit>(frameRemetente, "txtRemetente", 120, 270, 2235, 1995);
-    frameDestinatario = makeControl<QGroupBox>(page, "frameDestinatario", frameLeft + 2610, 0, 2475, frameHeight);
+    frameDestinatario =
+        makeControl<QGroupBox>(page, "frameDestinatario", frameLeft + 2610, 0, 2475, frameHeight);
     txtDestinatario = makeControl<QPlainTextEdit>(frameDestinatario, "txtDestinatario", 120, 270, 2235, 1995);
     for (QPlainTextEdit *box : {txtRemetente, txtDestinatario}) {
         box->setTabChangesFocus(true);
@@ -162,7 +163,8 @@ void frmOpcoes::createControls()
 
     // 2: birthdays.
     page = picOptions[Birthdays];
-    frameAniversarios = makeControl<QGroupBox>(page, "frameAniversarios", frameLeft, 0, frameWidth, frameHeight);
+    frameAniversarios =
+        makeControl<QGroupBox>(page, "frameAniversarios", frameLeft, 0, frameWidth, frameHeight);
     Opcao0 = makeControl<QRadioButton>(frameAniversarios, "Opcao0", 180, 300, inner, 285);
     Opcao1 = makeControl<QRadioButton>(frameAniversarios, "Opcao1", 180, 660, inner, 285);
     Opcao2 = makeControl<QRadioButton>(frameAniversarios, "Opcao2", 180, 1020, inner, 285);
@@ -223,7 +225,8 @@ void frmOpcoes::createControls()
         makeControl<QGroupBox>(page, "FrameMailNotification", frameLeft, 0, frameWidth, frameHeight);
     cbActivarMailNotification =
         makeControl<QCheckBox>(FrameMailNotification, "cbActivarMailNotification", 180, 270, inner, 285);
-    lblMailNotification = makeControl<QLabel>(FrameMailNotification, "lblMailNotification", 180, 660, 2000, 255);
+    lblMailNotification =
+        makeControl<QLabel>(FrameMailNotification, "lblMailNotification", 180, 660, 2000, 255);
     ComboMailNotification =
         makeControl<ComboBox>(FrameMailNotification, "ComboMailNotification", 2300, 600, 735, 315);
     ComboMailNotification->setEditable(true);
@@ -380,6 +383,7 @@ void frmOpcoes::setCaptions()
     // The labels before the two number boxes take the width of their text,
     // and the boxes follow them; a text too long for one line puts the box
     // on the next.
+    wrapBirthdayOptions();
     lblDias->adjustSize();
     lblMailNotification->adjustSize();
     lblMinutos->adjustSize();
@@ -387,6 +391,38 @@ void frmOpcoes::setCaptions()
     lblMinutos->move(ComboMailNotification->geometry().right() + Twips::toPixels(90),
                      ComboMailNotification->y() +
                          (ComboMailNotification->height() - lblMinutos->height()) / 2);
+}
+
+void frmOpcoes::wrapBirthdayOptions()
+{
+    // A radio button's text does not wrap by itself: an option longer than
+    // the frame is broken between words onto more lines, and the options and
+    // the days below move down as far as the extra lines need.
+    QRadioButton *options[] = {Opcao0, Opcao1, Opcao2};
+    const int designTops[] = {300, 660, 1020};
+    QStyleOptionButton look;
+    look.initFrom(Opcao0);
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &look, Opcao0) +
+                          style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &look, Opcao0) + 4;
+    int nextTop = 0;
+    for (int i = 0; i < 3; ++i) {
+        QRadioButton *option = options[i];
+        const int room = frameAniversarios->width() - option->x() - Twips::toPixels(180) - indicator;
+        QStringList lines{QString()};
+        for (const QString &word : option->text().simplified().split(u' ')) {
+            const QString longer = lines.last().isEmpty() ? word : lines.last() + u' ' + word;
+            if (!lines.last().isEmpty() && option->fontMetrics().horizontalAdvance(longer) > room)
+                lines << word;
+            else
+                lines.last() = longer;
+        }
+        option->setText(lines.join(u'\n'));
+        option->resize(frameAniversarios->width() - option->x() - Twips::toPixels(180),
+                       qMax(Twips::toPixels(285), option->sizeHint().height()));
+        option->move(option->x(), qMax(Twips::toPixels(designTops[i]), nextTop));
+        nextTop = option->geometry().bottom() + 1 + Twips::toPixels(75);
+    }
+    lblDias->move(lblDias->x(), qMax(Twips::toPixels(1590), nextTop + Twips::toPixels(150)));
 }
 
 void frmOpcoes::placeComboAfter(QLabel *label, QWidget *combo, int gapTwips, QWidget *after)

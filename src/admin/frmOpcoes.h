@@ -140,6 +140,8 @@ class frmOpcoes : public FormBase<QDialog>
     void createControls();
     void setCaptions();
     void showSettings();
+    // Breaks birthday options too long for the frame onto more lines.
+    void wrapBirthdayOptions();
     // Puts the box after the label, with room for 'after' behind it (when
     // given); on the next line when the label leaves no room.
     void placeComboAfter(QLabel *label, QWidget *combo, int gapTwips, QWidget *after = nullptr);

@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-
 namespace {
 
 // A setting of section "sobre", or the default while it is empty.
@@ -37,7 +36,6 @@ QString shownAddress(QString address)
         address.chop(1);
     return address;
 }
-
 
 } // namespace
 
@@ -109,6 +107,7 @@ void frmSobre::Form_Load()
     txtAtencao->setPlainText(textOrEmpty(214));
     for (QLabel *link : {lblEmail, lblWebsite})
         setLinkLook(link, false);
+    placeLinks();
     picVarnodesia->setFrameShape(QFrame::NoFrame);
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -169,6 +168,19 @@ void frmSobre::picVarnodesia_Click()
 void frmSobre::cmdOk_Click()
 {
     close();
+}
+
+void frmSobre::placeLinks()
+{
+    // The addresses are settings of any length: the separator and the site
+    // follow the mail address's own width rather than fixed places.
+    const int gap = Twips::toPixels(45);
+    lblEmail->resize(lblEmail->fontMetrics().horizontalAdvance(lblEmail->text()) + 2, lblEmail->height());
+    Label3->move(lblEmail->geometry().right() + 1 + gap, Label3->y());
+    Label3->resize(Label3->fontMetrics().horizontalAdvance(Label3->text()) + 2, Label3->height());
+    lblWebsite->move(Label3->geometry().right() + 1 + gap, lblWebsite->y());
+    // The row may reach the window's edge less the margin of the OK button's frame.
+    lblWebsite->resize(qMax(0, width() - Twips::toPixels(120) - lblWebsite->x()), lblWebsite->height());
 }
 
 void frmSobre::setLinkLook(QLabel *link, bool hover)

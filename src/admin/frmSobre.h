@@ -60,4 +60,5 @@ class frmSobre : public FormBase<QDialog>
 
   private:
     void setLinkLook(QLabel *link, bool hover);
+    void placeLinks();
 };

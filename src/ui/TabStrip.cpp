@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 
@@ -43,7 +44,7 @@ void TabStrip::setCurrentIndex(int index)
     if (index < 0 || index >= count())
         return;
     m_current = index;
-    update();
+    layoutTabs(); // the selected tab's row moves next to the pages
     emit Click();
 }
 
@@ -72,8 +73,17 @@ void TabStrip::layoutTabs()
         used += w;
     }
     m_rects.resize(count());
+    m_rows = int(rows.size());
+    // The row holding the selected tab sits next to the pages, the rows after
+    // it above it in turn, so the raised selected tab covers no other tab.
+    int selectedRow = 0;
+    for (int r = 0; r < m_rows; ++r) {
+        if (rows[r].contains(m_current))
+            selectedRow = r;
+    }
     const int height = rowHeight();
-    for (int r = 0; r < rows.size(); ++r) {
+    for (int r = 0; r < m_rows; ++r) {
+        const int shown = m_rows - 1 - (r - selectedRow + m_rows) % m_rows;
         int total = 0;
         for (int i : rows[r])
             total += widths[i];
@@ -84,12 +94,11 @@ void TabStrip::layoutTabs()
             // The last tab takes the rounding, so the row ends at the edge.
             const int share =
                 k + 1 == rows[r].size() ? available - x - widths[i] : extra / int(rows[r].size());
-            const int w = rows.size() > 1 || extra == 0 ? widths[i] + qMax(0, share) : widths[i];
-            m_rects[i] = QRect(x, r * height, w, height);
+            const int w = m_rows > 1 || extra == 0 ? widths[i] + qMax(0, share) : widths[i];
+            m_rects[i] = QRect(x, shown * height, w, height);
             x += w;
         }
     }
-    m_rows = int(rows.size());
     update();
 }
 
@@ -105,20 +114,38 @@ void TabStrip::paintEvent(QPaintEvent *event)
     frame.shape = QTabBar::RoundedNorth;
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
 
+    // The selected tab last, as it reaches over its neighbours' edges.
+    QList<int> order;
     for (int i = 0; i < count(); ++i) {
+        if (i != m_current)
+            order << i;
+    }
+    if (m_current >= 0)
+        order << m_current;
+    for (int i : order) {
         QStyleOptionTab tab;
         tab.initFrom(this);
         tab.rect = m_rects[i];
-        tab.text = m_texts[i];
         tab.shape = QTabBar::RoundedNorth;
         tab.position = QStyleOptionTab::Middle;
         tab.state &= ~QStyle::State_HasFocus;
-        if (i == m_current) {
+        if (i == m_current)
             tab.state |= QStyle::State_Selected;
-            if (hasFocus())
-                tab.state |= QStyle::State_HasFocus;
+        style()->drawControl(QStyle::CE_TabBarTabShape, &tab, &painter, this);
+        // The text is drawn here rather than by the style, whose margins are
+        // wider than the rows of a strip this size leave.
+        QRect textRect = m_rects[i];
+        if (i != m_current)
+            textRect.translate(0, 1);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, m_texts[i]);
+        if (i == m_current && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = textRect.adjusted(3, 3, -3, -2);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
-        style()->drawControl(QStyle::CE_TabBarTab, &tab, &painter, this);
     }
 }
 

@@ -685,6 +685,25 @@ TEST_F(Options, GeometryInTwips)
     EXPECT_EQ(dialog.tbsOptions->rowCount(), 2);
     EXPECT_LE(dialog.tbsOptions->y() + dialog.tbsOptions->rowCount() * dialog.tbsOptions->tabRect(0).height(),
               dialog.picOptions[0]->y());
+    // Whichever tab is selected, its row is the one next to the pages.
+    const int lastRowTop = (dialog.tbsOptions->rowCount() - 1) * dialog.tbsOptions->tabRect(0).height();
+    for (int page = 0; page < frmOpcoes::kPages; ++page) {
+        dialog.tbsOptions->setCurrentIndex(page);
+        EXPECT_EQ(dialog.tbsOptions->tabRect(page).y(), lastRowTop) << "page " << page;
+    }
+    // A birthday option too long for one line wraps, and the next one starts below it.
+    closeOptions();
+    state().IdiomaActual = QStringLiteral("PortuguesPT");
+    frmOpcoes &portuguese = openOptions();
+    const QRadioButton *options[] = {portuguese.Opcao0, portuguese.Opcao1, portuguese.Opcao2};
+    for (const QRadioButton *option : options) {
+        EXPECT_LE(option->sizeHint().width(), option->width()) << option->text().toStdString();
+        EXPECT_LE(option->geometry().right(), portuguese.frameAniversarios->width());
+    }
+    EXPECT_TRUE(portuguese.Opcao0->text().contains(u'\n'));
+    EXPECT_GT(portuguese.Opcao1->y(), portuguese.Opcao0->geometry().bottom());
+    EXPECT_GT(portuguese.Opcao2->y(), portuguese.Opcao1->geometry().bottom());
+    EXPECT_GT(portuguese.lblDias->y(), portuguese.Opcao2->geometry().bottom());
 }
 
 TEST_F(Options, TabOrderOfThePagesAndButtons)

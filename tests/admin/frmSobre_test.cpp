@@ -102,6 +102,22 @@ TEST_F(About, LinksOpenTheirTargetsWhichAreSettings)
                                             QUrl(QStringLiteral("https://maker.example.net"))}));
 }
 
+TEST_F(About, TheSeparatorAndTheSiteFollowTheMailAddressWhateverItsLength)
+{
+    for (const char *address : {"a@example.net", "zembra@varnodesia.example.org"}) {
+        setIni("sobre", "email", QLatin1String(address));
+        openAbout([&](frmSobre &box) {
+            SCOPED_TRACE(address);
+            const int textEnd = box.lblEmail->x() + box.lblEmail->fontMetrics().horizontalAdvance(address);
+            EXPECT_GT(box.Label3->x(), textEnd);
+            EXPECT_GT(box.lblWebsite->x(), box.Label3->geometry().right());
+            EXPECT_GE(box.lblWebsite->width(),
+                      box.lblWebsite->fontMetrics().horizontalAdvance(box.lblWebsite->text()));
+            EXPECT_LE(box.lblWebsite->geometry().right(), box.width());
+        });
+    }
+}
+
 TEST_F(About, LinksKeepTheirHoverLookUntilTheMouseReachesTheBackground)
 {
     openAbout([](frmSobre &box) {
