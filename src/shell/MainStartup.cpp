@@ -75,6 +75,7 @@ void Main::Form_Load()
         },
         // Each field on its own: one that cannot be read leaves only its variable.
         [&] { s.IdiomaActual = config.text(QStringLiteral("Idioma")); },
+        [] { useToolkitTranslations(); },
         [&] { s.VersaoBD = config.text(QStringLiteral("Versao")); },
         [&] { s.RemetenteEnvelope = config.text(QStringLiteral("Remetente")); },
         [&] { s.DestinatarioEnvelope = config.text(QStringLiteral("Destinatario")); },

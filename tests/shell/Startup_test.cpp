@@ -1,10 +1,19 @@
 #include "shell/MainFixture.h"
 #include "shell/UserSettings.h"
+#include "shell/core/Texts.h"
 #include "shell/frmSeleccionarIdioma.h"
+#include "ui/MsgBox.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -602,6 +611,43 @@ TEST_F(Startup, ACaptionWhoseTextIsMissingKeepsItsDesignText)
 
     EXPECT_EQ(window.lblPesquisa->text(), "Pesquisa rápida:");
     EXPECT_EQ(window.lblGrupo->text(), "Group:");
+}
+
+// The Yes button of a real message box, with its mnemonic removed.
+QString yesButtonText()
+{
+    QString text;
+    std::function<void()> answer = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible()) {
+                text = box->button(QMessageBox::Yes)->text().remove(u'&');
+                box->button(QMessageBox::No)->click();
+                return;
+            }
+        }
+        QTimer::singleShot(10, answer); // not shown yet
+    };
+    QTimer::singleShot(0, answer);
+    MsgBox::setTestDouble(false);
+    MsgBox::show(QStringLiteral("?"), MsgBox::YesNo, MsgBox::Question);
+    MsgBox::setTestDouble(true);
+    return text;
+}
+
+TEST_F(Startup, MessageBoxButtonsSpeakTheLanguageOfTheBook)
+{
+    const QDir translations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (translations.entryList({QStringLiteral("qtbase_pt*.qm")}).isEmpty())
+        GTEST_SKIP() << "the toolkit's Portuguese translations are not installed in "
+                     << translations.path().toStdString();
+    sql("UPDATE TblConfig SET Idioma = 'PortuguesPT'");
+    start();
+    EXPECT_EQ(yesButtonText(), "Sim");
+
+    // Back in English the toolkit's own wording returns.
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    useToolkitTranslations();
+    EXPECT_EQ(yesButtonText(), "Yes");
 }
 
 } // namespace

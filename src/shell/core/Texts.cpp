@@ -4,6 +4,13 @@
 #include "data/DbError.h"
 #include "shell/core/SharedState.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
 namespace {
 
 // The interface languages: the text column of each, its name in its own
@@ -69,6 +76,33 @@ QLocale interfaceLocale()
 {
     const Language *language = currentLanguage();
     return language ? QLocale(language->language, language->territory) : QLocale();
+}
+
+void useToolkitTranslations()
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const Language *language = currentLanguage();
+    if (!language || !QCoreApplication::instance())
+        return;
+    const QLocale locale(language->language, language->territory);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        // The same language as spoken in another country (European Portuguese
+        // has no catalogue of its own; the buttons' words are the same).
+        const QString prefix = QStringLiteral("qtbase_") + QLocale::languageToCode(language->language);
+        const QStringList others =
+            QDir(folder).entryList({prefix + QStringLiteral("_*.qm")}, QDir::Files, QDir::Name);
+        if (others.isEmpty() || !translator->load(others.first(), folder))
+            return;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
 }
 
 QString nomeIdioma(const QString &column)

@@ -17,6 +17,12 @@ QString textOrEmpty(int id);
 // the system's locale when the language is not one of the seven.
 QLocale interfaceLocale();
 
+// Puts the toolkit's own texts (the standard buttons of message boxes, the
+// file dialog) in the interface language, in place of those of the language
+// before; English and a language without a translation installed keep them
+// in English.
+void useToolkitTranslations();
+
 // The name of a language column in its own words ("InglesUK" -> "English",
 // "PortuguesBR" -> "Português (Brasil)"); "" for any other text.
 QString nomeIdioma(const QString &column);
