@@ -12,7 +12,6 @@
 
 #include "contacts/ContactPhoto.h"
 #include "contacts/MainPainel.h"
-#include "contacts/QuickSearch.h"
 #include "data/DE.h"
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
@@ -76,8 +75,7 @@ const std::vector<QString> &typedTexts(Main &window)
 
 int search(Main &window, const QString &typed)
 {
-    return QuickSearch::firstMatch(typed, window.ListaNomes->ListCount(),
-                                   [&](int row) { return window.ListaNomes->text(row); });
+    return window.quickSearchRow(typed);
 }
 
 // --- quick search ---
@@ -98,6 +96,16 @@ void BM_QuickSearch_search(benchmark::State &bench)
         slowest = std::max(slowest, double(clock.nsecsElapsed()) / 1000.0);
     }
     bench.counters["slowest_us"] = slowest;
+    // Accented starts, whose runs in the name order hold the unaccented names too.
+    double slowestAccented = 0;
+    for (const char *text : {"Á", "á", "Ó", "Ł", "CÁ", "É", "Ú", "Ş"}) {
+        const QString typed = QString::fromUtf8(text);
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(search(window, typed));
+        slowestAccented = std::max(slowestAccented, double(clock.nsecsElapsed()) / 1000.0);
+    }
+    bench.counters["slowest_accented_us"] = slowestAccented;
 }
 
 // The limit: a binary search on upper-cased keys kept sorted.

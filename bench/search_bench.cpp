@@ -1,101 +1,118 @@
-// The search window at 100,000 contacts: the first press of a name, a notes
-// and a telephone search (query, visibility filter, first hit shown in the
-// main window) and the next hit. Each first press stands next to its limit
-// measured in the same run, the search command's own SQL walked with raw
-// sqlite3 calls into QStrings, and, for notes and telephones, next to what the
-// engine needs for the same rows without the command's ordering and with
-// SQLite's own LIKE ("_engine").
+// The search window at 1,000 to 1,000,000 contacts: the first press of a name,
+// a notes and a telephone search (query, visibility filter, first hit shown in
+// the main window) and the next hit. Each first press stands next to its
+// limit measured in the same run: what the machine needs to find the same
+// hits in the list's order, on a bare connection of its own and without the
+// program's code:
+// - names: the names read in name order from the name index, each compared
+//   byte by byte with the typed text, ASCII letters folded to one case;
+// - notes: the notes read in table order and compared the same way, the hits
+//   then put in the list's order;
+// - telephones: the numbers read in table order, reduced to their digits and
+//   searched for the typed digits, the first in the list's order kept.
+// The telephone search alone (ContactSearch::phoneTable, no window) is
+// measured too. Each figure counts the contacts it went through per second,
+// so a search that grows faster than the book shows it.
 
 #include "contacts/frmProcurar.h"
-#include "data/Commands.h"
-#include "data/DE.h"
-#include "shell/FormServices.h"
+#include "data/ContactSearch.h"
 #include "shell/Main.h"
-#include "shell/core/SharedState.h"
-#include "shell/core/Texts.h"
-#include "support/Seed.h"
-#include "ui/MsgBox.h"
+#include "support/BookWindow.h"
+#include "support/Limits.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr int kContacts = 100000;
-constexpr int kGroups = 20;
-constexpr unsigned kSeed = 42;
+const QString kName = QStringLiteral("silva");
+const QString kNotes = QStringLiteral("fatura enviada");
+const QString kTelephone = QStringLiteral("21 555");
 
-// One book, one main window showing all groups, and the search window, kept for the run.
-struct Book
-{
-    QTemporaryDir folder;
-    std::unique_ptr<Main> main;
-    std::unique_ptr<frmProcurar> window;
-};
+std::unique_ptr<frmProcurar> g_window;
+int g_windowContacts = -1;
 
-Book &book()
+// The search window beside the main window of the book of that size.
+frmProcurar &searchWindow(int contacts)
 {
-    static Book b;
-    if (b.main)
-        return b;
-    makeSeededProgramFolder(b.folder.path(), kContacts, kGroups, kSeed);
-    // No message box may wait for a user during the run.
-    MsgBox::setTestDouble(true);
-    b.main = std::make_unique<Main>();
-    b.main->Load(); // the start-up: all groups listed
-    b.main->show();
-    b.window = std::make_unique<frmProcurar>();
-    b.window->setAttribute(Qt::WA_DeleteOnClose, false);
-    b.window->Load();
-    return b;
+    bookWindow(contacts);
+    if (!g_window || g_windowContacts != contacts) {
+        g_window = std::make_unique<frmProcurar>();
+        g_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        g_window->Load();
+        g_windowContacts = contacts;
+    }
+    return *g_window;
+}
+
+void countContacts(benchmark::State &bench)
+{
+    bench.SetItemsProcessed(int64_t(bench.iterations()) * bench.range(0));
 }
 
 void firstPress(benchmark::State &bench, QRadioButton *frmProcurar::*option, const QString &typed)
 {
-    Book &b = book();
-    (b.window.get()->*option)->click();
-    b.window->txtProcurar->setText(typed);
+    frmProcurar &window = searchWindow(int(bench.range(0)));
+    (window.*option)->click();
+    window.txtProcurar->setText(typed);
     for (auto _ : bench) {
-        b.window->Reset_Pesquisa();
-        b.window->cmdProcurar_Click();
+        window.Reset_Pesquisa();
+        window.cmdProcurar_Click();
     }
-    bench.counters["hits"] = double(b.window->hits().size());
-    bench.counters["phones"] = double(b.window->phoneRows());
+    bench.counters["hits"] = double(std::max<qsizetype>(window.hits().size(), window.phoneRows()));
+    countContacts(bench);
 }
 
 void BM_SearchName(benchmark::State &bench)
 {
-    firstPress(bench, &frmProcurar::opcaoNome, QStringLiteral("silva"));
+    firstPress(bench, &frmProcurar::opcaoNome, kName);
 }
 
 void BM_SearchNotes(benchmark::State &bench)
 {
-    firstPress(bench, &frmProcurar::opcaoObs, QStringLiteral("fatura enviada"));
+    firstPress(bench, &frmProcurar::opcaoObs, kNotes);
 }
 
 void BM_SearchTelephone(benchmark::State &bench)
 {
-    firstPress(bench, &frmProcurar::opcaoTelefone, QStringLiteral("21 555"));
+    firstPress(bench, &frmProcurar::opcaoTelefone, kTelephone);
+}
+
+// The telephone search alone: the table of the hits in the list's order.
+void BM_SearchTelephone_search(benchmark::State &bench)
+{
+    Main &main = bookWindow(int(bench.range(0)));
+    const QByteArray digits = ContactSearch::digitsOf(kTelephone);
+    int hits = 0;
+    for (auto _ : bench) {
+        const ContactSearch::PhoneTable table = ContactSearch::phoneTable(
+            ContactSearch::Mode::Telefone, digits, [&](qint64 id) { return main.rowOfContact(id); });
+        hits = table.size();
+        benchmark::DoNotOptimize(table.scan(0, digits));
+    }
+    bench.counters["hits"] = hits;
+    countContacts(bench);
 }
 
 void nextPress(benchmark::State &bench, QRadioButton *frmProcurar::*option, const QString &typed)
 {
-    Book &b = book();
-    (b.window.get()->*option)->click();
-    b.window->txtProcurar->setText(typed);
-    b.window->cmdProcurar_Click();
+    frmProcurar &window = searchWindow(int(bench.range(0)));
+    (window.*option)->click();
+    window.txtProcurar->setText(typed);
+    window.cmdProcurar_Click();
     for (auto _ : bench) {
-        b.window->cmdProcurar_Click();
+        window.cmdProcurar_Click();
         // Past the last hit the search starts again; that press is not a next hit.
-        if (b.window->hitIndex() < 0 && b.window->phoneRows() == 0) {
+        if (window.hitIndex() < 0 && window.phoneRows() == 0) {
             bench.PauseTiming();
-            b.window->cmdProcurar_Click();
+            window.cmdProcurar_Click();
             bench.ResumeTiming();
         }
     }
@@ -103,100 +120,187 @@ void nextPress(benchmark::State &bench, QRadioButton *frmProcurar::*option, cons
 
 void BM_NextHitName(benchmark::State &bench)
 {
-    nextPress(bench, &frmProcurar::opcaoNome, QStringLiteral("silva"));
+    nextPress(bench, &frmProcurar::opcaoNome, kName);
 }
 
 void BM_NextHitTelephone(benchmark::State &bench)
 {
-    nextPress(bench, &frmProcurar::opcaoTelefone, QStringLiteral("21 555"));
+    nextPress(bench, &frmProcurar::opcaoTelefone, kTelephone);
 }
 
-// The limit: the SQL walked with raw sqlite3 calls into QStrings, on the
-// program's connection (its collation and Unicode like()) or on a plain one.
-void rawWalk(benchmark::State &bench, const char *sql, const QString &parameter, bool plainConnection = false)
+// --- the limits ---
+
+// The list's row of every contact ID (-1: not listed), which the list keeps.
+std::vector<int> listRows(Main &main)
 {
-    book();
-    sqlite3 *db = DE::instance().cn.handle();
-    if (plainConnection)
-        sqlite3_open_v2(DE::instance().cn.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::vector<int> rows;
+    for (int row = 0; row < main.ListaNomes->ListCount(); ++row) {
+        const auto id = std::size_t(main.ListaNomes->ItemData(row));
+        if (id >= rows.size())
+            rows.resize(id + 1, -1);
+        rows[id] = row;
+    }
+    return rows;
+}
+
+int rowOf(const std::vector<int> &rows, qint64 id)
+{
+    return id >= 0 && std::size_t(id) < rows.size() ? rows[std::size_t(id)] : -1;
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// Whether 'text' holds 'folded' (lower-case ASCII), ASCII letters of 'text' folded.
+bool containsFolded(std::string_view text, std::string_view folded)
+{
+    if (folded.empty())
+        return true;
+    for (std::size_t at = 0; at + folded.size() <= text.size(); ++at) {
+        if (foldAscii(text[at]) != folded[0])
+            continue;
+        std::size_t i = 1;
+        while (i < folded.size() && foldAscii(text[at + i]) == folded[i])
+            ++i;
+        if (i == folded.size())
+            return true;
+    }
+    return false;
+}
+
+std::string_view columnText(sqlite3_stmt *stmt, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(stmt, column)))
+                : std::string_view();
+}
+
+// Walks 'sql' on a bare connection once an iteration: 'begin' starts each
+// walk, 'row' gets each row; the hits are counted by 'hits'.
+template <typename Begin, typename Row, typename Hits>
+void walk(benchmark::State &bench, const char *sql, Begin begin, Row row, Hits hits)
+{
+    sqlite3 *db = openBare(bookDatabase(int(bench.range(0))));
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         bench.SkipWithError(sqlite3_errmsg(db));
+        closeBare(db);
         return;
     }
-    const QByteArray pattern = parameter.toUtf8();
-    std::size_t values = 0;
     for (auto _ : bench) {
-        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
-            sqlite3_bind_text(stmt, i, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
-        std::vector<QString> texts;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 1; c < sqlite3_column_count(stmt); ++c)
-                texts.push_back(
-                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                      sqlite3_column_bytes(stmt, c)));
-        }
+        begin();
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            row(stmt);
         sqlite3_reset(stmt);
-        values = texts.size();
-        benchmark::DoNotOptimize(texts);
     }
     sqlite3_finalize(stmt);
-    if (plainConnection)
-        sqlite3_close(db);
-    bench.counters["values"] = double(values);
+    closeBare(db);
+    bench.counters["hits"] = double(hits());
+    countContacts(bench);
 }
 
 void BM_SearchName_limit(benchmark::State &bench)
 {
-    rawWalk(bench, findCommand("cmdProcurarNome")->sql, QStringLiteral("%silva%"));
+    const std::vector<int> rows = listRows(bookWindow(int(bench.range(0))));
+    const std::string typed = kName.toLower().toStdString();
+    std::vector<qint64> hits;
+    walk(
+        bench, "SELECT ID, Nome FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+        [&] { hits.clear(); },
+        [&](sqlite3_stmt *stmt) {
+            const qint64 id = sqlite3_column_int64(stmt, 0);
+            if (containsFolded(columnText(stmt, 1), typed) && rowOf(rows, id) >= 0)
+                hits.push_back(id);
+        },
+        [&] { return hits.size(); });
 }
 
 void BM_SearchNotes_limit(benchmark::State &bench)
 {
-    rawWalk(bench, findCommand("cmdProcurarObs")->sql, QStringLiteral("%fatura enviada%"));
-}
-
-// What the database engine alone needs for the same rows: SQLite's own
-// (ASCII) LIKE without ordering; the window orders nothing itself.
-void BM_SearchNotes_engine(benchmark::State &bench)
-{
-    rawWalk(bench, "SELECT ID, Nome FROM TblLista WHERE Obs LIKE ? ESCAPE '\\'",
-            QStringLiteral("%fatura enviada%"), true);
+    const std::vector<int> rows = listRows(bookWindow(int(bench.range(0))));
+    const std::string typed = kNotes.toLower().toStdString();
+    std::vector<std::pair<int, qint64>> hits;
+    walk(
+        bench, "SELECT ID, Obs FROM TblLista",
+        [&] {
+            std::sort(hits.begin(), hits.end()); // the last walk's hits in the list's order
+            hits.clear();
+        },
+        [&](sqlite3_stmt *stmt) {
+            const qint64 id = sqlite3_column_int64(stmt, 0);
+            const int row = rowOf(rows, id);
+            if (row >= 0 && containsFolded(columnText(stmt, 1), typed))
+                hits.emplace_back(row, id);
+        },
+        [&] { return hits.size(); });
 }
 
 void BM_SearchTelephone_limit(benchmark::State &bench)
 {
-    rawWalk(bench, findCommand("cmdProcurarTelefone")->sql, QString());
-}
-
-void BM_SearchTelephone_engine(benchmark::State &bench)
-{
-    rawWalk(bench, "SELECT ID, Telefone1, Telefone2 FROM TblLista", QString(), true);
+    const std::vector<int> rows = listRows(bookWindow(int(bench.range(0))));
+    const std::string digits = ContactSearch::digitsOf(kTelephone).toStdString();
+    std::string numbers;
+    int firstRow = -1;
+    std::size_t hits = 0;
+    walk(
+        bench, "SELECT ID, Telefone1, Telefone2 FROM TblLista",
+        [&] {
+            benchmark::DoNotOptimize(firstRow);
+            firstRow = -1;
+            hits = 0;
+        },
+        [&](sqlite3_stmt *stmt) {
+            numbers.clear();
+            for (const int column : {1, 2}) {
+                for (const char c : columnText(stmt, column)) {
+                    if (c >= '0' && c <= '9')
+                        numbers.push_back(c);
+                }
+                numbers.push_back('|');
+            }
+            if (numbers.find(digits) == std::string::npos)
+                return;
+            const int row = rowOf(rows, sqlite3_column_int64(stmt, 0));
+            if (row < 0)
+                return;
+            ++hits;
+            if (firstRow < 0 || row < firstRow)
+                firstRow = row;
+        },
+        [&] { return hits; });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::RegisterBenchmark("SearchName", BM_SearchName)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchName_limit", BM_SearchName_limit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchNotes", BM_SearchNotes)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchNotes_limit", BM_SearchNotes_limit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchNotes_engine", BM_SearchNotes_engine)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchTelephone", BM_SearchTelephone)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchTelephone_limit", BM_SearchTelephone_limit)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SearchTelephone_engine", BM_SearchTelephone_engine)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("NextHitName", BM_NextHitName)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("NextHitTelephone", BM_NextHitTelephone)->Unit(benchmark::kMillisecond);
+    using Function = void (*)(benchmark::State &);
+    const std::pair<const char *, Function> measurements[] = {
+        {"SearchName", BM_SearchName},
+        {"SearchName_limit", BM_SearchName_limit},
+        {"SearchNotes", BM_SearchNotes},
+        {"SearchNotes_limit", BM_SearchNotes_limit},
+        {"SearchTelephone", BM_SearchTelephone},
+        {"SearchTelephone_search", BM_SearchTelephone_search},
+        {"SearchTelephone_limit", BM_SearchTelephone_limit},
+        {"NextHitName", BM_NextHitName},
+        {"NextHitTelephone", BM_NextHitTelephone},
+    };
+    // Each measurement right beside its limit, size by size.
+    for (const int contacts : {1000, 10000, 100000, 1000000}) {
+        for (const auto &[name, function] : measurements)
+            benchmark::RegisterBenchmark(name, function)->Arg(contacts)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    book().window.reset();
-    book().main.reset();
-    DE::reset();
+    // Every window and the connection go before the application does.
+    g_window.reset();
+    closeBookWindow();
     return 0;
 }

@@ -149,14 +149,19 @@ void Main::Website_Click()
 
 // --- quick search ---
 
+int Main::quickSearchRow(QStringView typed) const
+{
+    return QuickSearch::firstMatch(
+        typed, ListaNomes->ListCount(), [this](int row) { return ListaNomes->text(row); }, m_searchKeys);
+}
+
 void Main::txtProcura_Change()
 {
     if (ListaNomes->ListCount() == 0) {
         MsgBox::show(textOrEmpty(2), MsgBox::OK, MsgBox::NoIcon);
         return;
     }
-    const int row = QuickSearch::firstMatch(txtProcura->text(), ListaNomes->ListCount(),
-                                            [this](int row) { return ListaNomes->text(row); });
+    const int row = quickSearchRow(txtProcura->text());
     if (row >= 0)
         ListaNomes->setListIndex(row);
 }

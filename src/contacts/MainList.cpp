@@ -71,8 +71,10 @@ void Main::Carregar_Tabela()
     // reload, and only the ID and the name are kept.
     QVector<QString> names;
     QVector<qint64> ids;
+    QuickSearch::Keys keys;
     names.reserve(previousCount);
     ids.reserve(previousCount);
+    keys.reserve(std::size_t(previousCount));
     int idColumn = -1;
     int nameColumn = -1;
     int groupColumn = -1;
@@ -80,6 +82,7 @@ void Main::Carregar_Tabela()
         ids.append(row.integer(idColumn));
         // A name stored as NULL is listed as an empty entry.
         names.append(QString::fromUtf8(row.utf8(nameColumn)));
+        keys.push_back(QuickSearch::keyOf(names.constLast()));
     };
     const auto findColumns = [&](const RowReader &row) {
         if (idColumn < 0) {
@@ -104,6 +107,7 @@ void Main::Carregar_Tabela()
         });
     }
     ListaNomes2.assign(ids);
+    m_searchKeys = std::move(keys);
     ListaNomes->setItems(std::move(names), std::move(ids));
 
     showNoPhoto();
@@ -129,6 +133,7 @@ void Main::Limpar_Dados()
 {
     ListaNomes->Clear();
     ListaNomes2.clear();
+    m_searchKeys.clear();
     limparPainel();
 }
 

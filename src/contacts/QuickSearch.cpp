@@ -4,6 +4,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <utility>
 
 namespace QuickSearch {
@@ -51,12 +52,27 @@ bool beginsWith(QStringView name, QStringView upper)
     return true;
 }
 
+constexpr qsizetype kKeyUnits = 4;
+
+// Puts a unit at its place in a key: the first unit in the highest bits.
+void putUnit(quint64 &key, qsizetype at, char16_t unit)
+{
+    if (at < kKeyUnits)
+        key |= quint64(unit) << (16 * (kKeyUnits - 1 - at));
+}
+
 class Search
 {
   public:
-    Search(QStringView upper, const std::function<QStringView(int)> &nameOfRow)
-        : m_upper(upper), m_nameOfRow(nameOfRow)
+    Search(QStringView upper, const std::function<QStringView(int)> &nameOfRow, const Keys *keys)
+        : m_upper(upper), m_nameOfRow(nameOfRow), m_keys(keys)
     {
+        // The typed text is upper-cased already; a name's key holds its upper
+        // case, so a name that begins with the text has these units in its key.
+        const qsizetype units = std::min(upper.size(), kKeyUnits);
+        for (qsizetype i = 0; i < units; ++i)
+            putUnit(m_want, i, upper[i].unicode());
+        m_mask = ~quint64(0) << (16 * (kKeyUnits - units));
     }
 
     // Narrows [from, to), the rows that begin with spelling[0, done) in the
@@ -75,7 +91,8 @@ class Search
             if (key.back().isHighSurrogate())
                 key.chop(1);
             const auto [first, last] = run(key, from, to);
-            for (int row = first; row < last && (m_best < 0 || row < m_best); ++row) {
+            const int end = m_best < 0 ? last : std::min(last, m_best);
+            for (int row = nextKeyMatch(first, end); row < end; row = nextKeyMatch(row + 1, end)) {
                 if (beginsWith(m_nameOfRow(row), m_upper)) {
                     m_best = row;
                     break;
@@ -94,6 +111,28 @@ class Search
     int best() const { return m_best; }
 
   private:
+    // The first row of [from, end) whose key may begin with the text (every
+    // row when there are no keys); 'end' when there is none.
+    int nextKeyMatch(int from, int end) const
+    {
+        if (!m_keys)
+            return from;
+        const quint64 *keys = m_keys->data();
+        // Eight keys at a time without a branch each, which the compiler can
+        // turn into vector instructions.
+        while (from + 8 <= end) {
+            bool any = false;
+            for (int i = 0; i < 8; ++i)
+                any |= (keys[from + i] & m_mask) == m_want;
+            if (any)
+                break;
+            from += 8;
+        }
+        while (from < end && (keys[from] & m_mask) != m_want)
+            ++from;
+        return from;
+    }
+
     // The first row of [from, to) that does not sort before 'text'.
     int lowerBound(int from, int to, QStringView text) const
     {
@@ -117,6 +156,9 @@ class Search
 
     QStringView m_upper;
     const std::function<QStringView(int)> &m_nameOfRow;
+    const Keys *m_keys;
+    quint64 m_want = 0;
+    quint64 m_mask = 0;
     int m_best = -1;
 };
 
@@ -139,7 +181,9 @@ QChar sortsApartFrom(QChar upper)
     }
 }
 
-int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow)
+namespace {
+
+int find(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow, const Keys *keys)
 {
     if (rows <= 0 || typed.contains(QChar(0x00A6)))
         return -1;
@@ -147,9 +191,42 @@ int firstMatch(QStringView typed, int rows, const std::function<QStringView(int 
         return 0;
     const QString upper = upperOf(typed);
     QString spelling = upper;
-    Search search(upper, nameOfRow);
+    Search search(upper, nameOfRow, keys);
     search.walk(spelling, 0, 0, rows);
     return search.best();
+}
+
+} // namespace
+
+int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow)
+{
+    return find(typed, rows, nameOfRow, nullptr);
+}
+
+int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow,
+               const Keys &keys)
+{
+    return find(typed, rows, nameOfRow, keys.size() == std::size_t(qMax(rows, 0)) ? &keys : nullptr);
+}
+
+quint64 keyOf(QStringView name)
+{
+    // Upper-cased as the typed text is (upperOf), without building a string:
+    // a pair that the fourth unit cuts is upper-cased whole.
+    quint64 key = 0;
+    const qsizetype units = std::min(name.size(), kKeyUnits);
+    for (qsizetype i = 0; i < units; ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            const char32_t u = QChar::toUpper(QChar::surrogateToUcs4(c, name[i + 1]));
+            putUnit(key, i, QChar::highSurrogate(u));
+            putUnit(key, i + 1, QChar::lowSurrogate(u));
+            ++i;
+        } else {
+            putUnit(key, i, c.toUpper().unicode());
+        }
+    }
+    return key;
 }
 
 } // namespace QuickSearch

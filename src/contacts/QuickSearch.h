@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <vector>
 
 // The quick search of the contact list: the first row whose name begins with
 // a typed text, letter case ignored (accents are not: "má" finds Mário, not
@@ -18,6 +19,19 @@ namespace QuickSearch {
 // none does, when the list is empty, or when 'typed' holds a broken bar
 // U+00A6, which never matches. The rows must be in the order of compareNames.
 int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow);
+
+// A name's first four UTF-16 units upper-cased, packed in one integer (0 past
+// the name's end). With the keys of all rows kept beside the list, the walk
+// over a run reads one integer a row instead of the name: a run can hold most
+// of the book (every A for a typed Á), since accents sort apart only after
+// the letters.
+quint64 keyOf(QStringView name);
+using Keys = std::vector<quint64>;
+
+// The same search with the rows' keys (keyOf of each row's name, as many as
+// rows; keys of another length are not used).
+int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow,
+               const Keys &keys);
 
 // The letter that upper-cases like 'upper' but sorts apart from it (the
 // dotless i for I), or a null QChar: a typed text is looked for in both

@@ -173,7 +173,8 @@ void frmProcurar::newSearch()
         if (!option->isChecked())
             continue;
         if (ContactSearch::isNumberMode(mode)) {
-            m_phones = ContactSearch::phoneTable(mode, [main](qint64 id) { return main->rowOfContact(id); });
+            m_phones = ContactSearch::phoneTable(mode, ContactSearch::digitsOf(txtProcurar->text()),
+                                                 [main](qint64 id) { return main->rowOfContact(id); });
             numberScan();
         } else {
             textSearch(mode);

@@ -21,12 +21,12 @@ void appendDigits(QByteArray &digits, QByteArrayView utf8)
 // place. Places are distinct rows of one list, so each goes into its slot.
 QVector<int> byPlace(const QVector<int> &places)
 {
-    QVector<int> byListRow;
-    for (int item = 0; item < places.size(); ++item) {
-        if (places[item] >= byListRow.size())
-            byListRow.resize(places[item] + 1, -1);
+    int rows = 0;
+    for (const int place : places)
+        rows = qMax(rows, place + 1);
+    QVector<int> byListRow(rows, -1);
+    for (int item = 0; item < places.size(); ++item)
         byListRow[places[item]] = item;
-    }
     QVector<int> order;
     order.reserve(places.size());
     for (const int item : byListRow) {
@@ -34,6 +34,13 @@ QVector<int> byPlace(const QVector<int> &places)
             order.append(item);
     }
     return order;
+}
+
+// Digits never contain the separator, so a match never spans two numbers;
+// no digits at all match at the start of the first number.
+bool containsDigits(QByteArrayView numbers, QByteArrayView digits)
+{
+    return numbers.indexOf(digits) >= 0;
 }
 
 } // namespace
@@ -115,17 +122,6 @@ void PhoneTable::append(qint64 id, QByteArrayView numbers)
     m_ends.append(int(m_digits.size()));
 }
 
-QByteArray &PhoneTable::startRow(qint64 id)
-{
-    m_ids.append(id);
-    return m_digits;
-}
-
-void PhoneTable::endRow()
-{
-    m_ends.append(int(m_digits.size()));
-}
-
 void PhoneTable::clear()
 {
     m_ids.clear();
@@ -135,16 +131,14 @@ void PhoneTable::clear()
 
 int PhoneTable::scan(int start, QByteArrayView digits) const
 {
-    // Digits never contain the separator, so a match never spans two numbers;
-    // no digits at all match at the start of the first number.
     for (int row = qMax(start, 0); row < size(); ++row) {
-        if (numbers(row).indexOf(digits) >= 0)
+        if (containsDigits(numbers(row), digits))
             return row;
     }
     return -1;
 }
 
-PhoneTable phoneTable(Mode mode, const Place &place)
+PhoneTable phoneTable(Mode mode, QByteArrayView digits, const Place &place)
 {
     const char *command = nullptr;
     std::vector<const char *> fields;
@@ -165,11 +159,13 @@ PhoneTable phoneTable(Mode mode, const Place &place)
         return {};
     }
     // Every contact's row is read in place, in the order it comes, which is
-    // quick; the rows are put in the list's order afterwards.
+    // quick; only the listed contacts with a matching number are kept, and put
+    // in the list's order afterwards.
     PhoneTable found;
     QVector<int> places;
     QVector<int> columns;
     int idColumn = -1;
+    QByteArray numbers;
     DE::instance().forEachRow(command, {}, [&](const RowReader &row) {
         if (idColumn < 0) {
             idColumn = row.column("ID");
@@ -178,16 +174,18 @@ PhoneTable phoneTable(Mode mode, const Place &place)
         }
         if (row.isNull(idColumn))
             return;
-        const qint64 id = row.integer(idColumn);
-        const int listRow = place(id);
-        if (listRow < 0)
-            return;
-        QByteArray &numbers = found.startRow(id);
+        numbers.clear();
         for (const int column : columns) {
             appendDigits(numbers, row.utf8(column));
             numbers.append('|');
         }
-        found.endRow();
+        if (!containsDigits(numbers, digits))
+            return;
+        const qint64 id = row.integer(idColumn);
+        const int listRow = place(id);
+        if (listRow < 0)
+            return;
+        found.append(id, numbers);
         places.append(listRow);
     });
     PhoneTable table;

@@ -27,7 +27,7 @@ using Place = std::function<int(qint64 id)>;
 QVector<qint64> findText(Mode mode, const QString &typed, const Place &place);
 
 // The numbers of a number search, reduced to their digits, one row per
-// contact. Kept in one block, since a search holds a row for every contact.
+// contact. Kept in one block, since a search may hold a row for every contact.
 class PhoneTable
 {
   public:
@@ -39,9 +39,6 @@ class PhoneTable
 
     void reserve(int rows, int digits);
     void append(qint64 id, QByteArrayView numbers);
-    // A row built in place: append its numbers to the returned block, then endRow().
-    QByteArray &startRow(qint64 id);
-    void endRow();
     qsizetype digitCount() const { return m_digits.size(); }
     void clear();
 
@@ -55,9 +52,10 @@ class PhoneTable
     QByteArray m_digits;
 };
 
-// The numbers of the mode for every listed contact: telephone 1 and 2; fax;
-// mobile 1, 2 and 3. A text mode gives no rows.
-PhoneTable phoneTable(Mode mode, const Place &place);
+// The numbers of the mode of every listed contact with a number that contains
+// the digits (no digits: every listed contact), in the list's order:
+// telephone 1 and 2; fax; mobile 1, 2 and 3. A text mode gives no rows.
+PhoneTable phoneTable(Mode mode, QByteArrayView digits, const Place &place);
 
 // The digits of the text, in their order; every other character dropped.
 QByteArray digitsOf(QStringView text);

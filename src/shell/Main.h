@@ -2,6 +2,7 @@
 
 #include "platform/gui/Tray.h"
 #include "contacts/ContactRows.h"
+#include "contacts/QuickSearch.h"
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
 #include "ui/ListBox.h"
@@ -58,6 +59,9 @@ class Main : public FormBase<QMainWindow>
     void selectContactById(qint64 id);
     // Row of ListaNomes holding the contact; -1 when it is not listed.
     int rowOfContact(qint64 id) const;
+    // The quick search: the first row of ListaNomes whose name begins with
+    // the text, case ignored; -1 when none does.
+    int quickSearchRow(QStringView typed) const;
     void ComboGrupos_Click();
 
     // --- tray and hiding (shell/MainTray.cpp) ---
@@ -370,6 +374,8 @@ class Main : public FormBase<QMainWindow>
     // Locked while minimised on a desktop without a notification area.
     bool m_bloqueadaMinimizada = false;
     std::exception_ptr m_listFailure; // ... but fails the start-up step that loaded it
+    // The quick search's key of every row of ListaNomes, made by the reload.
+    QuickSearch::Keys m_searchKeys;
 
     // Per icon owner: a message that arrives while the previous one of the
     // same owner is still being handled (its menu is open) is ignored.

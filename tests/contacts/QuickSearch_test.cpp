@@ -17,6 +17,20 @@ int firstMatch(const QStringList &names, const QString &typed)
                                    [&](int row) { return QStringView(names.at(row)); });
 }
 
+QuickSearch::Keys keysOf(const QStringList &names)
+{
+    QuickSearch::Keys keys;
+    for (const QString &name : names)
+        keys.push_back(QuickSearch::keyOf(name));
+    return keys;
+}
+
+int firstMatchByKeys(const QStringList &names, const QuickSearch::Keys &keys, const QString &typed)
+{
+    return QuickSearch::firstMatch(
+        typed, int(names.size()), [&](int row) { return QStringView(names.at(row)); }, keys);
+}
+
 // The rule as the list states it: the first row whose first k characters,
 // upper-cased, equal the typed text upper-cased.
 int firstRowByScan(const QStringList &names, const QString &typed)
@@ -45,7 +59,11 @@ TEST_P(QuickSearchExample, FindsTheFirstNameInListOrderThatBeginsWithTheText)
     const QStringList names = {QStringLiteral("Ana"),     QStringLiteral("Anabela"),
                                QString::fromUtf8("Élia"), QString::fromUtf8("Mário"),
                                QStringLiteral("Marta"),   QStringLiteral("Mateus")};
-    EXPECT_EQ(firstMatch(names, QString::fromUtf8(GetParam().typed)), GetParam().row) << GetParam().typed;
+    const QString typed = QString::fromUtf8(GetParam().typed);
+    EXPECT_EQ(firstMatch(names, typed), GetParam().row) << GetParam().typed;
+    EXPECT_EQ(firstMatchByKeys(names, keysOf(names), typed), GetParam().row) << GetParam().typed;
+    // Keys of another list (one row short) are not trusted.
+    EXPECT_EQ(firstMatchByKeys(names, keysOf(names.mid(1)), typed), GetParam().row) << GetParam().typed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,6 +101,17 @@ TEST(QuickSearchOrder, EveryLetterSortsWithItsUpperCaseOrHasItsTwinNamed)
     }
 }
 
+// A name's key holds its upper case and is compared with the typed text's
+// upper case, which matches a name character that equals it only when upper
+// case changes no upper-case letter.
+TEST(QuickSearchOrder, UpperCaseOfAnUpperCaseLetterIsTheLetter)
+{
+    for (char32_t c = 0; c < 0x110000; ++c) {
+        const char32_t upper = QChar::toUpper(c);
+        ASSERT_EQ(QChar::toUpper(upper), upper) << std::hex << unsigned(c);
+    }
+}
+
 // Equal names and names that differ only in accents or case: whatever order
 // the keys take, the answer is the scan's.
 TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
@@ -104,6 +133,7 @@ TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return compareNames(a, b) < 0; });
+    const QuickSearch::Keys keys = keysOf(names);
     for (int i = 0; i < 3000; ++i) {
         const QString &source = names.at(random.bounded(int(names.size())));
         QString typed = source.left(random.bounded(0, int(source.size()) + 2));
@@ -111,7 +141,9 @@ TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
             typed = typed.toLower();
         else if (random.bounded(2) == 0)
             typed += syllables.at(random.bounded(int(syllables.size())));
-        ASSERT_EQ(firstMatch(names, typed), firstRowByScan(names, typed)) << typed.toStdString();
+        const int expected = firstRowByScan(names, typed);
+        ASSERT_EQ(firstMatch(names, typed), expected) << typed.toStdString();
+        ASSERT_EQ(firstMatchByKeys(names, keys, typed), expected) << typed.toStdString();
     }
 }
 
