@@ -13,7 +13,10 @@ sqlite3 *openBare(const QString &path)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK ||
-        registerTextFunctions(db) != SQLITE_OK) {
+        registerTextFunctions(db) != SQLITE_OK ||
+        // The program's page cache, so that a limit never reads again pages
+        // the program may keep.
+        sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw std::runtime_error("cannot open " + path.toStdString());
     }

@@ -11,7 +11,7 @@ struct sqlite3;
 // needs for the same work, independent of the program's own code paths.
 
 // A connection of its own to the database, as bare as SQLite gives it: read
-// only, no mutex, default cache, no memory map; only the name collation is
+// only, no mutex, the program's page cache, no memory map; only the name collation is
 // registered, so that statements naming it can be prepared (reading an index
 // in that order never calls it). Closed by closeBare().
 sqlite3 *openBare(const QString &path);

@@ -33,15 +33,39 @@ QPixmap noPhotoPicture(Main::Painel &painel, const QString &path)
     return cache.picture;
 }
 
-// The IDs of the shared groups and the user's own, in ascending order.
-std::vector<qint64> visibleGroups(const QString &user)
+// The shared groups and the user's own. A book passes through contains() on
+// every reload, so group IDs (autonumbers, few) are looked up as flags by ID;
+// IDs beyond the flags' reach by binary search.
+class VisibleGroups
 {
-    std::vector<qint64> groups;
-    DE::instance().forEachRow("cmdListarGrupos", {user},
-                              [&](const RowReader &row) { groups.push_back(row.integer(row.column("ID"))); });
-    std::sort(groups.begin(), groups.end());
-    return groups;
-}
+  public:
+    explicit VisibleGroups(const QString &user)
+    {
+        DE::instance().forEachRow("cmdListarIdsGrupos", {user}, [&](const RowReader &row) {
+            const qint64 id = row.integer(row.column("ID"));
+            if (id >= 0 && id < kMostFlags) {
+                if (id >= qint64(m_flags.size()))
+                    m_flags.resize(std::size_t(id) + 1, 0);
+                m_flags[std::size_t(id)] = 1;
+            } else {
+                m_others.push_back(id);
+            }
+        });
+        std::sort(m_others.begin(), m_others.end());
+    }
+
+    bool contains(qint64 id) const
+    {
+        if (id >= 0 && id < qint64(m_flags.size()))
+            return m_flags[std::size_t(id)];
+        return id >= kMostFlags && std::binary_search(m_others.begin(), m_others.end(), id);
+    }
+
+  private:
+    static constexpr qint64 kMostFlags = 1 << 20;
+    std::vector<char> m_flags;
+    std::vector<qint64> m_others;
+};
 
 } // namespace
 
@@ -94,10 +118,10 @@ void Main::Carregar_Tabela()
     if (s.GrupoSeleccionado == QLatin1String("0")) {
         // The whole book by name, each contact kept when its group is one the
         // user sees (which also leaves out a contact whose group is gone).
-        const std::vector<qint64> groups = visibleGroups(s.IDUtilizador);
+        const VisibleGroups groups(s.IDUtilizador);
         DE::instance().forEachRow("cmdListarContactosPorNome", {}, [&](const RowReader &row) {
             findColumns(row);
-            if (std::binary_search(groups.begin(), groups.end(), row.integer(groupColumn)))
+            if (groups.contains(row.integer(groupColumn)))
                 keep(row);
         });
     } else {

@@ -12,6 +12,7 @@
 
 #include <QIcon>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 // The detail panel: the shown contact's fields in a two-column grid that
 // closes up over empty fields, its birthday and age, presence and photo.
@@ -238,12 +239,16 @@ void Main::limparPainel()
     for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
                            txtAniversario, txtIdade, txtEmail1, txtEmail2, txtWebsite, txtGrupo}) {
         const QSignalBlocker quiet(box); // clearing runs none of the boxes' handlers
-        box->clear();
+        if (!box->text().isEmpty())
+            box->clear();
         box->hide();
     }
+    // An empty document is left as it is: clearing one lays it out anew,
+    // and every reload of the list comes through here.
     for (QPlainTextEdit *box : {txtMorada, txtObs}) {
         const QSignalBlocker quiet(box);
-        box->clear();
+        if (!box->document()->isEmpty())
+            box->clear();
         box->hide();
     }
     for (QLabel *icon :

@@ -223,7 +223,11 @@ quint64 keyOf(QStringView name)
             putUnit(key, i + 1, QChar::lowSurrogate(u));
             ++i;
         } else {
-            putUnit(key, i, c.toUpper().unicode());
+            const char16_t unit = c.unicode();
+            // Most names are mostly ASCII, whose upper case needs no table.
+            putUnit(key, i,
+                    unit < 0x80 ? char16_t(unit >= u'a' && unit <= u'z' ? unit - 0x20 : unit)
+                                : c.toUpper().unicode());
         }
     }
     return key;

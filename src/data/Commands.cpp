@@ -23,7 +23,7 @@ constexpr Command kCommands[] = {
      "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
      "I"},
     // Every contact by name with its group, for the list of all groups, which
-    // keeps those of the groups the user sees (cmdListarGrupos) in memory: at
+    // keeps those of the groups the user sees (cmdListarIdsGrupos) in memory: at
     // a million contacts, seeking each one's group in the join above costs
     // more than reading the list.
     {"cmdListarContactosPorNome",
@@ -88,6 +88,8 @@ constexpr Command kCommands[] = {
      "SELECT * FROM TblGrupos WHERE IdUtilizador = 0 OR IdUtilizador = ? "
      "ORDER BY NomeGrupo COLLATE NOCASE_UNICODE, ID",
      "I"},
+    // The same groups' IDs alone, in no order, for the contact list's reload.
+    {"cmdListarIdsGrupos", "SELECT ID FROM TblGrupos WHERE IdUtilizador = 0 OR IdUtilizador = ?", "I"},
     {"cmdVerGrupo", "SELECT * FROM TblGrupos WHERE ID = ?", "I"},
     {"cmdVerIDGrupo",
      "SELECT * FROM TblGrupos WHERE NomeGrupo = ?1 COLLATE NOCASE_UNICODE ORDER BY NomeGrupo = ?1 DESC, ID",

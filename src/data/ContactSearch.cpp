@@ -11,10 +11,15 @@ namespace {
 // Digits are the same bytes in UTF-8, and no other character holds such a byte.
 void appendDigits(QByteArray &digits, QByteArrayView utf8)
 {
+    // Written through a pointer: a whole book passes through here.
+    const qsizetype start = digits.size();
+    digits.resize(start + utf8.size());
+    char *out = digits.data() + start;
     for (const char c : utf8) {
         if (c >= '0' && c <= '9')
-            digits.append(c);
+            *out++ = c;
     }
+    digits.resize(out - digits.constData());
 }
 
 // The order in which to take items whose places in the list are given: by
@@ -174,7 +179,7 @@ PhoneTable phoneTable(Mode mode, QByteArrayView digits, const Place &place)
         }
         if (row.isNull(idColumn))
             return;
-        numbers.clear();
+        numbers.resize(0); // keeps its memory for the next row
         for (const int column : columns) {
             appendDigits(numbers, row.utf8(column));
             numbers.append('|');

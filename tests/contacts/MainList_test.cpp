@@ -69,6 +69,20 @@ TEST_F(MainList, ListsTheSharedAndOwnGroupsByName)
     EXPECT_EQ(state().GrupoSeleccionado, "2");
 }
 
+// Group IDs far beyond the others' (a book merged from elsewhere) are looked
+// up another way; the same rule holds.
+TEST_F(MainList, GroupsWithFarApartIdsFollowTheSameRule)
+{
+    sql("INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (5000000, 'Far', 0), "
+        "(5000001, 'Far theirs', 7);"
+        "INSERT INTO TblLista (ID, Nome, Grupo) VALUES (30, 'Far one', 5000000), (31, 'Far other', 5000001), "
+        "(32, 'Far gone', 5000002)");
+    Main &window = start();
+
+    EXPECT_EQ(listed(window),
+              (QStringList{"Álvaro=12", "ana=11", "Ana=15", "Far one=30", "Solo=16", "Zé=10"}));
+}
+
 TEST_F(MainList, SelectsAContactByItsIdAfterAReload)
 {
     Main &window = start();
