@@ -129,8 +129,8 @@ void Main::ListaNomes_Click()
     txtEmail1->setText(rs.textOrEmpty(QStringLiteral("Email1")));
     txtEmail2->setText(rs.textOrEmpty(QStringLiteral("Email2")));
     txtWebsite->setText(rs.textOrEmpty(QStringLiteral("Website")));
-    txtMorada->setPlainText(rs.textOrEmpty(QStringLiteral("Morada")));
-    txtObs->setPlainText(rs.textOrEmpty(QStringLiteral("Obs")));
+    txtMorada->setText(rs.textOrEmpty(QStringLiteral("Morada")));
+    txtObs->setText(rs.textOrEmpty(QStringLiteral("Obs")));
     // Long texts start at their beginning, not where the previous contact's was scrolled.
     for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
                            txtEmail1, txtEmail2, txtWebsite, txtGrupo, txtAniversario, txtIdade})
@@ -201,7 +201,7 @@ void Main::ListaNomes_Click()
     } else {
         place(txtIdade, nullptr, r++);
     }
-    if (txtMorada->toPlainText().isEmpty()) {
+    if (txtMorada->document()->isEmpty()) {
         hide(txtMorada, imgMorada);
     } else if (r <= 11) {
         place(txtMorada, imgMorada, 11);
@@ -210,7 +210,7 @@ void Main::ListaNomes_Click()
         place(txtMorada, imgMorada, r);
         r += 4;
     }
-    if (txtObs->toPlainText().isEmpty()) {
+    if (txtObs->document()->isEmpty()) {
         hide(txtObs, imgObservacoes);
     } else {
         place(txtObs, imgObservacoes, r > 11 ? r : 11);

@@ -167,8 +167,8 @@ void Main::createControls()
     txtGrupo = box(new QLineEdit, "txtGrupo");
     txtAniversario = box(new QLineEdit, "txtAniversario");
     txtIdade = box(new QLineEdit, "txtIdade");
-    txtMorada = box(new QPlainTextEdit, "txtMorada");
-    txtObs = box(new QPlainTextEdit, "txtObs");
+    txtMorada = box(new ReadingBox, "txtMorada");
+    txtObs = box(new ReadingBox, "txtObs");
     imgTelefone1 = icon("imgTelefone1");
     imgTelefone2 = icon("imgTelefone2");
     imgFax = icon("imgFax");

@@ -6,6 +6,7 @@
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
 #include "ui/ListBox.h"
+#include "ui/ReadingBox.h"
 #include "ui/Timer.h"
 
 #include <QAction>
@@ -227,8 +228,8 @@ class Main : public FormBase<QMainWindow>
     QLineEdit *txtGrupo;
     QLineEdit *txtAniversario;
     QLineEdit *txtIdade;
-    QPlainTextEdit *txtMorada;
-    QPlainTextEdit *txtObs;
+    ReadingBox *txtMorada;
+    ReadingBox *txtObs;
     QLabel *imgTelefone1;
     QLabel *imgTelefone2;
     QLabel *imgFax;

@@ -18,6 +18,7 @@
 #include "support/UiDoubles.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -89,8 +90,10 @@ class UsersTest : public ProgramFolderTest
         if (login.txtUser->isEnabled())
             login.txtUser->setText(name);
         login.txtPass->setText(password);
+        // An unlock that succeeds closes and deletes the window while the answer is awaited.
+        const QPointer<frmLogin> window(&login);
         login.cmdOk_Click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !login.verificando(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->verificando(); }, 20000));
     }
 
     // The open unlock window, if any.

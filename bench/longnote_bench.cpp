@@ -1,0 +1,127 @@
+// Showing a contact whose note is one line of 10 MB, up to the painted frame,
+// next to the limit of the same work in the same run: the same contact with
+// a note of 200 characters (the panel's own cost) plus reading the 10 MB note
+// from the book. Two long notes: words with spaces, and one unbroken word.
+
+#include "data/DE.h"
+#include "shell/Main.h"
+#include "support/BookWindow.h"
+#include "support/Limits.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kBook = 1000;
+constexpr int kNoteBytes = 10 * 1024 * 1024;
+constexpr unsigned kSeed = 42;
+
+enum NoteKind { ShortNote, LongWords, LongUnbroken };
+
+QByteArray note(NoteKind kind)
+{
+    if (kind == ShortNote)
+        return QByteArray(200, 'a');
+    QByteArray text;
+    text.reserve(kNoteBytes);
+    QRandomGenerator random(kSeed);
+    while (text.size() < kNoteBytes) {
+        const int length = kind == LongWords ? random.bounded(2, 12) : 1000;
+        for (int i = 0; i < length; ++i)
+            text.append(char('a' + random.bounded(26)));
+        if (kind == LongWords)
+            text.append(' ');
+    }
+    text.truncate(kNoteBytes);
+    return text;
+}
+
+// The contacts in the middle of the list, one per kind of note.
+qint64 noteContact(NoteKind kind)
+{
+    static qint64 made[3] = {0, 0, 0};
+    if (made[kind])
+        return made[kind];
+    Main &window = bookWindow(kBook);
+    made[kind] = window.ListaNomes->ItemData(window.ListaNomes->ListCount() / 2 + kind);
+    Statement &update = DE::instance().cn.statement("UPDATE TblLista SET Obs = ? WHERE ID = ?");
+    update.bindText(1, QString::fromLatin1(note(kind)));
+    update.bindInt(2, made[kind]);
+    update.execute();
+    return made[kind];
+}
+
+void showPainted(Main &window, qint64 contact)
+{
+    window.selectContactById(contact);
+    window.ListaNomes_Click();
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
+// Showing the contact with the long note, after another contact was shown.
+void BM_ShowLongNote(benchmark::State &bench)
+{
+    const auto kind = NoteKind(bench.range(0));
+    const qint64 contact = noteContact(kind);
+    const qint64 other = noteContact(ShortNote);
+    Main &window = bookWindow(kBook);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        showPainted(window, other);
+        bench.ResumeTiming();
+        showPainted(window, contact);
+    }
+}
+
+// The limit: the contact with the short note, and the long note read from the book.
+void BM_ShowLongNote_limit(benchmark::State &bench)
+{
+    const auto kind = NoteKind(bench.range(0));
+    const qint64 contact = noteContact(kind);
+    const qint64 other = noteContact(ShortNote);
+    Main &window = bookWindow(kBook);
+    sqlite3 *db = openBare(bookDatabase(kBook));
+    sqlite3_stmt *read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Obs FROM TblLista WHERE ID = ?", -1, &read, nullptr);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        showPainted(window, contact);
+        bench.ResumeTiming();
+        showPainted(window, other);
+        sqlite3_bind_int64(read, 1, contact);
+        sqlite3_step(read);
+        benchmark::DoNotOptimize(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(read, 0)), sqlite3_column_bytes(read, 0)));
+        sqlite3_reset(read);
+    }
+    sqlite3_finalize(read);
+    closeBare(db);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const NoteKind kind : {LongWords, LongUnbroken}) {
+        benchmark::RegisterBenchmark("ShowLongNote", BM_ShowLongNote)
+            ->Arg(kind)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ShowLongNote_limit", BM_ShowLongNote_limit)
+            ->Arg(kind)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeBookWindow();
+    return 0;
+}

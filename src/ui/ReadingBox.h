@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+// A read-only box of several lines for texts of any length, shown at once.
+// A text document takes its text at some tens of megabytes a second and lays
+// out a whole paragraph before it can show any line of it, so a note of one
+// line of megabytes would freeze the window. So the box holds the first
+// kLongestText characters of a longer text, followed by an ellipsis, and
+// holds lines longer than kLongestParagraph as several paragraphs, cut where
+// a word ends when one is near. The cuts are the box's own: text() and a
+// copied selection give the lines as they were set.
+class ReadingBox : public QPlainTextEdit
+{
+  public:
+    explicit ReadingBox(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const;
+
+    // Texts up to this length are held whole.
+    static constexpr int kLongestText = 65536;
+    // Lines up to this length are held whole, so they wrap as any box wraps them.
+    static constexpr int kLongestParagraph = 4096;
+
+  protected:
+    QMimeData *createMimeDataFromSelection() const override;
+
+  private:
+    QString joined(int from, int to) const;
+
+    bool m_cut = false;
+};
