@@ -85,8 +85,7 @@ void BM_Birthdays_fill(benchmark::State &bench)
     book(100000);
     int entries = 0;
     for (auto _ : bench) {
-        Recordset rows = DE::instance().run("cmdListarAniversarios", {state().IDUtilizador});
-        entries = frmAniversarios::instance().Listar_Aniversarios(rows);
+        entries = frmAniversarios::Listar_Aniversarios();
     }
     bench.counters["entries"] = entries;
 }

@@ -2,16 +2,46 @@
 
 namespace BirthdayText {
 
-std::optional<int> number(const QString &text)
+namespace {
+
+int code(QChar c)
 {
-    const QString digits = text.trimmed();
+    return c.unicode();
+}
+
+int code(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+template <typename Text> std::optional<int> digitsOnly(const Text &digits)
+{
     if (digits.isEmpty() || digits.size() > 9)
         return std::nullopt;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
+    int value = 0;
+    for (const auto c : digits) {
+        if (code(c) < '0' || code(c) > '9')
             return std::nullopt;
+        value = value * 10 + (code(c) - '0');
     }
-    return digits.toInt();
+    return value;
+}
+
+} // namespace
+
+std::optional<int> number(const QString &text)
+{
+    return digitsOnly(text.trimmed());
+}
+
+std::optional<int> number(QByteArrayView utf8)
+{
+    // Beyond ASCII the blanks are Unicode's: read it as text.
+    for (const char c : utf8) {
+        if (code(c) >= 0x80)
+            return number(QString::fromUtf8(utf8));
+    }
+    return digitsOnly(utf8.trimmed());
 }
 
 int monthNumber(const QString &mes)

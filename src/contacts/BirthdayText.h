@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -12,6 +13,8 @@ namespace BirthdayText {
 
 // A whole number written with digits only (blanks around it allowed); nothing otherwise.
 std::optional<int> number(const QString &text);
+// The same for text as stored (UTF-8), read without making a QString.
+std::optional<int> number(QByteArrayView utf8);
 
 // The month 1 to 12 that the stored text reads as ("3" and "03" are March);
 // 0 for anything else.

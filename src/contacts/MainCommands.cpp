@@ -425,9 +425,7 @@ void Main::Aniversarios_Click()
     if (!n.Listar_Aniversarios || !n.mostrarAniversarios)
         return;
     try {
-        Recordset birthdays = DE::instance().run("cmdListarAniversarios", {state().IDUtilizador});
-        if (birthdays.RecordCount() > 0)
-            n.Listar_Aniversarios(birthdays);
+        n.Listar_Aniversarios();
     } catch (const std::exception &error) {
         MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
         return;

@@ -66,9 +66,7 @@ void registerOrganizer()
     n.novaTarefa = [] { showOverMain<frmAddEditTarefa>(); }; // the command has set ModoTarefa "Add"
     n.listaTarefas = [] { showOverMain<frmListaTarefas>(); };
 
-    n.Listar_Aniversarios = [](Recordset &rows) {
-        return frmAniversarios::instance().Listar_Aniversarios(rows);
-    };
+    n.Listar_Aniversarios = &frmAniversarios::Listar_Aniversarios;
     n.mostrarAniversarios = [](bool modal) { frmAniversarios::instance().mostrar(modal); };
     n.timerAniversarios_Timer = &timerAniversarios_Timer;
 

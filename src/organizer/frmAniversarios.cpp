@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QPointer>
 
+#include <vector>
+
 namespace {
 
 QPointer<frmAniversarios> g_window;
@@ -149,66 +151,111 @@ bool frmAniversarios::eventFilter(QObject *watched, QEvent *event)
     return FormBase<QDialog>::eventFilter(watched, event);
 }
 
-std::optional<int> frmAniversarios::diasAteAniversario(const QString &dia, const QString &mes,
-                                                       const QDate &today)
+std::optional<int> frmAniversarios::diasAteAniversario(int dia, int mes, const QDate &today)
 {
-    const std::optional<int> day = BirthdayText::number(dia);
-    const std::optional<int> month = BirthdayText::number(mes);
-    if (!day || !month)
-        return std::nullopt;
     // This year's birthday when it is still to come, else next year's.
     for (const int year : {today.year(), today.year() + 1}) {
-        const QDate birthday = birthdayIn(year, *month, *day);
+        const QDate birthday = birthdayIn(year, mes, dia);
         if (birthday.isValid() && birthday >= today)
             return int(today.daysTo(birthday));
     }
     return std::nullopt;
 }
 
-int frmAniversarios::Listar_Aniversarios(Recordset &rows)
-{
-    Load();
-    ListViewAniversarios->clear();
-    ListViewAniversarios->setHeaderLabels({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")});
+namespace {
 
-    const QDate today = Clock::today();
+// The days to every day of the year's birthdays, worked out once a fill, so
+// that each of the book's rows costs a look-up.
+class DaysAway
+{
+  public:
+    explicit DaysAway(const QDate &today)
+    {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= 31; ++day)
+                m_days[month][day] = frmAniversarios::diasAteAniversario(day, month, today).value_or(-1);
+        }
+    }
+
+    // -1 when day and month form no date.
+    int operator()(int day, int month) const
+    {
+        return month >= 1 && month <= 12 && day >= 1 && day <= 31 ? m_days[month][day] : -1;
+    }
+
+  private:
+    int m_days[13][32] = {};
+};
+
+struct Entry
+{
+    QString nome;
+    QString data;
+    qint64 id;
+    bool today;
+};
+
+} // namespace
+
+int frmAniversarios::Listar_Aniversarios()
+{
+    const DaysAway daysAway(Clock::today());
     const int dias = state().DiasAvisoAniversario;
     const QString de = QLatin1Char(' ') + textOrEmpty(176) + QLatin1Char(' ');
     QString nomesMes[13]; // read once a fill, when first needed
-    const int columnId = rows.column(QStringLiteral("ID"));
-    const int columnNome = rows.column(QStringLiteral("Nome"));
-    const int columnDia = rows.column(QStringLiteral("Dia"));
-    const int columnMes = rows.column(QStringLiteral("Mes"));
+    int columnId = -1, columnNome = -1, columnDia = -1, columnMes = -1;
+    bool anyRow = false;
+    std::vector<Entry> listed;
 
-    QList<QTreeWidgetItem *> entries;
-    for (int row = rows.eof() ? rows.RecordCount() : rows.position(); row < rows.RecordCount(); ++row) {
-        const QString dia = rows.textOrEmpty(row, columnDia);
-        const QString mes = rows.textOrEmpty(row, columnMes);
-        if (dia.isEmpty() || mes.isEmpty())
-            continue;
-        const std::optional<int> days = diasAteAniversario(dia, mes, today);
-        if (!days || *days >= dias)
-            continue;
-        // Only "1" to "12" name a month: "05" is listed without a name.
-        bool isMonth = false;
-        const int month = mes.toInt(&isMonth);
-        QString nomeMes;
-        if (isMonth && month >= 1 && month <= 12 && mes == QString::number(month)) {
-            if (nomesMes[month].isNull())
-                nomesMes[month] = textOrEmpty(13 + month);
-            nomeMes = nomesMes[month];
+    // The whole book passes by: only the rows listed become text.
+    DE::instance().forEachRow("cmdListarAniversarios", {state().IDUtilizador}, [&](const RowReader &row) {
+        if (!anyRow) {
+            anyRow = true;
+            columnId = row.column("ID");
+            columnNome = row.column("Nome");
+            columnDia = row.column("Dia");
+            columnMes = row.column("Mes");
         }
-        auto *entry = new QTreeWidgetItem(
-            {rows.textOrEmpty(row, columnNome), dia + de + nomeMes, QString::number(rows.id(row, columnId))});
-        if (*days == 0)
-            entry->setIcon(0, ImageList1);
+        const QByteArrayView dia = row.utf8(columnDia);
+        const QByteArrayView mes = row.utf8(columnMes);
+        if (dia.isEmpty() || mes.isEmpty())
+            return;
+        const std::optional<int> day = BirthdayText::number(dia);
+        const std::optional<int> month = BirthdayText::number(mes);
+        if (!day || !month)
+            return;
+        const int days = daysAway(*day, *month);
+        if (days < 0 || days >= dias)
+            return;
+        // Only "1" to "12" name a month: "05" is listed without a name.
+        QString nomeMes;
+        if (*month <= 12 && mes == QByteArray::number(*month)) {
+            if (nomesMes[*month].isNull())
+                nomesMes[*month] = textOrEmpty(13 + *month);
+            nomeMes = nomesMes[*month];
+        }
+        listed.push_back({QString::fromUtf8(row.utf8(columnNome)), QString::fromUtf8(dia) + de + nomeMes,
+                          row.integer(columnId), days == 0});
+    });
+    if (!anyRow)
+        return 0;
+
+    frmAniversarios &w = instance();
+    w.Load();
+    QTreeWidget *list = w.ListViewAniversarios;
+    list->clear();
+    list->setHeaderLabels({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")});
+    QList<QTreeWidgetItem *> entries;
+    entries.reserve(qsizetype(listed.size()));
+    for (const Entry &e : listed) {
+        auto *entry = new QTreeWidgetItem({e.nome, e.data, QString::number(e.id)});
+        if (e.today)
+            entry->setIcon(0, w.ImageList1);
         entries << entry;
     }
-    while (!rows.eof())
-        rows.MoveNext();
-    ListViewAniversarios->addTopLevelItems(entries);
-    ListViewAniversarios->setCurrentItem(nullptr);
-    ListViewAniversarios->clearSelection();
+    list->addTopLevelItems(entries);
+    list->setCurrentItem(nullptr);
+    list->clearSelection();
     return int(entries.size());
 }
 
@@ -267,10 +314,7 @@ void timerAniversarios_Timer()
     if (!isNumber || aviso != 0 || now.hour() != 0 || now.minute() != 0)
         return;
     try {
-        Recordset rows = DE::instance().run("cmdListarAniversarios", {s.IDUtilizador});
-        if (rows.RecordCount() == 0)
-            return;
-        if (frmAniversarios::instance().Listar_Aniversarios(rows) > 0)
+        if (frmAniversarios::Listar_Aniversarios() > 0)
             frmAniversarios::instance().mostrar(false);
     } catch (const std::exception &) {
         // The next tick tries again.

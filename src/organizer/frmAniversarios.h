@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/Recordset.h"
 #include "ui/FormBase.h"
 
 #include <QDate>
@@ -27,16 +26,18 @@ class frmAniversarios : public FormBase<QDialog>
     // The window when it exists; nullptr otherwise.
     static frmAniversarios *existing();
 
-    // Days from 'today' to the next birthday on the stored day and month
-    // (digits; "05" is May): 0 today. A 29 February falls on 28 February in
-    // years without one; a day and month that form no date in either year
-    // give nothing.
-    static std::optional<int> diasAteAniversario(const QString &dia, const QString &mes, const QDate &today);
+    // Days from 'today' to the next birthday on that day and month: 0 today.
+    // A 29 February falls on 28 February in years without one; a day and
+    // month that form no date in either year give nothing.
+    static std::optional<int> diasAteAniversario(int dia, int mes, const QDate &today);
 
-    // Replaces the entries with the rows (ID, Nome, Dia, Mes), from the current
-    // row to the end, whose birthday is less than DiasAvisoAniversario days
-    // away; no entry is selected afterwards. Returns the number of entries.
-    int Listar_Aniversarios(Recordset &rows);
+    // Runs cmdListarAniversarios for the current user, reading its rows in
+    // place, and replaces the entries with those (ID, Nome, Dia, Mes) whose
+    // birthday is less than DiasAvisoAniversario days away; no entry is
+    // selected afterwards. When the command returns no row at all the window
+    // is neither created nor changed. Returns the number of entries; a failing
+    // command throws, as DE does.
+    static int Listar_Aniversarios();
 
     // Shows the photo of the selected entry; with none selected, selects the
     // first entry first. Does nothing when the list is empty.

@@ -330,11 +330,8 @@ void Main::showBirthdays()
         return;
     int entries = 0;
     const Neighbours &n = neighbours();
-    if (n.Listar_Aniversarios && n.mostrarAniversarios) {
-        Recordset birthdays = DE::instance().run("cmdListarAniversarios", {s.IDUtilizador});
-        if (!birthdays.bof())
-            entries = n.Listar_Aniversarios(birthdays);
-    }
+    if (n.Listar_Aniversarios && n.mostrarAniversarios)
+        entries = n.Listar_Aniversarios();
     if (entries >= 1) {
         n.mostrarAniversarios(true);
     } else {

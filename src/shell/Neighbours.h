@@ -47,9 +47,10 @@ struct Neighbours
     // program runs it as it ends (Program::end, the desktop session's end).
     std::function<void()> guardarMemos;
 
-    // Fills the birthday window from the rows of cmdListarAniversarios (from
-    // the current row on) and returns how many entries it holds.
-    std::function<int(Recordset &aniversarios)> Listar_Aniversarios;
+    // Runs cmdListarAniversarios for the current user and, when it returns
+    // any row, fills the birthday window from them; returns how many entries
+    // the window holds (0 when no row came). Throws when the command fails.
+    std::function<int()> Listar_Aniversarios;
     // Shows the birthday window: modally with its first entry selected at
     // start-up, modeless from the command.
     std::function<void(bool modal)> mostrarAniversarios;

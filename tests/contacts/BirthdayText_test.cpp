@@ -70,4 +70,26 @@ TEST(BirthdayText, MonthNumberReadsOneToTwelveOnly)
         EXPECT_EQ(BirthdayText::monthNumber(QString::fromLatin1(other)), 0) << other;
 }
 
+TEST(BirthdayText, NumberReadsTheSameFromTextAndFromStoredBytes)
+{
+    const struct
+    {
+        const char *utf8;
+        std::optional<int> number;
+    } cases[] = {{"7", 7},
+                 {" 07\t", 7},
+                 {"123456789", 123456789},
+                 {"1234567890", std::nullopt},
+                 {"", std::nullopt},
+                 {"  ", std::nullopt},
+                 {"-3", std::nullopt},
+                 {"3a", std::nullopt},
+                 {"\u00a012\u00a0", 12},          // no-break spaces around it
+                 {"\u0661\u0662", std::nullopt}}; // digits of another script
+    for (const auto &c : cases) {
+        EXPECT_EQ(BirthdayText::number(QString::fromUtf8(c.utf8)), c.number) << c.utf8;
+        EXPECT_EQ(BirthdayText::number(QByteArrayView(c.utf8)), c.number) << c.utf8;
+    }
+}
+
 } // namespace

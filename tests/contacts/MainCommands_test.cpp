@@ -406,15 +406,11 @@ TEST_F(Commands, NewMemoAsksForATitlePlaysItsSoundAndOpensTheMemo)
     EXPECT_EQ(Sound::played(), QStringList{QDir(programDir()).filePath(QStringLiteral("memo.wav"))});
 }
 
-TEST_F(Commands, BirthdaysFillTheListWhenThereAreAnyAndShowItModeless)
+TEST_F(Commands, BirthdaysFillTheListAndShowItModeless)
 {
-    addContact(QStringLiteral("Ana"), {{"Dia", "16"}, {"Mes", "6"}});
     int filled = 0;
     QList<bool> shownModal;
-    neighbours().Listar_Aniversarios = [&](Recordset &rows) {
-        filled = rows.RecordCount();
-        return filled;
-    };
+    neighbours().Listar_Aniversarios = [&] { return ++filled; };
     neighbours().mostrarAniversarios = [&](bool modal) { shownModal << modal; };
     Main &w = open();
     w.Aniversarios_Click();

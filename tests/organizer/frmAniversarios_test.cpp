@@ -59,11 +59,7 @@ class Birthdays : public DialogsTest
     }
 
     // Fills the window as the command does; the number of entries.
-    static int fill()
-    {
-        Recordset rows = DE::instance().run("cmdListarAniversarios", {state().IDUtilizador});
-        return frmAniversarios::instance().Listar_Aniversarios(rows);
-    }
+    static int fill() { return frmAniversarios::Listar_Aniversarios(); }
 
     static QTreeWidget *list() { return frmAniversarios::instance().ListViewAniversarios; }
 

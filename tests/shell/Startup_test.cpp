@@ -413,9 +413,8 @@ TEST_P(Birthdays, ShowTheWindowOnlyWithEntries)
     setIni("aniversarios", "aviso", QString::fromLatin1(c.aviso));
     int listed = 0;
     QList<bool> shown;
-    neighbours().Listar_Aniversarios = [&](Recordset &rows) {
+    neighbours().Listar_Aniversarios = [&] {
         ++listed;
-        EXPECT_EQ(rows.text(QStringLiteral("Nome")), "Ana");
         return c.entries;
     };
     neighbours().mostrarAniversarios = [&](bool modal) { shown << modal; };
