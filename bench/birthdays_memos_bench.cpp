@@ -4,7 +4,8 @@
 //   of the same rows (the command's own statement, columns read in place);
 // - opening the birthday window with 1,000 entries (the Birthdays command up
 //   to the first paint);
-// - the start-up with 100 memos next to the same start-up without memos;
+// - the start-up with 100 memos next to the same start-up without memos and
+//   next to creating and showing 100 bare windows with the same widgets;
 // - one step of a memo drag (move and store) next to a bare SQLite update of
 //   the same row.
 
@@ -20,6 +21,9 @@
 #include "support/Seed.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +31,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -167,6 +172,45 @@ void BM_StartUp_noMemos(benchmark::State &bench)
     startUp(bench, 0);
 }
 
+// The limit: 100 bare frameless windows with the memo's widgets, created and
+// shown without taking the focus, their button pictures shared; no database
+// and no program around them.
+void BM_StartUp_100bareWindows(benchmark::State &bench)
+{
+    const QIcon icons[] = {
+        QIcon(QStringLiteral(":/icons/memo_guardar.svg")), QIcon(QStringLiteral(":/icons/memo_fonte.svg")),
+        QIcon(QStringLiteral(":/icons/memo_cor.svg")), QIcon(QStringLiteral(":/icons/memo_fechar.svg"))};
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        windows.clear();
+        bench.ResumeTiming();
+        for (int i = 0; i < 100; ++i) {
+            auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            window->setAutoFillBackground(true);
+            auto *title = new QLabel(QStringLiteral("Memo %1").arg(i), window.get());
+            title->setGeometry(4, 2, 180, 18);
+            for (int grip = 0; grip < 3; ++grip)
+                new QLabel(window.get());
+            for (int line = 0; line < 5; ++line)
+                new QWidget(window.get());
+            auto *text = new QPlainTextEdit(QStringLiteral("Algumas linhas\nde texto"), window.get());
+            text->setGeometry(4, 23, 175, 66);
+            for (const QIcon &icon : icons) {
+                auto *button = new QPushButton(icon, QString(), window.get());
+                button->setFlat(true);
+                button->setGeometry(120, 2, 21, 17);
+            }
+            window->setGeometry(20 + 4 * i, 20 + 3 * i, 185, 93);
+            window->setAttribute(Qt::WA_ShowWithoutActivating);
+            window->show();
+            windows.push_back(std::move(window));
+        }
+        QApplication::processEvents();
+    }
+    windows.clear();
+}
+
 // --- a memo drag ---
 
 // One step of a title drag: the window moves by a pixel and is stored.
@@ -228,6 +272,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Birthdays_open1000", BM_Birthdays_open1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp_noMemos", BM_StartUp_noMemos)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp_100memos", BM_StartUp_100memos)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp_100bareWindows", BM_StartUp_100bareWindows)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemoDragStep", BM_MemoDragStep)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("MemoDragStep_limit", BM_MemoDragStep_limit)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Birthdays_fill", BM_Birthdays_fill)->Unit(benchmark::kMillisecond);

@@ -80,13 +80,38 @@ QLabel *grip(QWidget *parent, const char *name, Qt::CursorShape cursor)
     return label; // draws nothing: only its mouse pointer shows
 }
 
-QPushButton *button(QWidget *parent, const char *name, const char *icon)
+// The buttons' pictures, shared by every memo: each picture is read and
+// drawn once, not once a window.
+struct Icons
+{
+    QIcon guardar{QStringLiteral(":/icons/memo_guardar.svg")};
+    QIcon fonte{QStringLiteral(":/icons/memo_fonte.svg")};
+    QIcon cor{QStringLiteral(":/icons/memo_cor.svg")};
+    QIcon fechar{QStringLiteral(":/icons/memo_fechar.svg")};
+};
+
+Icons *g_icons = nullptr;
+
+const Icons &icons()
+{
+    if (!g_icons) {
+        g_icons = new Icons;
+        // Gone with the application, before the pictures' own caches.
+        qAddPostRoutine([] {
+            delete g_icons;
+            g_icons = nullptr;
+        });
+    }
+    return *g_icons;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QIcon &icon)
 {
     auto *control = new QPushButton(parent);
     control->setObjectName(QString::fromLatin1(name));
     control->setFlat(true);
     control->setFocusPolicy(Qt::NoFocus);
-    control->setIcon(QIcon(QString::fromLatin1(icon)));
+    control->setIcon(icon);
     return control;
 }
 
@@ -125,10 +150,10 @@ frmMemo::frmMemo(QWidget *parent) : FormBase<QWidget>(parent)
     txtMemo = new QPlainTextEdit(this);
     txtMemo->setObjectName(QStringLiteral("txtMemo"));
     txtMemo->setFrameStyle(QFrame::NoFrame);
-    cmdGuardar = button(this, "cmdGuardar", ":/icons/memo_guardar.svg");
-    cmdFonte = button(this, "cmdFonte", ":/icons/memo_fonte.svg");
-    cmdCor = button(this, "cmdCor", ":/icons/memo_cor.svg");
-    cmdFechar = button(this, "cmdFechar", ":/icons/memo_fechar.svg");
+    cmdGuardar = button(this, "cmdGuardar", icons().guardar);
+    cmdFonte = button(this, "cmdFonte", icons().fonte);
+    cmdCor = button(this, "cmdCor", icons().cor);
+    cmdFechar = button(this, "cmdFechar", icons().fechar);
 
     lblTitle->setGeometry(Twips::rect(60, kTitleTop, m_width - 30, kTitleHeight));
     txtMemo->setGeometry(Twips::rect(60, 340, m_width - 150, m_height - 400));
@@ -170,6 +195,8 @@ frmMemo *frmMemo::abrir(const Recordset &memo)
     w->setFonte(text("FontName"), text("FontSize"), text("FontBold"), text("FontItalic"));
     w->setCorFundo(text("CorFundo"));
     w->pinToScreen();
+    // Opened with the program: the main window keeps the focus.
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
     w->cmdGuardar->hide();
     return w;
@@ -211,10 +238,19 @@ QList<frmMemo *> frmMemo::abertos()
 
 void frmMemo::Form_Load()
 {
-    cmdGuardar->setToolTip(textOrEmpty(186));
-    cmdFonte->setToolTip(textOrEmpty(187));
-    cmdCor->setToolTip(textOrEmpty(188));
-    cmdFechar->setToolTip(textOrEmpty(189));
+    // Read once for a language and database: the start-up opens up to 100 memos.
+    static QString readFor;
+    static QString tips[4];
+    const QString key = state().IdiomaActual + u'|' + DE::instance().cn.path();
+    if (key != readFor) {
+        for (int i = 0; i < 4; ++i)
+            tips[i] = textOrEmpty(186 + i);
+        readFor = key;
+    }
+    cmdGuardar->setToolTip(tips[0]);
+    cmdFonte->setToolTip(tips[1]);
+    cmdCor->setToolTip(tips[2]);
+    cmdFechar->setToolTip(tips[3]);
 }
 
 void frmMemo::Form_QueryUnload(bool &cancel)

@@ -308,10 +308,13 @@ void Main::openMemos()
     if (!neighbours().abrirMemo)
         return;
     Recordset memos = DE::instance().run("cmdListarMemos", {state().IDUtilizador});
+    // Each memo stores itself as it is first shown: one commit for them all.
+    Transaction stores(DE::instance().cn);
     for (int opened = 0; opened < kMaxMemos && !memos.eof(); ++opened) {
         neighbours().abrirMemo(memos);
         memos.MoveNext();
     }
+    stores.commit();
 }
 
 void Main::addTrayIcon()

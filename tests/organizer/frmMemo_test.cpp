@@ -131,6 +131,24 @@ TEST_F(Memos, NewMemoOpensAtItsDesignPlaceWithTheDefaultsAndIsStoredAtOnce)
     EXPECT_TRUE(main->isEnabled());
 }
 
+TEST_F(Memos, ButtonTipsAreInTheLanguageOfTheMomentTheMemoOpens)
+{
+    for (const char *language : {"InglesUK", "PortuguesPT", "InglesUK"}) {
+        state().IdiomaActual = QLatin1String(language);
+        frmMemo *memo = create(QStringLiteral("Dicas"));
+        ASSERT_NE(memo, nullptr);
+        const QStringList tips{memo->cmdGuardar->toolTip(), memo->cmdFonte->toolTip(),
+                               memo->cmdCor->toolTip(), memo->cmdFechar->toolTip()};
+        EXPECT_EQ(tips, (QStringList{Ler_Texto(186), Ler_Texto(187), Ler_Texto(188), Ler_Texto(189)}))
+            << language;
+        EXPECT_FALSE(tips.first().isEmpty());
+    }
+    state().IdiomaActual = QStringLiteral("PortuguesPT");
+    const QString portuguese = Ler_Texto(186);
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    EXPECT_NE(Ler_Texto(186), portuguese);
+}
+
 TEST_F(Memos, AnEmptyOrCancelledTitleCreatesNothing)
 {
     const int before = memoRows();
