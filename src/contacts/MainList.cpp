@@ -150,7 +150,7 @@ void Main::showNoPhoto()
     s.LarguraOriginal = Twips::fromPixels(picture.width());
     s.AlturaOriginal = Twips::fromPixels(picture.height());
     Thumb->setGeometry(Twips::rect(5280, 400, 2415, 2325));
-    Thumb->setPixmap(picture);
+    Painel::setPicture(Thumb, picture);
 }
 
 void Main::Limpar_Dados()

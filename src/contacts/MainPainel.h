@@ -32,6 +32,12 @@ class Main::Painel : public QObject
         QDateTime modified;
         QPixmap picture;
     } noPhoto;
+    // The panel's pictures by name (":/icons/<name>.svg"), each drawn once:
+    // every contact shown sets them again.
+    QIcon icon(const char *name);
+    // Sets the label's picture unless it shows that one already, which would
+    // make it draw (and, scaled, scale) the picture again.
+    static void setPicture(QLabel *label, const QPixmap &picture);
     // The contact the panel shows: its name as listed, for the delete question.
     QString shownName;
     // The search window, open or not: the command toggles it.
@@ -42,4 +48,5 @@ class Main::Painel : public QObject
 
   private:
     Main *m_main;
+    QHash<QByteArray, QIcon> m_icons;
 };

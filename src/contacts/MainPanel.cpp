@@ -307,21 +307,37 @@ void Main::Painel::showPhoto(const QString &fotografia)
         w.Thumb->clear();
         return;
     }
-    w.Thumb->setPixmap(placed.pixmap);
+    setPicture(w.Thumb, placed.pixmap);
     w.Image1->resize(Twips::size(placed.naturalTwips.width(), placed.naturalTwips.height()));
+}
+
+QIcon Main::Painel::icon(const char *name)
+{
+    auto found = m_icons.find(name);
+    if (found == m_icons.end())
+        found = m_icons.insert(name, QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
+    return *found;
+}
+
+void Main::Painel::setPicture(QLabel *label, const QPixmap &picture)
+{
+    if (label->pixmap().cacheKey() != picture.cacheKey())
+        label->setPixmap(picture);
 }
 
 void Main::mostrarPresenca(QLabel *imagemEndereco, const QString &estado)
 {
     const Presenca presence = presenca(estado);
     if (imagemEndereco) {
-        const char *picture = presence.button ? presence.picture : "panel_email";
-        const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture)));
-        imagemEndereco->setPixmap(icon.pixmap(imagemEndereco->size(), imagemEndereco->devicePixelRatioF()));
+        const QIcon icon = m_painel->icon(presence.button ? presence.picture : "panel_email");
+        Painel::setPicture(imagemEndereco,
+                           icon.pixmap(imagemEndereco->size(), imagemEndereco->devicePixelRatioF()));
     }
     const bool messenger = commandAvailable(mnuMessenger);
     if (QAction *button = Toolbar1Button(QStringLiteral("messenger"))) {
-        button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(presence.picture))));
+        const QIcon icon = m_painel->icon(presence.picture);
+        if (button->icon().cacheKey() != icon.cacheKey())
+            button->setIcon(icon);
         button->setEnabled(presence.button && messenger);
     }
     mnuMessenger->setEnabled(presence.commands && messenger);
@@ -330,6 +346,7 @@ void Main::mostrarPresenca(QLabel *imagemEndereco, const QString &estado)
 
 void Main::mostrarEmailSimples(QLabel *imagemEndereco)
 {
-    const QIcon icon(QStringLiteral(":/icons/panel_email.svg"));
-    imagemEndereco->setPixmap(icon.pixmap(imagemEndereco->size(), imagemEndereco->devicePixelRatioF()));
+    const QIcon icon = m_painel->icon("panel_email");
+    Painel::setPicture(imagemEndereco,
+                       icon.pixmap(imagemEndereco->size(), imagemEndereco->devicePixelRatioF()));
 }
