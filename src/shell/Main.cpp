@@ -4,6 +4,7 @@
 
 #include "data/DE.h"
 #include "platform/Presence.h"
+#include "platform/gui/report/ReportControl.h"
 #include "shell/FormServices.h"
 #include "shell/Neighbours.h"
 #include "shell/Program.h"
@@ -189,6 +190,8 @@ void Main::createControls()
     txtMessages = make(new QPlainTextEdit, "txtMessages");
     txtMessages->hide();
     PontoTarefas = make(new QLabel, "PontoTarefas");
+    CrystalReport1 = new ReportControl(this);
+    CrystalReport1->setObjectName(QStringLiteral("CrystalReport1"));
     // Near white at rest; the task check's blink turns it black and back.
     Colour::fill(PontoTarefas, 0xF8F8F8);
 

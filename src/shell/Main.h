@@ -24,6 +24,7 @@
 #include <memory>
 
 class KeyPreview;
+class ReportControl; // report control (platform/gui/report), for printing, envelopes and export
 class Pop3Check; // mail-check layer (platform/Pop3Check), created by the mail notification
 class Presence;  // presence layer (platform/Presence), created by the Messenger step
 
@@ -254,9 +255,12 @@ class Main : public FormBase<QMainWindow>
     QPlainTextEdit *txtMessages; // hidden: progress log of the update download
     QLabel *PontoTarefas;        // task marker blinked by timerPonto
     // Created by the mail notification and the Messenger step; owned by this
-    // window through the Qt parent. The file and print dialogs and the reports
-    // are stateless layers (ui/CommonDialog, platform/report) and need no member.
+    // window through the Qt parent. The file dialogs are a stateless layer
+    // (ui/CommonDialog) and need no member.
     Pop3Check *MailNotification1 = nullptr;
+    // The report control of the contact list, envelope and export windows;
+    // a child of this window.
+    ReportControl *CrystalReport1 = nullptr;
     std::unique_ptr<Presence> objMessenger;
 
     // The eight timers (intervals and start states are design values).

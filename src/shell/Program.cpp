@@ -38,7 +38,10 @@ QStringList suppliedFiles()
             QStringLiteral("newemail.wav"),     QStringLiteral("memo.wav"),
             QStringLiteral("semfoto_big.jpg"),  QStringLiteral("semfoto_small.jpg"),
             QStringLiteral("fotoerro_big.jpg"), QStringLiteral("fotoerro_small.jpg"),
-            QStringLiteral("leiame.txt")};
+            QStringLiteral("leiame.txt"),       QStringLiteral("memo.rpt"),
+            QStringLiteral("lista.rpt"),        QStringLiteral("tarefa.rpt"),
+            QStringLiteral("envelope_left.rpt"), QStringLiteral("envelope_center.rpt"),
+            QStringLiteral("envelope_right.rpt")};
 }
 
 QStringList copySuppliedFiles(const QString &from, const QString &to)

@@ -40,7 +40,8 @@ public:
     QString DataFiles0;
 
     // Parameter field i, as "name;text;TRUE". Fields the template does not
-    // use are ignored; places of fields nobody set print empty.
+    // use are ignored; places of fields nobody set show the template's own
+    // text for them (an interface text in the current language), or nothing.
     void setParameterField(int index, const QString &field);
     void clearParameterFields();
 
@@ -65,7 +66,8 @@ public:
     bool WindowSwitch3 = false;
 
     // Lets the user choose the printer for the next run to the printer.
-    // Returns false when the user cancels (the next run then prints nothing).
+    // Returns false when the user cancels (the next run then prints nothing)
+    // or when no printer is installed (said in a message).
     bool PrinterSelect();
 
     // Action 1 runs the report with the members as set; other values do nothing.
@@ -76,6 +78,7 @@ public:
     // Test seam. While set, every run renders to a PDF file at the path the
     // function gives for the run (in place of the preview window and the
     // printer), and exports ask no file name: they write to that path.
+    // PrinterSelect() then asks nothing and returns true. Pass nullptr to end it.
     static void setTestOutput(std::function<QString()> pathForNextRun);
 
 private:

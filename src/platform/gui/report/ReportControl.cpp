@@ -1,0 +1,184 @@
+#include "platform/gui/report/ReportControl.h"
+
+#include "platform/gui/report/ReportPreview.h"
+#include "platform/gui/report/ReportRun.h"
+#include "ui/CommonDialog.h"
+#include "ui/MsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace {
+
+enum Text {
+    TemplateUnreadable = 1951,
+    NoPrinter = 1955,
+    ExportTitle = 1957,
+};
+
+std::function<QString()> &testOutput()
+{
+    static std::function<QString()> pathForNextRun;
+    return pathForNextRun;
+}
+
+struct FileFormat
+{
+    const char *extension;
+    const char *filter;
+};
+
+FileFormat fileFormat(int format)
+{
+    switch (format) {
+    case ReportControl::Spreadsheet:
+        return {".xlsx", "Excel (*.xlsx)|*.xlsx"};
+    case ReportControl::Text:
+        return {".txt", "Text (*.txt)|*.txt"};
+    default:
+        return {".odt", "OpenDocument (*.odt)|*.odt"};
+    }
+}
+
+} // namespace
+
+struct ReportControl::Private
+{
+    QMap<int, QString> parameterFields;
+    QString printerName;
+    bool printerRefused = false; // the user cancelled the printer choice
+    QString lastError;
+};
+
+ReportControl::ReportControl(QObject *parent) : QObject(parent), d(new Private) {}
+
+ReportControl::~ReportControl()
+{
+    delete d;
+}
+
+void ReportControl::setParameterField(int index, const QString &field)
+{
+    d->parameterFields.insert(index, field);
+}
+
+void ReportControl::clearParameterFields()
+{
+    d->parameterFields.clear();
+}
+
+bool ReportControl::PrinterSelect()
+{
+    if (testOutput()) {
+        d->printerRefused = false;
+        return true;
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        MsgBox::show(reportText(NoPrinter), MsgBox::OK, MsgBox::Critical);
+        d->printerRefused = true;
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!d->printerName.isEmpty())
+        printer.setPrinterName(d->printerName);
+    QPrintDialog dialog(&printer);
+    d->printerRefused = dialog.exec() != QDialog::Accepted;
+    if (!d->printerRefused)
+        d->printerName = printer.printerName();
+    return !d->printerRefused;
+}
+
+void ReportControl::setAction(int action)
+{
+    if (action == 1)
+        run();
+}
+
+QString ReportControl::lastError() const
+{
+    return d->lastError;
+}
+
+void ReportControl::setTestOutput(std::function<QString()> pathForNextRun)
+{
+    testOutput() = std::move(pathForNextRun);
+}
+
+bool ReportControl::run()
+{
+    d->lastError.clear();
+    const auto fail = [this](const QString &why) {
+        d->lastError = why;
+        MsgBox::show(why, MsgBox::OK, MsgBox::Critical);
+        return false;
+    };
+
+    QString why;
+    const auto report = ReportTemplate::load(ReportFileName, &why);
+    if (!report)
+        return fail(reportText(TemplateUnreadable) + QLatin1Char(' ') + ReportFileName + QLatin1Char('\n') +
+                    why);
+
+    ReportRun run;
+    run.report = *report;
+    // "name;text;TRUE": the text is everything between the first and the last semicolon.
+    for (const QString &field : std::as_const(d->parameterFields)) {
+        const qsizetype first = field.indexOf(QLatin1Char(';'));
+        const qsizetype last = field.lastIndexOf(QLatin1Char(';'));
+        if (first <= 0)
+            continue;
+        run.params.insert(field.left(first).trimmed(),
+                          last > first ? field.mid(first + 1, last - first - 1) : field.mid(first + 1));
+    }
+    run.dataSource = DataSource.isEmpty() ? DataFiles0 : DataSource;
+    run.selection = SelectionFormula;
+    run.sort = SortFields0;
+
+    bool done = false;
+    if (testOutput()) {
+        const QString path = testOutput()();
+        done = Destination == ToFile ? run.exportTo(path, PrintFileType) : run.savePdf(path);
+    } else if (Destination == ToWindow) {
+        done = run.check();
+        if (done) {
+            auto *preview = new ReportPreview(std::move(run), WindowTitle);
+            if (WindowState == 2)
+                preview->showMaximized();
+            else
+                preview->show();
+            return true;
+        }
+    } else if (Destination == ToPrinter) {
+        if (d->printerRefused) {
+            d->printerRefused = false;
+            d->lastError = QStringLiteral("The printer choice was cancelled.");
+            return false;
+        }
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            return fail(reportText(NoPrinter));
+        QPrinter printer(QPrinter::HighResolution);
+        if (!d->printerName.isEmpty())
+            printer.setPrinterName(d->printerName);
+        done = run.print(printer);
+    } else {
+        const FileFormat format = fileFormat(PrintFileType);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString suggested = QDir(documents).filePath(QFileInfo(ReportFileName).completeBaseName() +
+                                                           QLatin1String(format.extension));
+        QString path =
+            CommonDialog::saveFile(reportText(ExportTitle), suggested, QLatin1String(format.filter));
+        if (path.isEmpty()) {
+            d->lastError = QStringLiteral("No file was chosen.");
+            return false;
+        }
+        if (!path.endsWith(QLatin1String(format.extension), Qt::CaseInsensitive))
+            path += QLatin1String(format.extension);
+        done = run.exportTo(path, PrintFileType);
+    }
+    return done ? true : fail(run.error);
+}

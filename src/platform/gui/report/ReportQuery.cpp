@@ -1,0 +1,224 @@
+#include "platform/gui/report/ReportQuery.h"
+
+#include "data/Connection.h"
+#include "data/DbError.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kField = QStringLiteral("\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\s*\\}");
+
+QByteArray quoted(const QString &name)
+{
+    return '"' + name.toUtf8() + '"';
+}
+
+QByteArray quoted(const QString &table, const QString &column)
+{
+    return quoted(table) + '.' + quoted(column);
+}
+
+// The columns of a table; empty when the database has no such table.
+QSet<QString> columnsOf(Connection &db, const QString &table)
+{
+    QSet<QString> columns;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT name FROM pragma_table_info(?)", -1, &stmt, nullptr) !=
+        SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db.handle())), sqlite3_errcode(db.handle()));
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        columns.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
+class Schema
+{
+  public:
+    Schema(Connection &db, const ReportTemplate &report) : m_db(db)
+    {
+        m_tables << report.table;
+        for (const ReportTemplate::Join &join : report.joins)
+            m_tables << join.table;
+    }
+
+    // Whether Table.Column is a column of one of the report's tables.
+    bool has(const QString &table, const QString &column)
+    {
+        if (!m_tables.contains(table))
+            return false;
+        auto found = m_columns.find(table);
+        if (found == m_columns.end())
+            found = m_columns.insert(table, columnsOf(m_db, table));
+        return found->contains(column);
+    }
+
+  private:
+    Connection &m_db;
+    QStringList m_tables;
+    QHash<QString, QSet<QString>> m_columns;
+};
+
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// "{T.C}=value", "{T.C} IN [1, 2]" or empty: appends the WHERE clause and its values.
+bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, std::vector<QVariant> &binds,
+                    QString *error)
+{
+    const QString text = formula.trimmed();
+    if (text.isEmpty())
+        return true;
+    static const QRegularExpression equality(QStringLiteral("^") + kField +
+                                             QStringLiteral("\\s*=\\s*(-?\\d+|'[^']*'|\"[^\"]*\")$"));
+    static const QRegularExpression membership(
+        QStringLiteral("^") + kField +
+            QStringLiteral("\\s+IN\\s*\\[\\s*((?:-?\\d+\\s*,\\s*)*-?\\d+)?\\s*\\]$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = equality.match(text); m.hasMatch()) {
+        if (!schema.has(m.captured(1), m.captured(2)))
+            return fail(error, QStringLiteral("unknown column in the selection: %1").arg(text));
+        const QString value = m.captured(3);
+        where = " WHERE " + quoted(m.captured(1), m.captured(2)) + " = ?";
+        if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"')))
+            binds.emplace_back(value.mid(1, value.size() - 2));
+        else
+            binds.emplace_back(value.toLongLong());
+        return true;
+    }
+    if (const auto m = membership.match(text); m.hasMatch()) {
+        if (!schema.has(m.captured(1), m.captured(2)))
+            return fail(error, QStringLiteral("unknown column in the selection: %1").arg(text));
+        const QStringList ids = m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (ids.isEmpty()) {
+            where = " WHERE 0"; // an empty list selects nothing
+            return true;
+        }
+        QByteArray marks;
+        for (const QString &id : ids) {
+            marks += marks.isEmpty() ? "?" : ", ?";
+            binds.emplace_back(id.trimmed().toLongLong());
+        }
+        where = " WHERE " + quoted(m.captured(1), m.captured(2)) + " IN (" + marks + ")";
+        return true;
+    }
+    return fail(error, QStringLiteral("selection not understood: %1").arg(text));
+}
+
+bool parseSort(const QString &sort, Schema &schema, const QString &table, QByteArray &orderBy, QString *error)
+{
+    const QString text = sort.trimmed();
+    const QByteArray tieBreak = quoted(table, QStringLiteral("ID"));
+    const bool hasId = schema.has(table, QStringLiteral("ID"));
+    if (text.isEmpty()) {
+        if (hasId)
+            orderBy = " ORDER BY " + tieBreak;
+        return true;
+    }
+    static const QRegularExpression ascending(QStringLiteral("^\\+\\s*") + kField + QStringLiteral("$"));
+    const auto m = ascending.match(text);
+    if (!m.hasMatch())
+        return fail(error, QStringLiteral("sort not understood: %1").arg(text));
+    if (!schema.has(m.captured(1), m.captured(2)))
+        return fail(error, QStringLiteral("unknown column in the sort: %1").arg(text));
+    // Names compare as the program's lists do; equal names keep their record order.
+    orderBy = " ORDER BY " + quoted(m.captured(1), m.captured(2)) + " COLLATE NOCASE_UNICODE";
+    if (hasId)
+        orderBy += ", " + tieBreak;
+    return true;
+}
+
+} // namespace
+
+std::optional<ReportQuery> ReportQuery::build(Connection &db, const ReportTemplate &report,
+                                              const QString &selection, const QString &sort, QString *error)
+{
+    Schema schema(db, report);
+    ReportQuery query;
+    QByteArray columns;
+    for (const QString &field : report.fields()) {
+        const QStringList parts = field.split(QLatin1Char('.'));
+        if (!schema.has(parts[0], parts[1])) {
+            fail(error, QStringLiteral("the template names an unknown column: %1").arg(field));
+            return std::nullopt;
+        }
+        query.m_index.insert(field, int(query.m_fields.size()));
+        query.m_fields << field;
+        columns += (columns.isEmpty() ? "" : ", ") + quoted(parts[0], parts[1]);
+    }
+    if (!schema.has(report.table, QStringLiteral("ID")) && columns.isEmpty()) {
+        fail(error, QStringLiteral("the template's table is not in the database: %1").arg(report.table));
+        return std::nullopt;
+    }
+    if (columns.isEmpty())
+        columns = "1";
+
+    QByteArray from = " FROM " + quoted(report.table);
+    for (const ReportTemplate::Join &join : report.joins) {
+        if (!schema.has(join.table, join.column) || !schema.has(join.otherTable, join.otherColumn)) {
+            fail(error, QStringLiteral("the template joins an unknown column: %1").arg(join.table));
+            return std::nullopt;
+        }
+        from += " LEFT JOIN " + quoted(join.table) + " ON " + quoted(join.table, join.column) + " = " +
+                quoted(join.otherTable, join.otherColumn);
+    }
+
+    QByteArray where;
+    QByteArray orderBy;
+    if (!parseSelection(selection, schema, where, query.m_binds, error) ||
+        !parseSort(sort, schema, report.table, orderBy, error))
+        return std::nullopt;
+    query.m_sql = "SELECT " + columns + from + where + orderBy + " LIMIT -1 OFFSET ?";
+    return query;
+}
+
+RowCursor::RowCursor(Connection &db, const ReportQuery &query, qint64 firstRow)
+{
+    sqlite3 *handle = db.handle();
+    if (sqlite3_prepare_v2(handle, query.m_sql.constData(), int(query.m_sql.size()), &m_stmt, nullptr) !=
+        SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+    int index = 1;
+    for (const QVariant &value : query.m_binds) {
+        if (value.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(m_stmt, index++, value.toLongLong());
+        } else {
+            const QByteArray utf8 = value.toString().toUtf8();
+            sqlite3_bind_text(m_stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    }
+    sqlite3_bind_int64(m_stmt, index, firstRow);
+    m_columns = sqlite3_column_count(m_stmt);
+}
+
+RowCursor::~RowCursor()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool RowCursor::next(QStringList &row)
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW) {
+        sqlite3 *handle = sqlite3_db_handle(m_stmt);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+    }
+    row.resize(m_columns);
+    for (int i = 0; i < m_columns; ++i) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+        row[i] = text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)) : QString();
+    }
+    return true;
+}

@@ -1,0 +1,215 @@
+#include "platform/gui/report/ReportTemplate.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QRegularExpression &identifier()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re;
+}
+
+// "Table.Column" with both parts plain identifiers.
+bool isField(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    return parts.size() == 2 && identifier().match(parts[0]).hasMatch() &&
+           identifier().match(parts[1]).hasMatch();
+}
+
+std::optional<QPageSize> pageSizeNamed(const QString &name)
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("A4"))
+        return QPageSize(QPageSize::A4);
+    if (n == QLatin1String("LETTER"))
+        return QPageSize(QPageSize::Letter);
+    if (n == QLatin1String("DL"))
+        return QPageSize(QPageSize::EnvelopeDL);
+    if (n == QLatin1String("C5"))
+        return QPageSize(QPageSize::EnvelopeC5);
+    return std::nullopt;
+}
+
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QString *error)
+{
+    if (key == QLatin1String("table")) {
+        if (!identifier().match(value).hasMatch())
+            return fail(error, QStringLiteral("bad table name: %1").arg(value));
+        t.table = value;
+    } else if (key == QLatin1String("join")) {
+        const QStringList sides = value.split(QLatin1Char('='));
+        if (sides.size() != 2 || !isField(sides[0].trimmed()) || !isField(sides[1].trimmed()))
+            return fail(error, QStringLiteral("bad join: %1").arg(value));
+        const QStringList left = sides[0].trimmed().split(QLatin1Char('.'));
+        const QStringList right = sides[1].trimmed().split(QLatin1Char('.'));
+        t.joins.push_back({left[0], left[1], right[0], right[1]});
+    } else if (key == QLatin1String("page")) {
+        const QStringList words = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto size = words.isEmpty() ? std::nullopt : pageSizeNamed(words[0]);
+        if (!size || words.size() > 2)
+            return fail(error, QStringLiteral("bad page: %1").arg(value));
+        t.pageSize = *size;
+        t.orientation =
+            words.size() == 2 && words[1].compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0
+                ? QPageLayout::Landscape
+                : QPageLayout::Portrait;
+    } else if (key == QLatin1String("margins")) {
+        const QStringList words = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = words.size() == 4;
+        double m[4] = {};
+        for (int i = 0; ok && i < 4; ++i)
+            m[i] = words[i].toDouble(&ok);
+        if (!ok)
+            return fail(error, QStringLiteral("bad margins: %1").arg(value));
+        t.marginsMm = QMarginsF(m[0], m[1], m[2], m[3]);
+    } else if (key == QLatin1String("font")) {
+        bool ok = false;
+        t.fontPoints = value.toDouble(&ok);
+        if (!ok || t.fontPoints <= 0)
+            return fail(error, QStringLiteral("bad font size: %1").arg(value));
+    } else if (key.startsWith(QLatin1String("param "))) {
+        const QString name = key.mid(6).trimmed();
+        if (!identifier().match(name).hasMatch())
+            return fail(error, QStringLiteral("bad parameter name: %1").arg(name));
+        ReportTemplate::Param p{name, 0, QString()};
+        if (value.startsWith(QLatin1Char('#')))
+            p.defaultText = value.mid(1).toInt();
+        else
+            p.defaultLiteral = value;
+        t.params.push_back(p);
+    } else if (key == QLatin1String("column")) {
+        const QStringList parts = value.split(QLatin1Char('|'));
+        if (parts.size() != 2)
+            return fail(error, QStringLiteral("bad column: %1").arg(value));
+        ReportTemplate::Column c;
+        c.heading = parts[0].trimmed();
+        QStringList words = parts[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words[0] == QLatin1String("date")) {
+            c.isDate = true;
+            words.removeFirst();
+        }
+        c.values = words;
+        const bool fieldsOk = std::all_of(words.begin(), words.end(), isField);
+        if (!fieldsOk || words.size() != (c.isDate ? 3 : 1))
+            return fail(error, QStringLiteral("bad column: %1").arg(value));
+        t.columns.push_back(c);
+    } else {
+        return fail(error, QStringLiteral("unknown setting: %1").arg(key));
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ReportTemplate> ReportTemplate::load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return parse(QString::fromUtf8(file.readAll()), error);
+}
+
+std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString *error)
+{
+    ReportTemplate t;
+    QString section;
+    QStringList header;
+    QStringList footer;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char(';')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            section = trimmed.mid(1, trimmed.size() - 2).toLower();
+            if (section != QLatin1String("report") && section != QLatin1String("header") &&
+                section != QLatin1String("detail") && section != QLatin1String("footer")) {
+                fail(error, QStringLiteral("unknown section: %1").arg(trimmed));
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (section == QLatin1String("report")) {
+            if (trimmed.isEmpty())
+                continue;
+            const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+            if (eq < 0) {
+                fail(error, QStringLiteral("not a setting: %1").arg(trimmed));
+                return std::nullopt;
+            }
+            if (!readSetting(t, trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed(), error))
+                return std::nullopt;
+        } else if (section == QLatin1String("header")) {
+            header << line;
+        } else if (section == QLatin1String("detail")) {
+            if (!trimmed.isEmpty())
+                t.detail << line;
+        } else if (section == QLatin1String("footer")) {
+            footer << line;
+        } else if (!trimmed.isEmpty()) {
+            fail(error, QStringLiteral("text before the first section"));
+            return std::nullopt;
+        }
+    }
+    if (t.table.isEmpty()) {
+        fail(error, QStringLiteral("no table"));
+        return std::nullopt;
+    }
+    t.header = header.join(QLatin1Char('\n')).trimmed();
+    t.footer = footer.join(QLatin1Char('\n')).trimmed();
+    return t;
+}
+
+QPageLayout ReportTemplate::pageLayout() const
+{
+    return QPageLayout(pageSize, orientation, marginsMm, QPageLayout::Millimeter);
+}
+
+const ReportTemplate::Param *ReportTemplate::param(const QString &name) const
+{
+    for (const Param &p : params) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
+QStringList ReportTemplate::fields() const
+{
+    QStringList out;
+    static const QRegularExpression place(
+        QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*\\.[A-Za-z_][A-Za-z0-9_]*)(\\|[a-z]+)?\\}"));
+    const auto collect = [&](const QString &html) {
+        for (auto it = place.globalMatch(html); it.hasNext();) {
+            const QString field = it.next().captured(1);
+            if (!out.contains(field))
+                out << field;
+        }
+    };
+    collect(header);
+    for (const QString &line : detail)
+        collect(line);
+    collect(footer);
+    for (const Column &c : columns) {
+        for (const QString &field : c.values) {
+            if (!out.contains(field))
+                out << field;
+        }
+    }
+    return out;
+}

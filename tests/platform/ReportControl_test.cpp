@@ -1,0 +1,428 @@
+#include "data/Connection.h"
+#include "platform/gui/report/ReportControl.h"
+#include "support/ProgramFolderFixture.h"
+#include "ui/CommonDialog.h"
+#include "ui/MsgBox.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString resource(const char *name)
+{
+    return QStringLiteral(ZEMBRA_SOURCE_DIR "/resources/") + QLatin1String(name);
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("(%1 failed: %2)")
+            .arg(program, QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString &pdf)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+QString zipEntry(const QString &zip, const QString &entry)
+{
+    return runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
+}
+
+// The names of the list in the order the text shows them; names not shown are left out.
+QStringList namesInOrder(const QString &text, const QStringList &names)
+{
+    QList<std::pair<qsizetype, QString>> found;
+    for (const QString &name : names) {
+        const qsizetype at = text.indexOf(name);
+        if (at >= 0)
+            found.append({at, name});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList out;
+    for (const auto &[at, name] : found)
+        out << name;
+    return out;
+}
+
+struct Contact
+{
+    qint64 id;
+    QString nome;
+    int grupo;
+    QString telefone1;
+    QString fax;
+    QString dia, mes, ano;
+    QString obs;
+};
+
+class ReportControlTest : public ProgramFolderTest
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Connection db(databasePath());
+        db.execute(
+            "DELETE FROM TblLista; DELETE FROM TblGrupos;"
+            "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (1, 'Family', 0), (2, 'Work', 0), "
+            "(3, 'Private', 7);");
+        for (const Contact &c : contacts) {
+            auto &insert =
+                db.statement("INSERT INTO TblLista (ID, Nome, Grupo, Telefone1, Fax, Dia, Mes, Ano, Obs) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            insert.bindInt(1, c.id);
+            insert.bindText(2, c.nome);
+            insert.bindInt(3, c.grupo);
+            insert.bindText(4, c.telefone1);
+            insert.bindText(5, c.fax);
+            insert.bindText(6, c.dia);
+            insert.bindText(7, c.mes);
+            insert.bindText(8, c.ano);
+            insert.bindText(9, c.obs);
+            insert.execute();
+        }
+        output = filePath(QStringLiteral("out.pdf"));
+        ReportControl::setTestOutput([this] { return output; });
+    }
+
+    void TearDown() override
+    {
+        ReportControl::setTestOutput(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+
+    // A control set up as the list windows set it, for one template.
+    void prepare(ReportControl &report, const char *templateName)
+    {
+        report.ReportFileName = resource(templateName);
+        report.DataSource = databasePath();
+        report.DataFiles0 = databasePath();
+        report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+        report.Destination = ReportControl::ToWindow;
+    }
+
+    QStringList allNames() const
+    {
+        QStringList out;
+        for (const Contact &c : contacts)
+            out << c.nome;
+        return out;
+    }
+
+    const std::vector<Contact> contacts{
+        {10,
+         QStringLiteral("Zé Órfão"),
+         1,
+         QStringLiteral("210 000 001"),
+         {},
+         QStringLiteral("12"),
+         QStringLiteral("3"),
+         QStringLiteral("1980"),
+         {}},
+        {11,
+         QStringLiteral("Ana Baptista"),
+         2,
+         QStringLiteral("210 000 002"),
+         QStringLiteral("210 999 002"),
+         {},
+         {},
+         {},
+         QStringLiteral("Meets on Tuesdays")},
+        {12, QStringLiteral("Carlos Dias"), 1, {}, {}, QStringLiteral("29"), QStringLiteral("2"), {}, {}},
+        {13, QStringLiteral("Bruno Costa"), 3, QStringLiteral("210 000 004"), {}, {}, {}, {}, {}},
+        {14, QStringLiteral("ana Almeida"), 2, {}, {}, {}, {}, {}, {}},
+    };
+    QString output;
+};
+
+struct SelectionCase
+{
+    const char *formula;
+    QStringList expected; // in order
+};
+
+TEST_F(ReportControlTest, PhoneListPrintsTheSelectedContactsSortedByName)
+{
+    const std::vector<SelectionCase> cases{
+        {"", {"ana Almeida", "Ana Baptista", "Bruno Costa", "Carlos Dias", "Zé Órfão"}},
+        {"{TblLista.Grupo}=1", {"Carlos Dias", "Zé Órfão"}},
+        {"{TblLista.ID} =11", {"Ana Baptista"}},
+        {"{TblLista.Grupo} IN [1, 2]", {"ana Almeida", "Ana Baptista", "Carlos Dias", "Zé Órfão"}},
+        {"{TblLista.Grupo} IN []", {}},
+    };
+    for (const SelectionCase &c : cases) {
+        SCOPED_TRACE(c.formula);
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        report.SelectionFormula = QString::fromUtf8(c.formula);
+        QFile::remove(output);
+        ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+        EXPECT_EQ(namesInOrder(pdfText(output), allNames()), c.expected);
+    }
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+TEST_F(ReportControlTest, PhoneListHeadingsComeFromTheParameterFields)
+{
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    const QStringList fields{
+        "telefone1;Casa;TRUE",     "telefone2;Escritório;TRUE", "fax;Fax;TRUE",
+        "telemovel1;Móvel A;TRUE", "telemovel2;Móvel B;TRUE",   "telemovel3;Móvel C;TRUE"};
+    for (int i = 0; i < fields.size(); ++i)
+        report.setParameterField(i, fields[i]);
+    // The memo fields too: a template ignores the fields it does not use.
+    for (int i = 6; i < 22; ++i)
+        report.setParameterField(i,
+                                 QStringLiteral("mes%1;month %1;TRUE").arg(i - 9, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+    const QString text = pdfText(output);
+    for (const char *heading : {"Casa", "Escritório", "Fax", "Móvel A", "Móvel B", "Móvel C"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading;
+    EXPECT_TRUE(text.contains(QStringLiteral("210 999 002")));
+    EXPECT_FALSE(text.contains(QStringLiteral("month")));
+}
+
+TEST_F(ReportControlTest, CardsShowHeadingsMonthNamesAndOnlyTheFieldsThatHoldSomething)
+{
+    ReportControl report;
+    prepare(report, "memo.rpt");
+    report.setParameterField(0, QStringLiteral("telefone1;Telefone de casa;TRUE"));
+    report.setParameterField(2, QStringLiteral("fax;Fax;TRUE"));
+    report.setParameterField(9, QStringLiteral("aniversario;Aniversário;TRUE"));
+    report.setParameterField(11, QStringLiteral("mes02;fevereiro;TRUE"));
+    report.setParameterField(12, QStringLiteral("mes03;março;TRUE"));
+    report.SelectionFormula = QStringLiteral("{TblLista.Grupo} IN [1, 2]");
+    ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+    const QString text = pdfText(output);
+
+    EXPECT_TRUE(text.contains(QStringLiteral("12 março 1980"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("29 fevereiro"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Telefone de casa")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Meets on Tuesdays")));
+    // One fax number among the four cards: its heading shows once.
+    EXPECT_EQ(text.count(QStringLiteral("Fax")), 1);
+    EXPECT_EQ(namesInOrder(text, allNames()),
+              QStringList({"ana Almeida", "Ana Baptista", "Carlos Dias", "Zé Órfão"}));
+}
+
+TEST_F(ReportControlTest, UnsetParameterFieldsShowTheInterfaceTexts)
+{
+    ReportControl report;
+    prepare(report, "memo.rpt");
+    report.SelectionFormula = QStringLiteral("{TblLista.ID}=10");
+    ASSERT_TRUE(report.run());
+    const QString text = pdfText(output);
+    EXPECT_TRUE(text.contains(QStringLiteral("Telephone 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("12 March 1980")));
+}
+
+TEST_F(ReportControlTest, ALongNoteGrowsItsCardOverPagesWithoutCoveringTheNext)
+{
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("note line %1").arg(i);
+    {
+        Connection db(databasePath());
+        auto &update = db.statement("UPDATE TblLista SET Obs = ? WHERE ID = 11");
+        update.bindText(1, lines.join(QLatin1Char('\n')));
+        update.execute();
+    }
+    ReportControl report;
+    prepare(report, "memo.rpt");
+    ASSERT_TRUE(report.run());
+    const QString text = pdfText(output);
+    EXPECT_GE(text.count(QLatin1Char('\f')), 2); // three pages or more
+    qsizetype at = text.indexOf(QStringLiteral("Ana Baptista"));
+    for (const QString &line : lines) {
+        const qsizetype next =
+            text.indexOf(QRegularExpression(QRegularExpression::escape(line) + QStringLiteral("\\b")), at);
+        ASSERT_GT(next, at) << line.toStdString();
+        at = next;
+    }
+    EXPECT_GT(text.indexOf(QStringLiteral("Bruno Costa")), at);
+}
+
+TEST_F(ReportControlTest, FormulasOfAnyOtherFormAreRefusedAndNeverRun)
+{
+    const char *refused[] = {
+        "{TblLista.Grupo}=1 OR 1=1",
+        "{TblLista.Grupo}=1; DELETE FROM TblLista",
+        "{TblLista.Grupo}='1' OR '1'='1'",
+        "{TblLista.Grupo} IN [1) OR (1=1]",
+        "{TblLista.Palavra}=1",
+        "{TblUsers.Pass}='x'",
+        "Grupo=1",
+    };
+    for (const char *formula : refused) {
+        SCOPED_TRACE(formula);
+        MsgBox::setTestDouble(true);
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        report.SelectionFormula = QString::fromUtf8(formula);
+        QFile::remove(output);
+        EXPECT_FALSE(report.run());
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
+        EXPECT_TRUE(
+            MsgBox::shown()[0].text.startsWith(QStringLiteral("The report's selection is not valid")));
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.SortFields0 = QStringLiteral("+{TblLista.Nome} DESC");
+    EXPECT_FALSE(report.run());
+
+    Connection db(databasePath(), Connection::Mode::ReadOnly);
+    EXPECT_EQ(db.statement("SELECT COUNT(*) AS n FROM TblLista").fetchAll().id(QStringLiteral("n")), 5);
+}
+
+TEST_F(ReportControlTest, AMissingTemplateOrUnreadableDatabaseIsReportedByName)
+{
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.ReportFileName = filePath(QStringLiteral("nowhere.rpt"));
+    EXPECT_FALSE(report.run());
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains(QStringLiteral("nowhere.rpt")));
+    EXPECT_TRUE(MsgBox::shown()[0].text.startsWith(QStringLiteral("The report template cannot be read")));
+
+    QFile junk(filePath(QStringLiteral("junk.mdb")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    for (const QString &source :
+         {filePath(QStringLiteral("junk.mdb")), filePath(QStringLiteral("missing.mdb"))}) {
+        MsgBox::setTestDouble(true);
+        prepare(report, "lista.rpt");
+        report.DataSource = source;
+        EXPECT_FALSE(report.run());
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_TRUE(MsgBox::shown()[0].text.contains(source)) << MsgBox::shown()[0].text.toStdString();
+        EXPECT_FALSE(report.lastError().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(ReportControlTest, ExportsWriteOneRowPerContactUnderAHeaderRow)
+{
+    const auto exported = [this](const char *templateName, int format, const QString &path) {
+        ReportControl report;
+        prepare(report, templateName);
+        report.SelectionFormula = QStringLiteral("{TblLista.Grupo} IN [1, 2]");
+        report.Destination = ReportControl::ToFile;
+        report.PrintFileType = format;
+        output = path;
+        EXPECT_TRUE(report.run()) << report.lastError().toStdString();
+    };
+
+    const QString txt = filePath(QStringLiteral("list.txt"));
+    exported("lista.rpt", ReportControl::Text, txt);
+    QFile text(txt);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(text.readAll()),
+              QStringLiteral("Name\tTelephone 1\tTelephone 2\tFax\tMobile 1\tMobile 2\tMobile 3\n"
+                             "ana Almeida\t\t\t\t\t\t\n"
+                             "Ana Baptista\t210 000 002\t\t210 999 002\t\t\t\n"
+                             "Carlos Dias\t\t\t\t\t\t\n"
+                             "Zé Órfão\t210 000 001\t\t\t\t\t\n"));
+
+    const QString xlsx = filePath(QStringLiteral("cards.xlsx"));
+    exported("memo.rpt", ReportControl::Spreadsheet, xlsx);
+    const QString sheet = zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<t>Birthday</t>"))) << sheet.toStdString();
+    EXPECT_EQ(namesInOrder(sheet, allNames()),
+              QStringList({"ana Almeida", "Ana Baptista", "Carlos Dias", "Zé Órfão"}));
+    // 12 March 1980 is a date cell (a day number with a date style); 29/2 without a year stays text.
+    const int serial = int(QDate(1899, 12, 30).daysTo(QDate(1980, 3, 12)));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"K5\" s=\"\\d+\"><v>%1</v></c>").arg(serial))
+                    .match(sheet)
+                    .hasMatch())
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<t>29/2</t>")));
+    EXPECT_EQ(sheet.count(QStringLiteral("<row ")), 5);
+
+    const QString odt = filePath(QStringLiteral("cards.odt"));
+    exported("memo.rpt", ReportControl::WordProcessor, odt);
+    const QString content = zipEntry(odt, QStringLiteral("content.xml"));
+    EXPECT_EQ(namesInOrder(content, allNames()),
+              QStringList({"ana Almeida", "Ana Baptista", "Carlos Dias", "Zé Órfão"}));
+    EXPECT_TRUE(content.contains(QStringLiteral("Meets on Tuesdays")));
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+TEST_F(ReportControlTest, AnExportAsksForTheFileInTheDocumentsFolder)
+{
+    ReportControl::setTestOutput(nullptr);
+    const QString chosen = filePath(QStringLiteral("phones"));
+    CommonDialog::setNextFileName(chosen);
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.Destination = ReportControl::ToFile;
+    report.PrintFileType = ReportControl::Spreadsheet;
+    ASSERT_TRUE(report.run());
+    ASSERT_EQ(CommonDialog::asked().size(), 1);
+    EXPECT_EQ(CommonDialog::asked()[0].kind, CommonDialog::Kind::SaveFile);
+    EXPECT_TRUE(CommonDialog::asked()[0].folder.endsWith(QStringLiteral("/lista.xlsx")));
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xlsx")));
+
+    // Cancelled: nothing written, nothing said.
+    EXPECT_FALSE(report.run());
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+TEST_F(ReportControlTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
+{
+    // Three targets that cannot be written: a folder without write rights
+    // (where the rights apply to this user), a file standing where the folder
+    // should be, and a name taken by a folder (found only at the final rename).
+    const QString locked = filePath(QStringLiteral("locked"));
+    const QString taken = filePath(QStringLiteral("taken"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QDir().mkpath(taken + QStringLiteral("/out.file")));
+    QFile notAFolder(filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    QStringList targets{filePath(QStringLiteral("notes.txt/out.file")), taken + QStringLiteral("/out.file")};
+    if (!QFileInfo(locked).isWritable())
+        targets << locked + QStringLiteral("/out.file");
+
+    for (const QString &target : targets) {
+        for (int format :
+             {int(ReportControl::Spreadsheet), int(ReportControl::Text), int(ReportControl::WordProcessor)}) {
+            SCOPED_TRACE(target.toStdString() + " " + std::to_string(format));
+            MsgBox::setTestDouble(true);
+            ReportControl report;
+            prepare(report, "memo.rpt");
+            report.Destination = ReportControl::ToFile;
+            report.PrintFileType = format;
+            output = target;
+            EXPECT_FALSE(report.run());
+            ASSERT_EQ(MsgBox::shown().size(), 1);
+            EXPECT_TRUE(
+                MsgBox::shown()[0].text.startsWith(QStringLiteral("The file cannot be written: ") + target));
+        }
+    }
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_TRUE(entries(locked).isEmpty());
+    EXPECT_EQ(entries(taken), QStringList{QStringLiteral("out.file")});
+    EXPECT_TRUE(entries(taken + QStringLiteral("/out.file")).isEmpty());
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
