@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "platform/gui/report/ReportControl.h"
+#include "platform/gui/report/ReportPreview.h"
 #include "support/ProgramFolderFixture.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
@@ -7,7 +8,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -100,6 +103,7 @@ class ReportControlTest : public ProgramFolderTest
     void TearDown() override
     {
         ReportControl::setTestOutput(nullptr);
+        keepForALook();
         ProgramFolderTest::TearDown();
     }
 
@@ -111,6 +115,25 @@ class ReportControlTest : public ProgramFolderTest
         report.DataFiles0 = databasePath();
         report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
         report.Destination = ReportControl::ToWindow;
+    }
+
+    // With ZEMBRA_SHOTS set, the files the test wrote are kept there for a person to look at.
+    void keepForALook() const
+    {
+        if (!qEnvironmentVariableIsSet("ZEMBRA_SHOTS"))
+            return;
+        QString folder = qEnvironmentVariable("ZEMBRA_SHOTS");
+        if (folder.isEmpty())
+            folder = QStringLiteral("/tmp/shots");
+        QDir().mkpath(folder);
+        const QString test =
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const QString &name :
+             QDir(programDir()).entryList({"*.pdf", "*.xlsx", "*.odt", "*.txt"}, QDir::Files)) {
+            const QString target = QDir(folder).filePath(test + QLatin1Char('-') + name);
+            QFile::remove(target);
+            QFile::copy(filePath(name), target);
+        }
     }
 
     QStringList allNames() const
@@ -423,6 +446,125 @@ TEST_F(ReportControlTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
     EXPECT_EQ(entries(taken), QStringList{QStringLiteral("out.file")});
     EXPECT_TRUE(entries(taken + QStringLiteral("/out.file")).isEmpty());
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ReportControlTest, ThePreviewShowsALongListOneSectionAtATime)
+{
+    {
+        Connection db(databasePath());
+        Transaction transaction(db);
+        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 2, '555')");
+        for (int i = 0; i < 1500; ++i) {
+            insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
+            insert.execute();
+        }
+        transaction.commit();
+    }
+    ReportControl::setTestOutput(nullptr);
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.WindowTitle = QStringLiteral("Print Preview");
+    report.WindowState = 2;
+    report.WindowSwitch1 = true;
+    ASSERT_TRUE(report.run());
+
+    ReportPreview *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
+            preview = p;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview"));
+    EXPECT_TRUE(preview->isMaximized());
+    EXPECT_EQ(preview->pageCount(), ReportPreview::sectionPages);
+    ASSERT_TRUE(preview->hasNextSection());
+
+    // Walk to the end: the sections together hold every row once, pages
+    // numbered on from section to section, and the last section says so.
+    int sections = 1;
+    while (preview->hasNextSection()) {
+        preview->showSection(preview->section() + 1);
+        ++sections;
+    }
+    EXPECT_GE(sections, 2);
+    EXPECT_LT(preview->pageCount(), ReportPreview::sectionPages + 1);
+    const QString pdf = filePath(QStringLiteral("whole.pdf"));
+    CommonDialog::setNextFileName(pdf);
+    preview->saveReportAsPdf();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Person 0000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Person 1499")));
+    EXPECT_EQ(text.count(QLatin1Char('\f')),
+              (sections - 1) * ReportPreview::sectionPages + preview->pageCount());
+    preview->close();
+}
+
+TEST_F(ReportControlTest, TheTaskSheetShowsOneTaskWithItsRepetitionAndUser)
+{
+    {
+        Connection db(databasePath());
+        db.execute(
+            "DELETE FROM TblTarefas; DELETE FROM TblRepeticao; DELETE FROM TblUsers;"
+            "INSERT INTO TblRepeticao (ID, Nome) VALUES (1, 'None'), (3, 'Weekly');"
+            "INSERT INTO TblUsers (ID, Utilizador) VALUES (4, 'Marta');"
+            "INSERT INTO TblTarefas (ID, Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES "
+            "(20, 'Pay the rent', '2026-12-01', '09:30', 4, 3), (21, 'Call the plumber', '2026-12-02', "
+            "'10:00', 4, 1);");
+    }
+    ReportControl report;
+    report.ReportFileName = resource("tarefa.rpt");
+    report.setParameterField(0, QStringLiteral("repeticao;Repetição;TRUE"));
+    report.setParameterField(1, QStringLiteral("utilizador;Utilizador:;TRUE"));
+    report.setParameterField(2, QStringLiteral("tarefa;Tarefa;TRUE"));
+    report.SelectionFormula = QStringLiteral("{TblTarefas.ID}=20");
+    report.DataSource = databasePath();
+    report.DataFiles0 = databasePath();
+    report.WindowSwitch2 = true;
+    ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+    const QString text = pdfText(output);
+    for (const QString &shown :
+         {QStringLiteral("Pay the rent"), QStringLiteral("09:30"), QStringLiteral("Weekly"),
+          QStringLiteral("Marta"), QStringLiteral("Repetição"), QStringLiteral("Utilizador:"),
+          QStringLiteral("Tarefa"), QLocale::system().toString(QDate(2026, 12, 1), QLocale::ShortFormat)})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("plumber")));
+}
+
+TEST_F(ReportControlTest, EachFeedPositionPrintsTheEnvelopeWithTheAddressWhereItsFeedPutsIt)
+{
+    {
+        Connection db(databasePath());
+        db.execute("UPDATE TblLista SET Morada = 'Rua das Flores 12' || char(10) || '1200-001 Lisboa' WHERE "
+                   "ID = 10");
+    }
+    QList<double> lefts;
+    for (const char *feed : {"envelope_left.rpt", "envelope_center.rpt", "envelope_right.rpt"}) {
+        SCOPED_TRACE(feed);
+        ReportControl report;
+        report.ReportFileName = resource(feed);
+        report.DataSource = databasePath();
+        report.DataFiles0 = databasePath();
+        report.SelectionFormula = QStringLiteral("{TblLista.ID} =10");
+        ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+        const QString text = pdfText(output);
+        EXPECT_TRUE(text.contains(QStringLiteral("Zé Órfão")));
+        EXPECT_TRUE(text.contains(QStringLiteral("1200-001 Lisboa")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Ana")));
+        // DL, landscape: 220 by 110 mm.
+        const QString info = runTool(QStringLiteral("pdfinfo"), {output});
+        EXPECT_TRUE(info.contains(
+            QRegularExpression(QStringLiteral("Page size:\\s+62[34][.0-9]* x 31[12][.0-9]* pts"))))
+            << info.toStdString();
+        const QString boxes =
+            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), output, QStringLiteral("-")});
+        const auto word = QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>Rua<")).match(boxes);
+        ASSERT_TRUE(word.hasMatch()) << boxes.toStdString();
+        lefts << word.captured(1).toDouble();
+    }
+    // The address sits further right from the left feed to the right feed, and always on the page.
+    EXPECT_LT(lefts[0], lefts[1]);
+    EXPECT_LT(lefts[1], lefts[2]);
+    EXPECT_LT(lefts[2], 623.6 - 150);
 }
 
 } // namespace
