@@ -149,9 +149,11 @@ void ReportPreview::showSection(int section)
 void ReportPreview::updateActions()
 {
     const int first = m_sections[size_t(m_section)].firstPage;
-    m_pages->setText(QStringLiteral(" ") +
-                     caption(PagesRange).arg(first).arg(first + std::max(1, m_view->pageCount()) - 1) +
-                     QStringLiteral(" "));
+    QString range = caption(PagesRange);
+    if (!range.contains(QLatin1String("%2")))
+        range = QStringLiteral("%1 - %2"); // no texts to read
+    m_pages->setText(QLatin1Char(' ') + range.arg(first).arg(first + std::max(1, m_view->pageCount()) - 1) +
+                     QLatin1Char(' '));
     m_previousSection->setEnabled(m_section > 0);
     m_nextSection->setEnabled(hasNextSection());
 }
