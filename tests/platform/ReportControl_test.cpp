@@ -1,13 +1,16 @@
 #include "data/Connection.h"
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
+#include "shell/core/SharedState.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/Screenshot.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -497,6 +500,31 @@ TEST_F(ReportControlTest, ThePreviewShowsALongListOneSectionAtATime)
     EXPECT_EQ(text.count(QLatin1Char('\f')),
               (sections - 1) * ReportPreview::sectionPages + preview->pageCount());
     preview->close();
+    QApplication::processEvents();
+}
+
+TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
+{
+    ReportControl::setTestOutput(nullptr);
+    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+        state().IdiomaActual = QString::fromLatin1(language);
+        ReportControl report;
+        prepare(report, "memo.rpt");
+        report.WindowTitle = QStringLiteral("Preview");
+        ASSERT_TRUE(report.run());
+        ReportPreview *preview = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
+                preview = p;
+        }
+        ASSERT_NE(preview, nullptr);
+        const QString next = preview->findChild<QAction *>(QStringLiteral("cmdSeguintes"))->text();
+        EXPECT_EQ(next,
+                  QString::fromUtf8(language == QByteArray("InglesUK") ? "Next pages" : "Páginas seguintes"));
+        expectPaintedAndKeep(preview->grab(), QStringLiteral("ReportPreview_") + QLatin1String(language));
+        preview->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(ReportControlTest, TheTaskSheetShowsOneTaskWithItsRepetitionAndUser)
