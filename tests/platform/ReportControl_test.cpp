@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -593,6 +594,37 @@ TEST_F(ReportControlTest, EachFeedPositionPrintsTheEnvelopeWithTheAddressWhereIt
     EXPECT_LT(lefts[0], lefts[1]);
     EXPECT_LT(lefts[1], lefts[2]);
     EXPECT_LT(lefts[2], 623.6 - 150);
+}
+
+TEST_F(ReportControlTest, APreviewOverAModalWindowTakesTheInputUntilItCloses)
+{
+    ReportControl::setTestOutput(nullptr);
+    const auto openPreview = [this]() -> ReportPreview * {
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        EXPECT_TRUE(report.run());
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
+                return p;
+        }
+        return nullptr;
+    };
+    ReportPreview *free = openPreview();
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->windowModality(), Qt::NonModal);
+    free->close();
+    QApplication::processEvents();
+
+    QDialog printWindow;
+    printWindow.setWindowModality(Qt::ApplicationModal);
+    printWindow.show();
+    ReportPreview *over = openPreview();
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), over);
+    EXPECT_TRUE(printWindow.isVisible()); // the caller stays open behind it
+    over->close();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), &printWindow);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -147,6 +148,11 @@ bool ReportControl::run()
         done = run.check();
         if (done) {
             auto *preview = new ReportPreview(std::move(run), WindowTitle);
+            // Over a modal window (the print window, the task window) a window
+            // of its own would be blocked by it: the preview then takes the
+            // input itself until it closes, and the caller goes on behind it.
+            if (QApplication::activeModalWidget())
+                preview->setWindowModality(Qt::ApplicationModal);
             if (WindowState == 2)
                 preview->showMaximized();
             else
