@@ -8,6 +8,7 @@
 #include "admin/GroupDialogs.h"
 #include "data/DE.h"
 #include "shell/Main.h"
+#include "support/Restoring.h"
 #include "support/Seed.h"
 
 #include <QApplication>
@@ -26,16 +27,6 @@ constexpr int kGroups = 2;
 constexpr unsigned kSeed = 42;
 constexpr int kIterations = 10;
 
-void exec(const QByteArray &sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(DE::instance().cn.handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "sqlite3_exec failed";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
 // The seeded book with the started main window, made once for the whole run.
 // Group 'changed' is the one deleted or emptied; 'other' receives its contacts.
 struct Book
@@ -51,16 +42,16 @@ struct Book
         changed = groups.id(0, 0);
         other = groups.id(1, 0);
         const QByteArray id = QByteArray::number(changed);
-        exec("CREATE TEMP TABLE saved AS SELECT * FROM TblLista WHERE Grupo = " + id);
-        exec("CREATE TEMP TABLE savedGroup AS SELECT * FROM TblGrupos WHERE ID = " + id);
+        execOnBook("CREATE TEMP TABLE saved AS SELECT * FROM TblLista WHERE Grupo = " + id);
+        execOnBook("CREATE TEMP TABLE savedGroup AS SELECT * FROM TblGrupos WHERE ID = " + id);
     }
 
     // The group and its contacts as they were before the measured change.
     void restore()
     {
-        exec("BEGIN; DELETE FROM TblLista WHERE ID IN (SELECT ID FROM temp.saved); "
-             "INSERT INTO TblLista SELECT * FROM temp.saved; "
-             "INSERT OR IGNORE INTO TblGrupos SELECT * FROM temp.savedGroup; COMMIT");
+        execOnBook("BEGIN; DELETE FROM TblLista WHERE ID IN (SELECT ID FROM temp.saved); "
+                   "INSERT INTO TblLista SELECT * FROM temp.saved; "
+                   "INSERT OR IGNORE INTO TblGrupos SELECT * FROM temp.savedGroup; COMMIT");
     }
 
     QTemporaryDir folder;
@@ -78,15 +69,7 @@ Book &book()
 // Runs the change once per iteration on the restored book.
 template <typename Change> void measure(benchmark::State &bench, Change change)
 {
-    Book &b = book();
-    for (auto _ : bench) {
-        bench.PauseTiming();
-        b.restore();
-        bench.ResumeTiming();
-        change(b);
-    }
-    // After the measured loop: the next benchmark starts from the same book.
-    b.restore();
+    measureRestoring(bench, book(), change);
     bench.counters["contacts_changed"] = kContacts / kGroups;
 }
 
@@ -100,7 +83,7 @@ void measureBare(benchmark::State &bench, const char *first, const char *second)
         sqlite3_prepare_v2(db, second, -1, &statements[1], nullptr);
     measure(bench, [&](Book &b) {
         if (second)
-            exec("BEGIN");
+            execOnBook("BEGIN");
         for (sqlite3_stmt *statement : statements) {
             if (!statement)
                 continue;
@@ -117,7 +100,7 @@ void measureBare(benchmark::State &bench, const char *first, const char *second)
             sqlite3_reset(statement);
         }
         if (second)
-            exec("COMMIT");
+            execOnBook("COMMIT");
     });
     for (sqlite3_stmt *statement : statements)
         sqlite3_finalize(statement);

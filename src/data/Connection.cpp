@@ -344,6 +344,24 @@ int Connection::changes() const
 
 // --- Transaction ---
 
+LargeCache::LargeCache(Connection &connection, int megabytes) : m_connection(connection)
+{
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(m_connection.handle(), "PRAGMA cache_size", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+        m_previous = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    m_connection.execute("PRAGMA cache_size = " + QByteArray::number(-1024 * qint64(megabytes)));
+}
+
+LargeCache::~LargeCache()
+{
+    if (m_previous != 0 && m_connection.isOpen())
+        sqlite3_exec(m_connection.handle(),
+                     ("PRAGMA cache_size = " + QByteArray::number(m_previous)).constData(), nullptr, nullptr,
+                     nullptr);
+}
+
 Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
     // Savepoints nest; the outermost one begins the transaction.

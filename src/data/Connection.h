@@ -108,6 +108,22 @@ class Connection
     std::unordered_map<const char *, std::unique_ptr<Statement>> m_staticStatements;
 };
 
+// A larger page cache while it lives, for a change of many rows: its pages
+// stay in memory rather than being written out and read back before the
+// commit. The connection's own size returns afterwards.
+class LargeCache
+{
+  public:
+    LargeCache(Connection &connection, int megabytes);
+    ~LargeCache();
+    LargeCache(const LargeCache &) = delete;
+    LargeCache &operator=(const LargeCache &) = delete;
+
+  private:
+    Connection &m_connection;
+    qint64 m_previous = 0;
+};
+
 // All or nothing: the changes made while it lives are kept only by commit().
 // Nests: an inner guard that is not committed undoes only its own part.
 class Transaction

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// The backup copy of the open database: a complete, compacted database of the
+// The backup copy of the open database: a complete database of the
 // same schema, written into the folder as a temporary file and renamed to
 // Zembra.mdb only when it is whole, so an older backup there survives any
 // failure and no temporary file is left behind. The program's connection

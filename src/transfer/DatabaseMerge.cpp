@@ -27,16 +27,20 @@ Recordset readAll(Connection &source, const char *sql)
 }
 
 const QStringList kContactColumns = {
-    QStringLiteral("Nome"),     QStringLiteral("Telefone1"), QStringLiteral("Telefone2"), QStringLiteral("Fax"),
-    QStringLiteral("Telemovel1"), QStringLiteral("Telemovel2"), QStringLiteral("Telemovel3"), QStringLiteral("Dia"),
-    QStringLiteral("Mes"),      QStringLiteral("Ano"),       QStringLiteral("Email1"),    QStringLiteral("Email2"),
-    QStringLiteral("Website"),  QStringLiteral("Morada"),    QStringLiteral("Obs"),       QStringLiteral("Fotografia")};
+    QStringLiteral("Nome"),       QStringLiteral("Telefone1"),  QStringLiteral("Telefone2"),
+    QStringLiteral("Fax"),        QStringLiteral("Telemovel1"), QStringLiteral("Telemovel2"),
+    QStringLiteral("Telemovel3"), QStringLiteral("Dia"),        QStringLiteral("Mes"),
+    QStringLiteral("Ano"),        QStringLiteral("Email1"),     QStringLiteral("Email2"),
+    QStringLiteral("Website"),    QStringLiteral("Morada"),     QStringLiteral("Obs"),
+    QStringLiteral("Fotografia")};
 const QStringList kMemoColumns = {
-    QStringLiteral("Titulo"),   QStringLiteral("Descricao"), QStringLiteral("LeftForm"), QStringLiteral("TopForm"),
-    QStringLiteral("Width"),    QStringLiteral("Height"),    QStringLiteral("FontName"), QStringLiteral("FontSize"),
-    QStringLiteral("FontBold"), QStringLiteral("FontItalic"), QStringLiteral("CorFundo")};
-const QStringList kRights = {QStringLiteral("SystemTray"), QStringLiteral("Adicionar"), QStringLiteral("Editar"),
-                             QStringLiteral("Eliminar"),   QStringLiteral("Grupos"),    QStringLiteral("Utilizadores")};
+    QStringLiteral("Titulo"),     QStringLiteral("Descricao"), QStringLiteral("LeftForm"),
+    QStringLiteral("TopForm"),    QStringLiteral("Width"),     QStringLiteral("Height"),
+    QStringLiteral("FontName"),   QStringLiteral("FontSize"),  QStringLiteral("FontBold"),
+    QStringLiteral("FontItalic"), QStringLiteral("CorFundo")};
+const QStringList kRights = {QStringLiteral("SystemTray"), QStringLiteral("Adicionar"),
+                             QStringLiteral("Editar"),     QStringLiteral("Eliminar"),
+                             QStringLiteral("Grupos"),     QStringLiteral("Utilizadores")};
 
 } // namespace
 
@@ -48,15 +52,18 @@ DatabaseMerge::DatabaseMerge(const QString &path)
 
     Connection source(path, Connection::Mode::ReadOnly);
     // Naming every column read: a file of another schema fails here, before anything is written.
-    const Recordset contacts = readAll(source, "SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, "
-                                               "Telemovel3, Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, "
-                                               "Fotografia, Grupo FROM TblLista ORDER BY ID");
+    const Recordset contacts =
+        readAll(source, "SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, "
+                        "Telemovel3, Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, "
+                        "Fotografia, Grupo FROM TblLista ORDER BY ID");
     const Recordset groups = readAll(source, "SELECT ID, NomeGrupo FROM TblGrupos");
     const Recordset users = readAll(source, "SELECT ID, Utilizador, Pass, SystemTray, Adicionar, Editar, "
                                             "Eliminar, Grupos, Utilizadores FROM TblUsers");
-    const Recordset tasks = readAll(source, "SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM TblTarefas ORDER BY ID");
-    const Recordset memos = readAll(source, "SELECT Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, "
-                                            "FontSize, FontBold, FontItalic, CorFundo, Utilizador FROM TblMemos ORDER BY ID");
+    const Recordset tasks =
+        readAll(source, "SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM TblTarefas ORDER BY ID");
+    const Recordset memos =
+        readAll(source, "SELECT Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, "
+                        "FontSize, FontBold, FontItalic, CorFundo, Utilizador FROM TblMemos ORDER BY ID");
 
     const int group = contacts.column(QStringLiteral("Grupo"));
     for (int row = 0; row < contacts.RecordCount(); ++row)
@@ -77,8 +84,9 @@ DatabaseMerge::DatabaseMerge(const QString &path)
         return rs.isNull(row, column) ? qint64(0) : rs.text(row, column).toLongLong();
     };
     for (int row = 0; row < tasks.RecordCount(); ++row)
-        m_tasks.append({texts(tasks, row, {QStringLiteral("Tarefa"), QStringLiteral("Data"), QStringLiteral("Hora")}),
-                        texts(tasks, row, {QStringLiteral("IDRepeticao")}), owner(tasks, row)});
+        m_tasks.append(
+            {texts(tasks, row, {QStringLiteral("Tarefa"), QStringLiteral("Data"), QStringLiteral("Hora")}),
+             texts(tasks, row, {QStringLiteral("IDRepeticao")}), owner(tasks, row)});
     for (int row = 0; row < memos.RecordCount(); ++row)
         m_memos.append({texts(memos, row, kMemoColumns), {}, owner(memos, row)});
 }
@@ -148,20 +156,23 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
         }
     };
 
+    const LargeCache cache(de.cn, 256);
     Transaction transaction(de.cn);
     int done = 0;
     for (const Contact &contact : std::as_const(m_contacts)) {
         if (!m_groups.contains(contact.group)) {
             ++outcome.contactsWithoutGroup;
         } else {
-            insert("cmdAdicionarNome", contact.values + QStringList{QString::number(groupFor(contact.group, outcome))});
+            insert("cmdAdicionarNome",
+                   contact.values + QStringList{QString::number(groupFor(contact.group, outcome))});
         }
         if (progress)
             progress(Contacts, ++done, int(m_contacts.size()));
     }
     done = 0;
     for (const Owned &task : std::as_const(m_tasks)) {
-        insert("cmdAdicionarTarefa", task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} + task.after);
+        insert("cmdAdicionarTarefa",
+               task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} + task.after);
         if (progress)
             progress(Tasks, ++done, int(m_tasks.size()));
     }

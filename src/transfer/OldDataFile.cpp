@@ -1,5 +1,7 @@
 #include "transfer/OldDataFile.h"
 
+#include "data/DE.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,11 +15,11 @@ constexpr char16_t kTerminators[16] = {u'\u00A5', u'\u00A6', u'\u00B6', u'\u00E6
                                        u'\u00DF', u'\u00F8', u'\u00B5', u'\u00A4'};
 
 // Windows-1252 bytes 0x80-0x9F; the five the code page leaves undefined keep their C1 code.
-constexpr char16_t kHigh[32] = {
-    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
-    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',
-    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
-    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
+constexpr char16_t kHigh[32] = {u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020',
+                                u'\u2021', u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D',
+                                u'\u017D', u'\u008F', u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D',
+                                u'\u2022', u'\u2013', u'\u2014', u'\u02DC', u'\u2122', u'\u0161', u'\u203A',
+                                u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
 
 } // namespace
 
@@ -105,8 +107,27 @@ QStringList contactValues(const std::array<QString, 16> &f)
 {
     // Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano,
     // Email1, Email2, Website, Morada, Obs, Fotografia
-    return {f[0], f[1], f[11], f[2], f[3], f[12], QString(), f[8], month(f[9]), QString(),
-            f[5], QString(), f[6], f[7], f[10], f[15]};
+    return {f[0],        f[1],      f[11], f[2],      f[3], f[12], QString(), f[8],
+            month(f[9]), QString(), f[5],  QString(), f[6], f[7],  f[10],     f[15]};
+}
+
+Imported importInto(const QStringList &records, const QString &groupId)
+{
+    Imported result;
+    DE &de = DE::instance();
+    const LargeCache cache(de.cn, 256);
+    Transaction transaction(de.cn);
+    for (const QString &line : records) {
+        const auto f = fields(line);
+        if (!f) {
+            ++result.skipped;
+            continue;
+        }
+        de.run("cmdAdicionarNome", contactValues(*f) + QStringList{groupId});
+        ++result.imported;
+    }
+    transaction.commit();
+    return result;
 }
 
 } // namespace OldDataFile

@@ -36,4 +36,14 @@ QString month(const QString &field);
 // The 16 contact values of cmdAdicionarNome (without the group) for a record.
 QStringList contactValues(const std::array<QString, 16> &f);
 
+struct Imported
+{
+    int imported = 0;
+    int skipped = 0; // lines that could not be cut into their fields
+};
+
+// Adds the records to the group, in one transaction: all or nothing. Throws
+// DbError when the book refuses one, leaving it as it was.
+Imported importInto(const QStringList &records, const QString &groupId);
+
 } // namespace OldDataFile

@@ -64,8 +64,8 @@ void frmBackup::Form_Load()
 
 QString frmBackup::GetBrowseDirectory()
 {
-    const QString folder =
-        CommonDialog::browseFolder(QStringLiteral("Choose a directory from the list."), txtCaminhoBackup->text());
+    const QString folder = CommonDialog::browseFolder(QStringLiteral("Choose a directory from the list."),
+                                                      txtCaminhoBackup->text());
     if (folder.isEmpty())
         return {};
     const QString native = QDir::toNativeSeparators(folder);

@@ -76,8 +76,8 @@ void frmImportar::Form_Load()
 
 void frmImportar::cmdProcurar_Click()
 {
-    const QString path =
-        CommonDialog::openFile(QString(), QString(), textOrEmpty(81) + QStringLiteral("|*.dat;*.mdb;*.DAT;*.MDB"));
+    const QString path = CommonDialog::openFile(QString(), QString(),
+                                                textOrEmpty(81) + QStringLiteral("|*.dat;*.mdb;*.DAT;*.MDB"));
     txtCaminho->setText(path);
     cmdSeguinte->setEnabled(!path.isEmpty());
 }

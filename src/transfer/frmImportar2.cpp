@@ -78,24 +78,12 @@ void frmImportar2::cmdSeguinte_Click()
         MsgBox::show(QStringLiteral("nenhum grupo criado."), MsgBox::OK, MsgBox::Exclamation);
         return;
     }
-    int imported = 0;
-    int skipped = 0;
+    OldDataFile::Imported counts;
     try {
-        DE &de = DE::instance();
-        Transaction transaction(de.cn);
-        for (const QString &line : std::as_const(ListaZembra43)) {
-            const auto fields = OldDataFile::fields(line);
-            if (!fields) {
-                ++skipped; // a line that cannot be cut into its fields
-                continue;
-            }
-            de.run("cmdAdicionarNome", OldDataFile::contactValues(*fields) + QStringList{txtGrupoID->text()});
-            ++imported;
-        }
-        transaction.commit();
+        counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text());
     } catch (const DbError &error) {
-        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + state().CaminhoImportar + QStringLiteral("\r\n")
-                         + error.message(),
+        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + state().CaminhoImportar +
+                         QStringLiteral("\r\n") + error.message(),
                      MsgBox::OK, MsgBox::Critical);
         return;
     }
@@ -103,9 +91,9 @@ void frmImportar2::cmdSeguinte_Click()
         main->Limpar_Dados();
         main->Carregar_Tabela();
     }
-    MsgBox::show(textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(1801) + QStringLiteral(": ")
-                     + QString::number(imported) + QStringLiteral("\r\n") + textOrEmpty(1802) + QStringLiteral(": ")
-                     + QString::number(skipped),
+    MsgBox::show(textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(1801) + QStringLiteral(": ") +
+                     QString::number(counts.imported) + QStringLiteral("\r\n") + textOrEmpty(1802) +
+                     QStringLiteral(": ") + QString::number(counts.skipped),
                  MsgBox::OK, MsgBox::Information);
     close();
 }

@@ -112,7 +112,8 @@ void frmImportarMDB::cmdSeguinte_Click()
     try {
         outcome = m_merge->run(progress);
     } catch (const DbError &error) {
-        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path + QStringLiteral("\r\n") + error.message(),
+        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path + QStringLiteral("\r\n") +
+                         error.message(),
                      MsgBox::OK, MsgBox::Critical);
         ProgressBar1->hide();
         cmdSeguinte->setEnabled(true);
@@ -126,7 +127,8 @@ void frmImportarMDB::cmdSeguinte_Click()
     QString report = outcome.log;
     const auto count = [&report](int id, int number) {
         if (number > 0)
-            report += textOrEmpty(id) + QStringLiteral(": ") + QString::number(number) + QStringLiteral("\r\n");
+            report +=
+                textOrEmpty(id) + QStringLiteral(": ") + QString::number(number) + QStringLiteral("\r\n");
     };
     count(1803, outcome.contactsWithoutGroup);
     count(1804, outcome.recordsToCurrentUser);

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 namespace {
 
 // Terminators of the sixteen fields, as the older version wrote them.
@@ -54,20 +56,23 @@ class TransferTest : public MainWindowTest
 
     int count(const char *table) const
     {
-        return int(DE::instance().cn.statement(QByteArray("SELECT count(*) AS n FROM ") + table).fetchAll().id(QStringLiteral("n")));
+        return int(DE::instance()
+                       .cn.statement(QByteArray("SELECT count(*) AS n FROM ") + table)
+                       .fetchAll()
+                       .id(QStringLiteral("n")));
     }
 
     Recordset rows(const QByteArray &sqlText) { return DE::instance().cn.statement(sqlText).fetchAll(); }
-
 };
 
 TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
 {
     QByteArray file = "Zembra 4 data\r\n";
     // Accents of both halves of Windows-1252, a photo path, "março".
-    file += record({"Jo\xE3o \x80 S\xE9rgio \x93Z\x94", "21 1", "21 3", "91 4", "skip", "joao@x.pt", "www.x.pt",
-                    "Rua \xE7", "5", "mar\xE7o", "notes", "22 2", "92 5", "skip", "skip", "fotos\\j.jpg"})
-            + "\r\n";
+    file +=
+        record({"Jo\xE3o \x80 S\xE9rgio \x93Z\x94", "21 1", "21 3", "91 4", "skip", "joao@x.pt", "www.x.pt",
+                "Rua \xE7", "5", "mar\xE7o", "notes", "22 2", "92 5", "skip", "skip", "fotos\\j.jpg"}) +
+        "\r\n";
     file += "\r\n"; // empty lines are passed over
     // No terminator 16: no photo, whatever the line before had; "Janeiro" stays as written; LF ending.
     file += record({"Ana", "", "", "", "", "", "", "", "1", "Janeiro"}, 15) + "\n";
@@ -91,7 +96,9 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
 
     const Recordset rs = rows("SELECT * FROM TblLista ORDER BY ID");
     ASSERT_EQ(rs.RecordCount(), 3);
-    const auto field = [&](int row, const char *column) { return rs.textOrEmpty(row, rs.column(QLatin1String(column))); };
+    const auto field = [&](int row, const char *column) {
+        return rs.textOrEmpty(row, rs.column(QLatin1String(column)));
+    };
     EXPECT_EQ(field(0, "Nome"), QStringLiteral("João € Sérgio “Z”"));
     EXPECT_EQ(field(0, "Telefone1"), QStringLiteral("21 1"));
     EXPECT_EQ(field(0, "Telefone2"), QStringLiteral("22 2"));
@@ -106,7 +113,9 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
     EXPECT_EQ(field(1, "Fotografia"), QString());
     EXPECT_EQ(field(2, "Mes"), QStringLiteral("March"));
     const qint64 second = rows("SELECT max(ID) AS id FROM TblGrupos").id(QStringLiteral("id"));
-    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Grupo = " + QByteArray::number(second)).id(QStringLiteral("n")), 3);
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Grupo = " + QByteArray::number(second))
+                  .id(QStringLiteral("n")),
+              3);
 
     // The result names what was imported and what was passed over; the list shows the contacts.
     ASSERT_FALSE(MsgBox::shown().isEmpty());
@@ -156,14 +165,18 @@ TEST_P(BadDataFileTest, IsRefusedWithAMessageAndNothingWritten)
     EXPECT_EQ(count("TblLista"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadDataFileTest,
-    ::testing::Values(BadFile{"Missing", "missing.dat", QByteArray()}, BadFile{"Empty", "empty.dat", QByteArray("")},
-                      BadFile{"Binary", "binary.dat", QByteArray("\x7F" "ELF\x02\x01\x00\x00junk", 12)},
-                      BadFile{"Utf16", "utf16.dat", QByteArray("h\0e\0a\0d\0\r\0\n\0", 12)},
-                      BadFile{"TextAsDatabase", "notes.mdb", QByteArray("just text")},
-                      BadFile{"MissingDatabase", "missing.mdb", QByteArray()}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadDataFileTest,
+                         ::testing::Values(BadFile{"Missing", "missing.dat", QByteArray()},
+                                           BadFile{"Empty", "empty.dat", QByteArray("")},
+                                           BadFile{"Binary", "binary.dat",
+                                                   QByteArray("\x7F"
+                                                              "ELF\x02\x01\x00\x00junk",
+                                                              12)},
+                                           BadFile{"Utf16", "utf16.dat",
+                                                   QByteArray("h\0e\0a\0d\0\r\0\n\0", 12)},
+                                           BadFile{"TextAsDatabase", "notes.mdb", QByteArray("just text")},
+                                           BadFile{"MissingDatabase", "missing.mdb", QByteArray()}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A second book of this program, made by the test: two groups of one name with
 // different owners, a user whose name differs from one of ours only in letter
@@ -175,22 +188,29 @@ class MergeTest : public TransferTest
     void SetUp() override
     {
         TransferTest::SetUp();
-        sql("INSERT INTO TblUsers (Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores) "
+        sql("INSERT INTO TblUsers (Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, "
+            "Utilizadores) "
             "VALUES ('ANA', 'ours', 1, 1, 1, 1, 1, 1)");
         source = filePath(QStringLiteral("other.mdb"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), source));
         QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
         Connection other(source);
         other.execute(
-            "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores) "
+            "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, "
+            "Utilizadores) "
             "VALUES (7, 'ana', 'theirs', 0, 0, 0, 0, 0, 0), (8, 'Rui', '$argon2id$stored', 1, 0, 1, 0, 1, 0);"
-            "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (3, 'Família', 7), (4, 'Família', 8), (5, 'Amigos', 8);"
-            "INSERT INTO TblLista (Nome, Email1, Grupo) VALUES ('Maria', 'm@x', 3), ('Pedro', '', 4), ('Luís', '', 5),"
+            "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (3, 'Família', 7), (4, 'Família', "
+            "8), (5, 'Amigos', 8);"
+            "INSERT INTO TblLista (Nome, Email1, Grupo) VALUES ('Maria', 'm@x', 3), ('Pedro', '', 4), "
+            "('Luís', '', 5),"
             " ('Orphan', '', 99);"
             "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES"
-            " ('Call', '2026-12-20', '09:30', 8, 3), ('Pay', '2026-12-21', '10:00', 7, 1), ('Lost', '2026-12-22', '11:00', 42, 1);"
-            "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold,"
-            " FontItalic, CorFundo, Utilizador) VALUES ('Note', 'text', 1200, 900, 3000, 2000, 'Tahoma', '10', 'True',"
+            " ('Call', '2026-12-20', '09:30', 8, 3), ('Pay', '2026-12-21', '10:00', 7, 1), ('Lost', "
+            "'2026-12-22', '11:00', 42, 1);"
+            "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, "
+            "FontBold,"
+            " FontItalic, CorFundo, Utilizador) VALUES ('Note', 'text', 1200, 900, 3000, 2000, 'Tahoma', "
+            "'10', 'True',"
             " 'False', 12648447, 8);");
     }
 
@@ -207,16 +227,18 @@ TEST_F(MergeTest, CarriesGroupsAndOwnersByName)
     const DatabaseMerge::Outcome outcome = merge.run();
 
     // Both source groups named "Família" become one shared group; "Amigos" joins the first of ours.
-    EXPECT_EQ(outcome.log, textOrEmpty(236) + QStringLiteral(": Família\r\n") + textOrEmpty(237)
-                               + QStringLiteral(": Rui\r\n"));
+    EXPECT_EQ(outcome.log, textOrEmpty(236) + QStringLiteral(": Família\r\n") + textOrEmpty(237) +
+                               QStringLiteral(": Rui\r\n"));
     const Recordset familia = rows("SELECT ID, IdUtilizador FROM TblGrupos WHERE NomeGrupo = 'Família'");
     ASSERT_EQ(familia.RecordCount(), 1);
     EXPECT_EQ(familia.id(QStringLiteral("IdUtilizador")), 0);
-    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Grupo = " + QByteArray::number(familia.id(QStringLiteral("ID"))))
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Grupo = " +
+                   QByteArray::number(familia.id(QStringLiteral("ID"))))
                   .id(QStringLiteral("n")),
               2);
-    EXPECT_EQ(rows("SELECT Grupo FROM TblLista WHERE Nome = 'Luís'").id(QStringLiteral("Grupo")),
-              rows("SELECT min(ID) AS id FROM TblGrupos WHERE NomeGrupo = 'Amigos'").id(QStringLiteral("id")));
+    EXPECT_EQ(
+        rows("SELECT Grupo FROM TblLista WHERE Nome = 'Luís'").id(QStringLiteral("Grupo")),
+        rows("SELECT min(ID) AS id FROM TblGrupos WHERE NomeGrupo = 'Amigos'").id(QStringLiteral("id")));
     EXPECT_EQ(outcome.contactsWithoutGroup, 1);
     EXPECT_EQ(count("TblLista"), 3);
 
@@ -224,15 +246,18 @@ TEST_F(MergeTest, CarriesGroupsAndOwnersByName)
     const Recordset rui = rows("SELECT * FROM TblUsers WHERE Utilizador = 'Rui'");
     ASSERT_EQ(rui.RecordCount(), 1);
     EXPECT_EQ(rui.text(QStringLiteral("Pass")), QStringLiteral("$argon2id$stored"));
-    EXPECT_EQ(rui.text(QStringLiteral("SystemTray")) + rui.text(QStringLiteral("Adicionar")) + rui.text(QStringLiteral("Editar"))
-                  + rui.text(QStringLiteral("Eliminar")) + rui.text(QStringLiteral("Grupos")) + rui.text(QStringLiteral("Utilizadores")),
+    EXPECT_EQ(rui.text(QStringLiteral("SystemTray")) + rui.text(QStringLiteral("Adicionar")) +
+                  rui.text(QStringLiteral("Editar")) + rui.text(QStringLiteral("Eliminar")) +
+                  rui.text(QStringLiteral("Grupos")) + rui.text(QStringLiteral("Utilizadores")),
               QStringLiteral("101010"));
     const qint64 ruiId = rui.id(QStringLiteral("ID"));
     const qint64 anaId = rows("SELECT ID FROM TblUsers WHERE Utilizador = 'ANA'").id(QStringLiteral("ID"));
     EXPECT_EQ(count("TblUsers"), 2);
     const QString ini = filePath(QStringLiteral("config.ini"));
-    EXPECT_EQ(Profile::read(ini, QStringLiteral("emailnotify%1").arg(ruiId), QStringLiteral("minutos")), QStringLiteral("60"));
-    EXPECT_EQ(Profile::read(ini, QStringLiteral("messenger%1").arg(ruiId), QStringLiteral("activo")), QStringLiteral("0"));
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("emailnotify%1").arg(ruiId), QStringLiteral("minutos")),
+              QStringLiteral("60"));
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("messenger%1").arg(ruiId), QStringLiteral("activo")),
+              QStringLiteral("0"));
 
     // Tasks and memos keep their values under their owners; an owner missing from the file gives them to us.
     const Recordset tasks = rows("SELECT * FROM TblTarefas ORDER BY ID");
@@ -258,7 +283,8 @@ TEST_F(MergeTest, WithoutTheUsersRightNoUserIsCreated)
     const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run();
     EXPECT_EQ(count("TblUsers"), 1);
     EXPECT_EQ(outcome.recordsToCurrentUser, 2); // Rui's task and memo, and the one whose owner is gone
-    EXPECT_EQ(rows("SELECT Utilizador FROM TblMemos WHERE Titulo = 'Note'").id(QStringLiteral("Utilizador")), 1);
+    EXPECT_EQ(rows("SELECT Utilizador FROM TblMemos WHERE Titulo = 'Note'").id(QStringLiteral("Utilizador")),
+              1);
 }
 
 TEST_F(MergeTest, FailureInTheMiddleLeavesTheBookAsItWas)
@@ -309,8 +335,8 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
     QFile copy(source);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     write(QStringLiteral("truncated.mdb"), copy.read(4096));
-    for (const QString &path : {filePath(QStringLiteral("foreign.db")), filePath(QStringLiteral("truncated.mdb")),
-                                databasePath()})
+    for (const QString &path :
+         {filePath(QStringLiteral("foreign.db")), filePath(QStringLiteral("truncated.mdb")), databasePath()})
         EXPECT_THROW(DatabaseMerge{path}, DbError) << path.toStdString();
     EXPECT_EQ(count("TblLista"), 0);
 
@@ -386,6 +412,30 @@ TEST_F(BackupTest, FailureShowsTheErrorAndKeepsTheOlderBackup)
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     EXPECT_EQ(older.readAll(), QByteArray("older backup"));
     EXPECT_EQ(count("TblLista"), 0);
+}
+
+TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const bool otherReader : {false, true}) {
+        SCOPED_TRACE(otherReader);
+        sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1)");
+        // A reader elsewhere keeps the log from being emptied: the rows after
+        // its snapshot are only in the log.
+        std::unique_ptr<Connection> reader;
+        if (otherReader) {
+            reader = std::make_unique<Connection>(databasePath());
+            reader->execute("BEGIN; SELECT count(*) FROM TblLista");
+        }
+        sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Rui', 1)");
+        Backup::copyTo(folder());
+        reader.reset();
+
+        Connection copy(QDir(folder()).filePath(QStringLiteral("Zembra.mdb")), Connection::Mode::ReadOnly);
+        EXPECT_EQ(copy.statement("SELECT count(*) AS n FROM TblLista").fetchAll().id(QStringLiteral("n")),
+                  count("TblLista"));
+        EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("ZembraCopy*")}, QDir::Files), QStringList());
+    }
 }
 
 } // namespace

@@ -1,0 +1,271 @@
+// Import, merge and backup at 100,000 contacts, each beside its limit in the
+// same run:
+// - Import: a 100,000-line data file of the older version read and added to
+//   a group, next to inserting the same rows bare (values cut beforehand, one
+//   prepared statement, one transaction) on the same connection; the goal is
+//   within twice the bare inserts.
+// - Merge: a second book of 100,000 contacts read and merged; the goal is
+//   under 3 seconds (counter limit_ms), shown next to inserting its contacts
+//   bare, which no merge can beat.
+// - Backup: the book of 100,000 contacts copied into a folder, next to
+//   copying its file; the goal is within twice the file copy.
+// The book is put back as it was between iterations, outside the measured time.
+
+#include "data/DE.h"
+#include "shell/core/SharedState.h"
+#include "support/Restoring.h"
+#include "support/Seed.h"
+#include "transfer/Backup.h"
+#include "transfer/DatabaseMerge.h"
+#include "transfer/OldDataFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kContacts = 100000;
+constexpr unsigned kSeed = 42;
+constexpr int kRepetitions = 5;
+
+const char kTerminators[16] = {'\xA5', '\xA6', '\xB6', '\xE6', '\xDE', '\xA2', '\xA7', '\xC6',
+                               '\xBF', '\xA1', '\xFF', '\xB1', '\xDF', '\xF8', '\xB5', '\xA4'};
+
+qint64 scalar(const char *sql)
+{
+    return DE::instance().cn.statement(sql).fetchAll().id(0, 0);
+}
+
+// A data file as the older version wrote it: a header, then one contact per
+// line in Windows-1252 with accents, month names and notes of some length.
+QByteArray dataFile(int lines)
+{
+    static const char *const months[] = {"janeiro",  "fevereiro", "março",    "abril",
+                                         "maio",     "junho",     "julho",    "agosto",
+                                         "setembro", "outubro",   "novembro", "dezembro"};
+    QByteArray file = "Zembra 4.3\r\n";
+    for (int i = 0; i < lines; ++i) {
+        const QString n = QString::number(i);
+        const QStringList fields = {
+            QStringLiteral("Ana Conceição Sousa ") + n,
+            "21" + n,
+            "22" + n,
+            "91" + n,
+            QStringLiteral("ana") + n + "@exemplo.pt",
+            QStringLiteral("ana") + n + "@exemplo.pt",
+            QStringLiteral("http://www.exemplo.pt/") + n,
+            QStringLiteral("Rua do Salitre, ") + n + QStringLiteral(" Lisboa"),
+            QString::number(i % 28 + 1),
+            QString::fromUtf8(months[i % 12]),
+            QStringLiteral("Notas sobre o contacto número %1: reunião às terças, café à tarde, "
+                           "não ligar depois das 21h; aniversário do filho em março.")
+                .arg(i),
+            "93" + n,
+            "96" + n,
+            QString(),
+            QString(),
+            QString()};
+        for (int k = 0; k < 16; ++k) {
+            file += fields[k].toLatin1();
+            file += kTerminators[k];
+        }
+        file += "\r\n";
+    }
+    return file;
+}
+
+struct Book
+{
+    Book()
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("source"));
+        QDir(folder.path()).mkpath(QStringLiteral("backup"));
+        sourcePath = copySuppliedDatabase(folder.filePath(QStringLiteral("source")));
+        seedDatabase(sourcePath, kContacts, 10, kSeed + 1);
+        path = makeSeededProgramFolder(folder.path(), kContacts, 2, kSeed);
+        state().IDUtilizador = QStringLiteral("0");
+        state().PermAdicionar = state().PermUtilizadores = true;
+
+        datPath = folder.filePath(QStringLiteral("contactos.dat"));
+        QFile dat(datPath);
+        if (!dat.open(QIODevice::WriteOnly) || dat.write(dataFile(kContacts)) < 0)
+            throw std::runtime_error("cannot write the data file");
+        dat.close();
+        group = QString::number(scalar("SELECT MIN(ID) FROM TblGrupos"));
+        lastContact = scalar("SELECT MAX(ID) FROM TblLista");
+        lastGroup = scalar("SELECT MAX(ID) FROM TblGrupos");
+    }
+
+    // The book without what an import or a merge added.
+    void restore()
+    {
+        execOnBook("BEGIN; DELETE FROM TblLista WHERE ID > " + QByteArray::number(lastContact) +
+                   "; DELETE FROM TblGrupos WHERE ID > " + QByteArray::number(lastGroup) + "; COMMIT");
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    QString sourcePath;
+    QString datPath;
+    QString group;
+    qint64 lastContact = 0;
+    qint64 lastGroup = 0;
+};
+
+Book &book()
+{
+    static Book b;
+    return b;
+}
+
+template <typename Work> void measure(benchmark::State &bench, Work work)
+{
+    measureRestoring(bench, book(), work);
+}
+
+void BM_Import(benchmark::State &bench)
+{
+    int imported = 0;
+    measure(bench, [&](Book &b) {
+        QString why;
+        const auto contents = OldDataFile::read(b.datPath, &why);
+        if (!contents)
+            throw std::runtime_error(why.toStdString());
+        imported = OldDataFile::importInto(contents->records, b.group).imported;
+    });
+    bench.counters["rows"] = imported;
+}
+
+// The rows inserted bare: one prepared statement, one transaction.
+void measureBareInserts(benchmark::State &bench, const QList<QStringList> &rows, qint64 group)
+{
+    sqlite3 *db = DE::instance().cn.handle();
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
+        "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        -1, &insert, nullptr);
+    measure(bench, [&](Book &) {
+        execOnBook("BEGIN");
+        for (const QStringList &values : rows) {
+            for (int v = 0; v < 16; ++v) {
+                const QByteArray text = values[v].toUtf8();
+                sqlite3_bind_text(insert, v + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_bind_int64(insert, 17, group);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(insert);
+        }
+        execOnBook("COMMIT");
+    });
+    sqlite3_finalize(insert);
+    bench.counters["rows"] = double(rows.size());
+}
+
+void BM_Import_limit(benchmark::State &bench)
+{
+    Book &b = book();
+    QString why;
+    const auto contents = OldDataFile::read(b.datPath, &why);
+    if (!contents)
+        throw std::runtime_error(why.toStdString());
+    QList<QStringList> rows;
+    for (const QString &line : contents->records)
+        rows.append(OldDataFile::contactValues(*OldDataFile::fields(line)));
+    measureBareInserts(bench, rows, b.group.toLongLong());
+}
+
+void BM_Merge(benchmark::State &bench)
+{
+    int contacts = 0;
+    measure(bench, [&](Book &b) {
+        DatabaseMerge merge(b.sourcePath);
+        merge.run([](DatabaseMerge::Phase, int, int) {});
+        contacts = merge.contactCount();
+    });
+    bench.counters["contacts"] = contacts;
+    bench.counters["limit_ms"] = 3000;
+}
+
+// The source's contacts, read beforehand, inserted bare into one group: what
+// the merge cannot do without.
+void BM_Merge_bareInserts(benchmark::State &bench)
+{
+    Book &b = book();
+    Connection source(b.sourcePath, Connection::Mode::ReadOnly);
+    const Recordset contacts =
+        source
+            .statement("SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, "
+                       "Telemovel3, Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, "
+                       "Fotografia FROM TblLista")
+            .fetchAll();
+    QList<QStringList> rows;
+    for (int row = 0; row < contacts.RecordCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < 16; ++column)
+            values.append(contacts.textOrEmpty(row, column));
+        rows.append(values);
+    }
+    measureBareInserts(bench, rows, b.group.toLongLong());
+}
+
+void BM_Backup(benchmark::State &bench)
+{
+    const QString folder = book().folder.filePath(QStringLiteral("backup"));
+    for (auto _ : bench)
+        Backup::copyTo(folder);
+    bench.counters["bytes"] =
+        double(QFile(QDir(folder).filePath(QString::fromLatin1(Backup::FileName))).size());
+}
+
+void BM_Backup_limit(benchmark::State &bench)
+{
+    const QString target = book().folder.filePath(QStringLiteral("backup/copy.mdb"));
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        QFile::remove(target);
+        bench.ResumeTiming();
+        if (!QFile::copy(book().path, target))
+            throw std::runtime_error("cannot copy the book");
+    }
+    bench.counters["bytes"] = double(QFile(target).size());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const struct
+    {
+        const char *name;
+        void (*run)(benchmark::State &);
+    } benchmarks[] = {
+        {"Import", BM_Import}, {"Import_limit", BM_Import_limit},
+        {"Merge", BM_Merge},   {"Merge_bareInserts", BM_Merge_bareInserts},
+        {"Backup", BM_Backup}, {"Backup_limit", BM_Backup_limit},
+    };
+    // Each measurement right beside its limit; medians of several runs.
+    for (const auto &b : benchmarks)
+        benchmark::RegisterBenchmark(b.name, b.run)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRepetitions)
+            ->ReportAggregatesOnly(true);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DE::reset();
+    return 0;
+}
