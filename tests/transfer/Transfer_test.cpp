@@ -12,8 +12,10 @@
 #include "transfer/frmImportar2.h"
 #include "transfer/frmImportarMDB.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <memory>
 
@@ -412,6 +414,21 @@ TEST_F(BackupTest, FailureShowsTheErrorAndKeepsTheOlderBackup)
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     EXPECT_EQ(older.readAll(), QByteArray("older backup"));
     EXPECT_EQ(count("TblLista"), 0);
+}
+
+TEST_F(BackupTest, EnterStartsTheCopyOfTheRememberedFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    Escrever_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup"), folder() + QDir::separator());
+    Forms::setModalHandler([](QWidget *window) {
+        QApplication::setActiveWindow(window);
+        auto *backup = qobject_cast<frmBackup *>(window);
+        ASSERT_NE(backup, nullptr);
+        backup->txtCaminhoBackup->setFocus();
+        QTest::keyClick(backup->txtCaminhoBackup, Qt::Key_Return);
+    });
+    neighbours().backup();
+    EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(QStringLiteral("Zembra.mdb"))));
 }
 
 TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
