@@ -4,10 +4,12 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "transfer/OldDataFile.h"
+#include "transfer/WizardStep.h"
 #include "transfer/frmImportar2.h"
 #include "transfer/frmImportarMDB.h"
 #include "data/DbError.h"
 #include "ui/CommonDialog.h"
+#include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
@@ -26,35 +28,17 @@ void naoImportado(const QString &path, const QString &why)
 
 frmImportar::frmImportar(QWidget *parent) : FormBase<QDialog>(parent)
 {
-    setObjectName(QStringLiteral("frmImportar"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Twips::useDesignFont(this);
-
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    txtCaminho = new QLineEdit(this);
-    txtCaminho->setObjectName(QStringLiteral("txtCaminho"));
-    cmdProcurar = new QPushButton(this);
-    cmdProcurar->setObjectName(QStringLiteral("cmdProcurar"));
-    cmdSeguinte = new QPushButton(this);
-    cmdSeguinte->setObjectName(QStringLiteral("cmdSeguinte"));
+    const WizardStep step = makeWizardStep(this, "frmImportar", 1560, 2000);
+    Label1 = step.Label1;
+    Label2 = step.Label2;
+    cmdSeguinte = step.cmdSeguinte;
+    cmdCancelar = step.cmdCancelar;
     cmdSeguinte->setEnabled(false);
-    cmdSeguinte->setDefault(true);
-    cmdCancelar = new QPushButton(this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-
-    Label1->setGeometry(Twips::rect(120, 120, 5400, 255));
-    Label2->setGeometry(Twips::rect(120, 600, 5400, 255));
-    txtCaminho->setGeometry(Twips::rect(120, 900, 4080, 315));
-    cmdProcurar->setGeometry(Twips::rect(4320, 900, 1200, 315));
-    cmdSeguinte->setGeometry(Twips::rect(3000, 1560, 1200, 315));
-    cmdCancelar->setGeometry(Twips::rect(4320, 1560, 1200, 315));
-    setFixedSize(Twips::size(5640, 2000));
+    txtCaminho = makeControl<QLineEdit>(this, "txtCaminho", 120, 900, 4080, 315);
+    cmdProcurar = makeControl<QPushButton>(this, "cmdProcurar", 4320, 900, 1200, 315);
+    setTabOrder(txtCaminho, cmdProcurar);
+    setTabOrder(cmdProcurar, cmdSeguinte);
+    setTabOrder(cmdSeguinte, cmdCancelar);
 
     // The path is read from the box: typing one is as good as browsing.
     connect(txtCaminho, &QLineEdit::textChanged, this,
@@ -66,12 +50,9 @@ frmImportar::frmImportar(QWidget *parent) : FormBase<QDialog>(parent)
 
 void frmImportar::Form_Load()
 {
-    Temporizadores(QStringLiteral("stop"));
-    Label1->setText(textOrEmpty(83));
+    loadWizardStep({Label1, Label2, cmdSeguinte, cmdCancelar});
     Label2->setText(textOrEmpty(84));
     cmdProcurar->setText(textOrEmpty(69));
-    cmdSeguinte->setText(textOrEmpty(71));
-    cmdCancelar->setText(textOrEmpty(43));
 }
 
 void frmImportar::cmdProcurar_Click()

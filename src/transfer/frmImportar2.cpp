@@ -7,43 +7,26 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "transfer/OldDataFile.h"
+#include "transfer/WizardStep.h"
+#include "ui/Controls.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
 frmImportar2::frmImportar2(QWidget *parent) : FormBase<QDialog>(parent)
 {
-    setObjectName(QStringLiteral("frmImportar2"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Twips::useDesignFont(this);
-
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    ComboGrupos = new ComboBox(this);
-    ComboGrupos->setObjectName(QStringLiteral("ComboGrupos"));
+    const WizardStep step = makeWizardStep(this, "frmImportar2", 1800, 2240);
+    Label1 = step.Label1;
+    Label2 = step.Label2;
+    cmdSeguinte = step.cmdSeguinte;
+    cmdCancelar = step.cmdCancelar;
+    ComboGrupos = makeControl<ComboBox>(this, "ComboGrupos", 120, 900, 3600, 315);
     ComboGrupos->setTypingIgnored(true);
+    setTabOrder(ComboGrupos, cmdSeguinte);
+    setTabOrder(cmdSeguinte, cmdCancelar);
+    Label3 = makeControl<QLabel>(this, "Label3", 120, 1320, 5400, 255);
     txtGrupoID = new QLineEdit(this);
     txtGrupoID->setObjectName(QStringLiteral("txtGrupoID"));
     txtGrupoID->hide();
-    cmdSeguinte = new QPushButton(this);
-    cmdSeguinte->setObjectName(QStringLiteral("cmdSeguinte"));
-    cmdSeguinte->setDefault(true);
-    cmdCancelar = new QPushButton(this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-
-    Label1->setGeometry(Twips::rect(120, 120, 5400, 255));
-    Label2->setGeometry(Twips::rect(120, 600, 5400, 255));
-    ComboGrupos->setGeometry(Twips::rect(120, 900, 3600, 315));
-    Label3->setGeometry(Twips::rect(120, 1320, 5400, 255));
-    cmdSeguinte->setGeometry(Twips::rect(3000, 1800, 1200, 315));
-    cmdCancelar->setGeometry(Twips::rect(4320, 1800, 1200, 315));
-    setFixedSize(Twips::size(5640, 2240));
 
     connect(ComboGrupos, &ComboBox::Click, this, &frmImportar2::ComboGrupos_Click);
     connect(cmdSeguinte, &QPushButton::clicked, this, &frmImportar2::cmdSeguinte_Click);
@@ -52,12 +35,9 @@ frmImportar2::frmImportar2(QWidget *parent) : FormBase<QDialog>(parent)
 
 void frmImportar2::Form_Load()
 {
-    Temporizadores(QStringLiteral("stop"));
+    loadWizardStep({Label1, Label2, cmdSeguinte, cmdCancelar});
     setWindowTitle(textOrEmpty(82));
-    Label1->setText(textOrEmpty(83));
     Label2->setText(textOrEmpty(85));
-    cmdSeguinte->setText(textOrEmpty(71));
-    cmdCancelar->setText(textOrEmpty(43));
     try {
         Carregar_Grupos(QStringLiteral("frmImportar2"));
     } catch (const DbError &) {
