@@ -4,13 +4,14 @@
 #include "organizer/TaskDates.h"
 #include "organizer/frmAddEditTarefa.h"
 #include "platform/Clock.h"
-#include "shell/Neighbours.h"
+#include "platform/gui/report/ReportControl.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -45,6 +46,7 @@ frmTarefas::frmTarefas(QWidget *parent) : FormBase<QDialog>(parent)
     cmdEliminar = make(new QPushButton, "cmdEliminar");
     cmdImprimirTarefa = make(new QPushButton, "cmdImprimirTarefa");
     cmdImprimir->setDefault(true);
+    CrystalReport1 = new ReportControl(this);
 
     Label1->setGeometry(Twips::rect(120, 120, 4800, 255));
     txtTarefa->setGeometry(Twips::rect(120, 390, 4800, 1335));
@@ -80,8 +82,6 @@ void frmTarefas::Form_Load()
     cmdEditar->setText(textOrEmpty(179));
     cmdEliminar->setText(textOrEmpty(183));
     cmdImprimirTarefa->setText(textOrEmpty(80));
-    // The task sheet comes with the printing part of the program.
-    cmdImprimirTarefa->setEnabled(bool(neighbours().imprimirTarefa));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -150,6 +150,21 @@ void frmTarefas::cmdEliminar_Click()
 
 void frmTarefas::cmdImprimirTarefa_Click()
 {
-    if (neighbours().imprimirTarefa)
-        neighbours().imprimirTarefa(m_task.ID);
+    ReportControl &report = *CrystalReport1;
+    report.ReportFileName = QDir(state().AppPath).filePath(QStringLiteral("tarefa.rpt"));
+    // The sheet's captions in the interface language.
+    report.clearParameterFields();
+    report.setParameterField(0, QStringLiteral("repeticao;") + textOrEmpty(181) + QStringLiteral(";TRUE"));
+    report.setParameterField(1, QStringLiteral("utilizador;") + textOrEmpty(94) + QStringLiteral(";TRUE"));
+    report.setParameterField(2, QStringLiteral("tarefa;") + textOrEmpty(182) + QStringLiteral(";TRUE"));
+    report.SelectionFormula = QStringLiteral("{TblTarefas.ID}=") + txtIDTarefa->text();
+    report.DataSource = state().CaminhoBD;
+    report.DataFiles0 = state().CaminhoBD;
+    report.Destination = ReportControl::ToWindow;
+    report.WindowTitle = QStringLiteral("Pré-Visualizar Impressão");
+    report.WindowState = 2;
+    report.WindowSwitch1 = true;
+    report.WindowSwitch2 = true;
+    report.WindowSwitch3 = false;
+    report.setAction(1);
 }

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+class ReportControl;
+
 // The acknowledgement of a task that has come due, opened modally by a click
 // on the reminder. OK deletes a task without repetition and moves a repeating
 // one to its next date; Edit opens the task editor (a save closes this window
@@ -44,6 +46,7 @@ class frmTarefas : public FormBase<QDialog>
     QPushButton *cmdEditar;
     QPushButton *cmdEliminar;
     QPushButton *cmdImprimirTarefa;
+    ReportControl *CrystalReport1; // the task sheet's own report control
 
   protected:
     void Form_Load() override;

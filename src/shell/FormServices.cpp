@@ -24,19 +24,18 @@ struct GroupCombo
     const char *key;
     const char *form;
     const char *combo;
-    bool withId; // item data = group ID; otherwise names only
 };
 
 constexpr GroupCombo kGroupCombos[] = {
-    {"Main", "Main", "ComboGrupos", true},
-    {"frmAddEdit", "frmAddEdit", "ComboGrupos", true},
-    {"frmDeleteGroup", "frmDeleteGroup", "ComboGrupos", true},
-    {"frmDeleteGroup2", "frmDeleteGroup", "ComboGrupos2", true},
-    {"frmEditGroup", "frmEditGroup", "ComboGrupos", true},
-    {"frmEditGroup2", "frmEditGroup", "ComboGrupos2", true},
-    {"frmImprimir", "frmImprimir", "ComboGrupos", false},
-    {"frmExportar", "frmExportar", "ComboGrupos", false},
-    {"frmImportar2", "frmImportar2", "ComboGrupos", true},
+    {"Main", "Main", "ComboGrupos"},
+    {"frmAddEdit", "frmAddEdit", "ComboGrupos"},
+    {"frmDeleteGroup", "frmDeleteGroup", "ComboGrupos"},
+    {"frmDeleteGroup2", "frmDeleteGroup", "ComboGrupos2"},
+    {"frmEditGroup", "frmEditGroup", "ComboGrupos"},
+    {"frmEditGroup2", "frmEditGroup", "ComboGrupos2"},
+    {"frmImprimir", "frmImprimir", "ComboGrupos"},
+    {"frmExportar", "frmExportar", "ComboGrupos"},
+    {"frmImportar2", "frmImportar2", "ComboGrupos"},
 };
 
 const GroupCombo *findGroupCombo(const QString &key)
@@ -80,7 +79,7 @@ void Carregar_Grupos(const QString &key)
     const int name = groups.column(QStringLiteral("NomeGrupo"));
     const int id = groups.column(QStringLiteral("ID"));
     for (int row = 0; row < groups.RecordCount(); ++row)
-        combo->AddItem(groups.text(row, name), entry->withId ? groups.id(row, id) : 0);
+        combo->AddItem(groups.text(row, name), groups.id(row, id));
 }
 
 void Carregar_Utilizadores(const QString &key)

@@ -7,11 +7,10 @@
 // Procedures that nearly every window uses.
 
 // Appends the groups the current user may see (shared ones and his own, by
-// name) to the groups combo of the window the key names ("Main",
-// "frmAddEdit", "frmDeleteGroup", "frmDeleteGroup2", "frmEditGroup",
-// "frmEditGroup2" with the group ID as item data; "frmImprimir",
-// "frmExportar", "frmImportar2" names only). Never clears, adds a leading
-// entry or selects. A key outside that list, or a window that is not open,
+// name, the group ID as item data) to the groups combo of the window the key
+// names ("Main", "frmAddEdit", "frmDeleteGroup", "frmDeleteGroup2",
+// "frmEditGroup", "frmEditGroup2", "frmImprimir", "frmExportar",
+// "frmImportar2"). Never clears, adds a leading entry or selects. A key outside that list, or a window that is not open,
 // appends nothing. A failing query throws DbError.
 void Carregar_Grupos(const QString &key);
 

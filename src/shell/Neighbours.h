@@ -98,9 +98,6 @@ struct Neighbours
     std::function<void()> importar; // frmImportar
     std::function<void()> exportar; // frmExportar
     std::function<void()> backup;   // frmBackup
-    // The task sheet (tarefa.rpt) of one task, through the report control of
-    // the task acknowledgement window; the window stays open.
-    std::function<void(qint64 idTarefa)> imprimirTarefa;
 };
 
 Neighbours &neighbours();

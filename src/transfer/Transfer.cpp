@@ -5,7 +5,10 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "transfer/frmBackup.h"
+#include "transfer/frmEnvelope.h"
+#include "transfer/frmExportar.h"
 #include "transfer/frmImportar.h"
+#include "transfer/frmImprimir.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
 
@@ -27,6 +30,32 @@ void registerTransfer()
         if (main)
             main->setEnabled(false);
         Forms::showModal(wizard.get());
+    };
+
+    // The main window goes disabled before its dialog exists: disabling it
+    // later would disable the dialog too.
+    n.imprimir = [](bool contactoSeleccionado) {
+        Main *main = Main::instance();
+        if (main)
+            main->setEnabled(false);
+        auto window = std::make_unique<frmImprimir>(main);
+        if (contactoSeleccionado)
+            window->selectShownContact();
+        Forms::showModal(window.get());
+    };
+
+    n.envelope = [] {
+        Main *main = Main::instance();
+        if (main)
+            main->setEnabled(false);
+        auto window = std::make_unique<frmEnvelope>(main);
+        Forms::showModal(window.get());
+    };
+
+    n.exportar = [] {
+        // Shown over the main window, which stays enabled.
+        auto window = std::make_unique<frmExportar>(Main::instance());
+        Forms::showModal(window.get());
     };
 
     n.backup = [] {

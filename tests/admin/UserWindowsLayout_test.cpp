@@ -6,10 +6,7 @@
 #include "admin/frmDeleteUser.h"
 #include "admin/frmEditUser.h"
 #include "admin/frmNovoUser.h"
-#include "support/Screenshot.h"
-
-#include <QAbstractButton>
-#include <QLabel>
+#include "support/WindowLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -25,58 +22,6 @@ class UserWindowsLayout : public UsersTest
         const qint64 ana = addUser(QStringLiteral("Ana"), QStringLiteral("a"));
         addUser(QStringLiteral("Bruno"), QStringLiteral("b"));
         logIn(QStringLiteral("Ana"), ana);
-    }
-
-    // Presses Tab from the first control and checks each control it reaches.
-    static void expectTabOrder(QWidget *window, const QStringList &order)
-    {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QWidget *first = window->findChild<QWidget *>(order.first());
-        ASSERT_NE(first, nullptr);
-        first->setFocus();
-        for (int i = 1; i <= order.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_NE(QApplication::focusWidget(), nullptr);
-            EXPECT_EQ(QApplication::focusWidget()->objectName(), order[i % order.size()])
-                << "Tab number " << i;
-        }
-    }
-
-    // Every named control lies inside the window, no two overlap, and each
-    // caption fits its control.
-    static void expectControlsFit(QWidget *window)
-    {
-        const QRect inside = window->rect();
-        QList<QWidget *> controls;
-        for (QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (control->objectName().isEmpty() || !control->isVisibleTo(window))
-                continue;
-            SCOPED_TRACE(control->objectName().toStdString());
-            EXPECT_TRUE(inside.contains(control->geometry()));
-            QString caption;
-            if (auto *label = qobject_cast<QLabel *>(control))
-                caption = label->text();
-            if (auto *button = qobject_cast<QAbstractButton *>(control))
-                caption = button->text().remove(u'&');
-            const int room = control->width() - (qobject_cast<QAbstractButton *>(control) ? 24 : 0);
-            EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), room) << caption.toStdString();
-            controls << control;
-        }
-        for (int i = 0; i < controls.size(); ++i) {
-            for (int j = i + 1; j < controls.size(); ++j)
-                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                    << controls[i]->objectName().toStdString() << " / "
-                    << controls[j]->objectName().toStdString();
-        }
-    }
-
-    static void shoot(QWidget *window, const QString &name)
-    {
-        window->show();
-        QApplication::processEvents();
-        expectPaintedAndKeep(window->grab(), name);
     }
 
     static QStringList userFields()

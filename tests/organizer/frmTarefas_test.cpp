@@ -1,6 +1,8 @@
 #include "organizer/TaskFixture.h"
 #include "organizer/frmAddEditTarefa.h"
 #include "organizer/frmTarefas.h"
+#include "shell/core/Texts.h"
+#include "support/ReportOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -150,18 +152,20 @@ TEST_F(frmTarefasTest, EditSavedClosesTheWindowAndCancelledLeavesItOpen)
     EXPECT_EQ(MsgBox::shown()[0].text, "The task's date and time must be in the future.");
 }
 
-TEST_F(frmTarefasTest, PrintGoesToTheTaskSheetWhenPrintingIsThere)
+TEST_F(frmTarefasTest, PrintPreviewsTheSheetOfThisTaskInTheInterfaceLanguageAndStaysOpen)
 {
-    const qint64 id = addTask("Due", today, QTime(8, 0));
-    EXPECT_FALSE(open(id)->cmdImprimirTarefa->isEnabled());
-
-    QList<qint64> printed;
-    neighbours().imprimirTarefa = [&](qint64 task) { printed << task; };
+    state().IdiomaActual = QStringLiteral("PortuguesPT");
+    addTask("Pagar a renda", today, QTime(8, 0));
+    const qint64 id = addTask("Ligar ao médico", today, QTime(9, 0));
+    ReportOutput reports;
     auto window = open(id);
-    ASSERT_TRUE(window->cmdImprimirTarefa->isEnabled());
     window->cmdImprimirTarefa->click();
-    EXPECT_EQ(printed, QList<qint64>{id});
     EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(reports.runs(), 1);
+    const QString sheet = reports.pdfText();
+    EXPECT_TRUE(sheet.contains(QString::fromUtf8("Ligar ao médico"))) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("Pagar a renda"));
+    EXPECT_TRUE(sheet.contains(Ler_Texto(181))) << sheet.toStdString(); // "Repetição"
 }
 
 } // namespace

@@ -48,7 +48,6 @@ struct GroupKey
     const char *key;
     const char *form;
     const char *combo;
-    bool withIds;
 };
 
 class GroupCombos : public FormServices, public ::testing::WithParamInterface<GroupKey>
@@ -64,22 +63,18 @@ TEST_P(GroupCombos, ListTheUsersAndTheSharedGroupsByName)
 
     Carregar_Grupos(QString::fromLatin1(c.key));
 
-    const QStringList expected = c.withIds
-                                     ? QStringList{"first=0", "Clubs=3", "Family=2", "Work=1", "Work=4"}
-                                     : QStringList{"first=0", "Clubs=0", "Family=0", "Work=0", "Work=0"};
-    EXPECT_EQ(entries(combo), expected);
+    EXPECT_EQ(entries(combo), (QStringList{"first=0", "Clubs=3", "Family=2", "Work=1", "Work=4"}));
     EXPECT_EQ(combo->ListIndex(), -1); // never selects
     ComboBox *other = form.combo(QByteArray(c.combo) == "ComboGrupos" ? "ComboGrupos2" : "ComboGrupos");
     EXPECT_EQ(other->ListCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GroupCombos,
-                         ::testing::Values(GroupKey{"frmAddEdit", "frmAddEdit", "ComboGrupos", true},
-                                           GroupKey{"frmDeleteGroup2", "frmDeleteGroup", "ComboGrupos2",
-                                                    true},
-                                           GroupKey{"frmEditGroup", "frmEditGroup", "ComboGrupos", true},
-                                           GroupKey{"frmImprimir", "frmImprimir", "ComboGrupos", false},
-                                           GroupKey{"frmImportar2", "frmImportar2", "ComboGrupos", true}),
+                         ::testing::Values(GroupKey{"frmAddEdit", "frmAddEdit", "ComboGrupos"},
+                                           GroupKey{"frmDeleteGroup2", "frmDeleteGroup", "ComboGrupos2"},
+                                           GroupKey{"frmEditGroup", "frmEditGroup", "ComboGrupos"},
+                                           GroupKey{"frmImprimir", "frmImprimir", "ComboGrupos"},
+                                           GroupKey{"frmImportar2", "frmImportar2", "ComboGrupos"}),
                          [](const auto &info) { return std::string(info.param.key); });
 
 TEST_F(FormServices, AnUnknownKeyOrAKeyInOtherLettersFillsNothing)

@@ -1,0 +1,276 @@
+// The print and export windows: what they offer when they open, how the range
+// and group choices move together, and what their runs print or write.
+
+#include "transfer/PrintFixture.h"
+#include "transfer/frmExportar.h"
+#include "transfer/frmImprimir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class PrintWindows : public PrintTest
+{
+  protected:
+    // Opens a window through the main window's command and lets the test act
+    // as its user; returns when the test closed it or left it.
+    template <typename Window> void throughCommand(const std::function<void(Window &)> &user)
+    {
+        Forms::setModalHandler([&](QWidget *shown) {
+            auto *window = qobject_cast<Window *>(shown);
+            ASSERT_NE(window, nullptr);
+            user(*window);
+        });
+        const qsizetype before = Forms::modalWindows().size();
+        if constexpr (std::is_same_v<Window, frmExportar>)
+            main->Exportar_Click();
+        else
+            main->ImprimirLista_Click();
+        ASSERT_EQ(Forms::modalWindows().size(), before + 1);
+    }
+
+    static QList<qint64> groupIds(const ComboBox *combo)
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < combo->ListCount(); ++i)
+            ids << combo->ItemData(i);
+        return ids;
+    }
+
+    // Both windows open the same way: cards, all names, all groups (the
+    // groups Ana sees, each by its ID), and no selected-name choice while the
+    // main list has no selection.
+    void expectOpening(ContactReportDialog &window)
+    {
+        EXPECT_TRUE(window.OptionMemo->isChecked());
+        EXPECT_TRUE(window.OptionTodos->isChecked());
+        EXPECT_EQ(window.ComboGrupos->List(0), Ler_Texto(48));
+        EXPECT_EQ(window.ComboGrupos->ListIndex(), 0);
+        EXPECT_EQ(groupIds(window.ComboGrupos), (QList<qint64>{0, amigosDela, amigos, trabalho}));
+        EXPECT_EQ(window.txtGrupoID->text(), "%");
+        EXPECT_FALSE(window.OptionSelecionado->isEnabled());
+        EXPECT_FALSE(main->timerTarefas->Enabled());
+        EXPECT_FALSE(main->timerPonto->Enabled());
+    }
+};
+
+TEST_F(PrintWindows, PrintOpensOverADisabledMainWindowAndClosingGivesItBack)
+{
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        expectOpening(window);
+        EXPECT_FALSE(window.CheckBoxPrevisualizar->isChecked());
+        EXPECT_EQ(window.windowTitle(), "Print List");
+        EXPECT_FALSE(main->isEnabled());
+        window.cmdCancelar->click();
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_TRUE(main->timerTarefas->Enabled());
+    });
+}
+
+TEST_F(PrintWindows, ExportOpensOverAnEnabledMainWindowWithTheWordProcessorFormat)
+{
+    throughCommand<frmExportar>([&](frmExportar &window) {
+        expectOpening(window);
+        EXPECT_TRUE(main->isEnabled());
+        ASSERT_EQ(window.ComboExportar->ListCount(), 3);
+        EXPECT_EQ(window.ComboExportar->ListIndex(), 2);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(window.ComboExportar->ItemData(i), i);
+        EXPECT_EQ(window.ComboExportar->List(2), "OpenDocument (ODT)");
+        window.cmdFechar->click();
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_TRUE(main->timerTarefas->Enabled());
+    });
+}
+
+TEST_F(PrintWindows, TheSelectedNameChoiceNeedsASelectedRowAndResetsTheGroup)
+{
+    showContact(beatriz);
+    frmExportar exportar(main.get());
+    frmImprimir imprimir(main.get());
+    for (ContactReportDialog *window :
+         {static_cast<ContactReportDialog *>(&imprimir), static_cast<ContactReportDialog *>(&exportar)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        ASSERT_TRUE(window->OptionSelecionado->isEnabled());
+        pickGroup(window->ComboGrupos, trabalho);
+        EXPECT_EQ(window->txtGrupoID->text(), QString::number(trabalho));
+
+        window->OptionSelecionado->click();
+        EXPECT_FALSE(window->ComboGrupos->isEnabled());
+        EXPECT_EQ(window->ComboGrupos->ListIndex(), 0);
+        EXPECT_EQ(window->txtGrupoID->text(), "%");
+
+        window->OptionTodos->click();
+        EXPECT_TRUE(window->ComboGrupos->isEnabled());
+        EXPECT_EQ(window->ComboGrupos->ListIndex(), 0);
+        EXPECT_EQ(window->txtGrupoID->text(), "%");
+        window->close();
+    }
+}
+
+TEST_F(PrintWindows, TheContactMenuOpensPrintingOnTheShownContact)
+{
+    showContact(beatriz);
+    Forms::setModalHandler([&](QWidget *shown) {
+        auto *window = qobject_cast<frmImprimir *>(shown);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->OptionSelecionado->isChecked());
+        EXPECT_FALSE(window->ComboGrupos->isEnabled());
+        window->CheckBoxPrevisualizar->setChecked(true);
+        window->cmdImprimir->click();
+    });
+    main->RightClickPrintContacto_Click();
+    ASSERT_EQ(reports.runs(), 1);
+    EXPECT_EQ(namesIn(reports.pdfText()), QStringList{"Beatriz Sá"});
+}
+
+// Which contacts a print or an export holds, for each range; always by name.
+struct RangeCase
+{
+    const char *name;
+    int group; // 0 all groups, 1 the shared "Amigos" (named as Ana's own), 2 Trabalho
+    bool shownContact;
+    QStringList names;
+};
+
+void PrintTo(const RangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PrintRanges : public PrintWindows, public ::testing::WithParamInterface<RangeCase>
+{
+};
+
+TEST_P(PrintRanges, PrintAndExportHoldTheChosenContactsSortedByName)
+{
+    const RangeCase &c = GetParam();
+    showContact(beatriz);
+    const auto choose = [&](ContactReportDialog &window) {
+        if (c.shownContact)
+            window.OptionSelecionado->click();
+        else if (c.group)
+            pickGroup(window.ComboGrupos, c.group == 1 ? amigos : trabalho);
+    };
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        choose(window);
+        window.CheckBoxPrevisualizar->setChecked(true);
+        window.cmdImprimir->click();
+        EXPECT_TRUE(window.isVisible()); // a preview leaves the window open
+    });
+    throughCommand<frmExportar>([&](frmExportar &window) {
+        choose(window);
+        window.ComboExportar->setListIndex(1);
+        window.cmdExportar->click();
+    });
+    ASSERT_EQ(reports.runs(), 2);
+    EXPECT_EQ(namesIn(reports.pdfText(0)), c.names);
+    EXPECT_EQ(namesIn(reports.fileText(1)), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PrintRanges,
+    ::testing::Values(RangeCase{"AllGroupsAreTheSharedAndHerOwn",
+                                0,
+                                false,
+                                {"Beatriz Sá", "Carlos Tavares", "Diana Lobo", "Zé Amaral"}},
+                      RangeCase{"AGroupIsToldApartFromItsNamesake", 1, false, {"Zé Amaral"}},
+                      RangeCase{"OneGroup", 2, false, {"Beatriz Sá", "Carlos Tavares"}},
+                      RangeCase{"TheShownContact", 0, true, {"Beatriz Sá"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrintWindows, PrintingToThePrinterClosesTheWindowBeforeTheJob)
+{
+    bool visibleWhenPrinted = true;
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        reports.onRun = [&] { visibleWhenPrinted = window.isVisible(); };
+        window.OptionLista->click();
+        window.cmdImprimir->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(main->isEnabled());
+    });
+    EXPECT_FALSE(visibleWhenPrinted);
+    ASSERT_EQ(reports.runs(), 1);
+    // The phone list, headed in the interface language.
+    const QString text = reports.pdfText();
+    EXPECT_TRUE(text.contains("Telephone 1")) << text.toStdString();
+    EXPECT_EQ(namesIn(text), (QStringList{"Beatriz Sá", "Carlos Tavares", "Diana Lobo", "Zé Amaral"}));
+}
+
+TEST_F(PrintWindows, CardsAreHeadedInTheInterfaceLanguage)
+{
+    state().IdiomaActual = QStringLiteral("PortuguesPT");
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        pickGroup(window.ComboGrupos, trabalho);
+        window.CheckBoxPrevisualizar->setChecked(true);
+        window.cmdImprimir->click();
+    });
+    ASSERT_EQ(reports.runs(), 1);
+    const QString text = reports.pdfText();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Telemóvel 1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains("Mobile 1"));
+}
+
+TEST_F(PrintWindows, ExportingTwiceRunsTwiceWithTheChoicesThenShown)
+{
+    throughCommand<frmExportar>([&](frmExportar &window) {
+        window.ComboExportar->setListIndex(1);
+        window.cmdExportar->click();
+        pickGroup(window.ComboGrupos, amigosDela);
+        window.cmdExportar->click();
+        EXPECT_TRUE(window.isVisible());
+    });
+    ASSERT_EQ(reports.runs(), 2);
+    EXPECT_EQ(namesIn(reports.fileText(0)),
+              (QStringList{"Beatriz Sá", "Carlos Tavares", "Diana Lobo", "Zé Amaral"}));
+    EXPECT_EQ(namesIn(reports.fileText(1)), QStringList{"Diana Lobo"});
+}
+
+TEST_F(PrintWindows, AnEmptyDatabasePathReadsTheProgramFoldersBookAndKeepsThatPath)
+{
+    const QString expected =
+        QDir::toNativeSeparators(QDir(programDir()).filePath(QStringLiteral("zembra.mdb")));
+    state().CaminhoBD.clear();
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        window.CheckBoxPrevisualizar->setChecked(true);
+        window.cmdImprimir->click();
+    });
+    EXPECT_EQ(state().CaminhoBD, expected);
+    state().CaminhoBD.clear();
+    throughCommand<frmExportar>([&](frmExportar &window) {
+        window.ComboExportar->setListIndex(1);
+        window.cmdExportar->click();
+    });
+    EXPECT_EQ(state().CaminhoBD, expected);
+    ASSERT_EQ(reports.runs(), 2);
+    EXPECT_EQ(namesIn(reports.pdfText(0)).size(), 4);
+    EXPECT_EQ(namesIn(reports.fileText(1)).size(), 4);
+}
+
+TEST_F(PrintWindows, KeysPickFromTheGroupListButTypingIsIgnored)
+{
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.ComboGrupos->setFocus();
+        QTest::keyClicks(window.ComboGrupos, "Trab");
+        EXPECT_EQ(window.ComboGrupos->ListIndex(), 0);
+        EXPECT_EQ(window.txtGrupoID->text(), "%");
+        QTest::keyClick(window.ComboGrupos, Qt::Key_Down);
+        EXPECT_EQ(window.ComboGrupos->ListIndex(), 1);
+        EXPECT_EQ(window.txtGrupoID->text(), QString::number(amigosDela));
+
+        // Enter prints (here: previews, so the window stays); Esc closes it.
+        window.CheckBoxPrevisualizar->setChecked(true);
+        QTest::keyClick(window.ComboGrupos, Qt::Key_Return);
+        EXPECT_EQ(reports.runs(), 1);
+        EXPECT_TRUE(window.isVisible());
+        QTest::keyClick(window.ComboGrupos, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(main->isEnabled());
+    });
+}
+
+} // namespace
