@@ -157,6 +157,7 @@ TEST_F(frmTarefasTest, PrintPreviewsTheSheetOfThisTaskInTheInterfaceLanguageAndS
     state().IdiomaActual = QStringLiteral("PortuguesPT");
     addTask("Pagar a renda", today, QTime(8, 0));
     const qint64 id = addTask("Ligar ao médico", today, QTime(9, 0));
+    copyReportTemplates(programDir());
     ReportOutput reports;
     auto window = open(id);
     window->cmdImprimirTarefa->click();

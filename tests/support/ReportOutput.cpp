@@ -2,8 +2,16 @@
 
 #include "platform/gui/report/ReportControl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+
+void copyReportTemplates(const QString &programDir)
+{
+    const QDir supplied(QStringLiteral(ZEMBRA_PROGRAM_DIR));
+    for (const QString &name : supplied.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        QFile::copy(supplied.filePath(name), QDir(programDir).filePath(name));
+}
 
 ReportOutput::ReportOutput()
 {

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+// Gives a test's program folder the supplied report templates, as an
+// installed program folder has them.
+void copyReportTemplates(const QString &programDir);
+
 // While alive, every report run of the program goes to a file of its own in
 // a temporary folder: a PDF for printing and previews, the export file for
 // exports. Tests read back what a run wrote.

@@ -20,6 +20,7 @@ class PrintTest : public DialogsTest
     {
         DialogsTest::SetUp();
         registerTransfer();
+        copyReportTemplates(programDir());
         ana = addUser(QStringLiteral("Ana"));
         rui = addUser(QStringLiteral("Rui"));
         trabalho = addGroup(QStringLiteral("Trabalho"));
@@ -27,7 +28,12 @@ class PrintTest : public DialogsTest
         amigos = addGroup(QStringLiteral("Amigos"));
         clube = addGroup(QStringLiteral("Clube"), rui);
         addContact(QStringLiteral("Carlos Tavares"), trabalho);
-        beatriz = addContact(QStringLiteral("Beatriz Sá"), trabalho);
+        QStringList values = contact(QStringLiteral("Beatriz Sá"), trabalho);
+        values[4] = QStringLiteral("912 345 678"); // Telemovel1
+        values[7] = QStringLiteral("5");           // born 5 March 1990
+        values[8] = QStringLiteral("3");
+        values[9] = QStringLiteral("1990");
+        beatriz = addContact(values);
         addContact(QStringLiteral("Diana Lobo"), amigosDela);
         addContact(QStringLiteral("Zé Amaral"), amigos);
         addContact(QStringLiteral("Eva Secreta"), clube);

@@ -211,6 +211,7 @@ TEST_F(PrintWindows, CardsAreHeadedInTheInterfaceLanguage)
     ASSERT_EQ(reports.runs(), 1);
     const QString text = reports.pdfText();
     EXPECT_TRUE(text.contains(QString::fromUtf8("Telemóvel 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("março"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Mobile 1"));
 }
 
