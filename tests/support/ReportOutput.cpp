@@ -15,6 +15,8 @@ void copyReportTemplates(const QString &programDir)
 
 ReportOutput::ReportOutput()
 {
+    // Kept for a person to look at, like the window pictures.
+    m_folder.setAutoRemove(!qEnvironmentVariableIsSet("ZEMBRA_SHOTS"));
     ReportControl::setTestOutput([this] {
         if (onRun)
             onRun();
