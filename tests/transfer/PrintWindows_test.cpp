@@ -5,6 +5,8 @@
 #include "transfer/frmExportar.h"
 #include "transfer/frmImprimir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -249,6 +251,29 @@ TEST_F(PrintWindows, AnEmptyDatabasePathReadsTheProgramFoldersBookAndKeepsThatPa
     ASSERT_EQ(reports.runs(), 2);
     EXPECT_EQ(namesIn(reports.pdfText(0)).size(), 4);
     EXPECT_EQ(namesIn(reports.fileText(1)).size(), 4);
+}
+
+TEST_F(PrintWindows, AFailedRunIsReportedAndTheWindowStaysUsable)
+{
+    ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("memo.rpt"))));
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        window.CheckBoxPrevisualizar->setChecked(true);
+        window.cmdImprimir->click();
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_TRUE(MsgBox::shown()[0].text.contains("memo.rpt")) << MsgBox::shown()[0].text.toStdString();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.isEnabled());
+        window.OptionLista->click();
+        window.cmdImprimir->click();
+        EXPECT_EQ(MsgBox::shown().size(), 1);
+    });
+    throughCommand<frmExportar>([&](frmExportar &window) {
+        window.cmdExportar->click();
+        EXPECT_EQ(MsgBox::shown().size(), 2);
+        EXPECT_TRUE(window.isVisible());
+    });
+    // Only the phone list ran.
+    EXPECT_EQ(namesIn(reports.pdfText()).size(), 4);
 }
 
 TEST_F(PrintWindows, KeysPickFromTheGroupListButTypingIsIgnored)
