@@ -5,7 +5,9 @@
 #include "transfer/frmExportar.h"
 #include "transfer/frmImprimir.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,30 @@ TEST_F(PrintWindows, AnEmptyDatabasePathReadsTheProgramFoldersBookAndKeepsThatPa
     ASSERT_EQ(reports.runs(), 2);
     EXPECT_EQ(namesIn(reports.pdfText(0)).size(), 4);
     EXPECT_EQ(namesIn(reports.fileText(1)).size(), 4);
+}
+
+TEST_F(PrintWindows, ThePreviewTakesInputOverThePrintWindowThatStaysOpen)
+{
+    ReportControl::setTestOutput({}); // the real preview window
+    QPointer<QWidget> preview;
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        // Modal, as the program shows it (the test double shows it plainly).
+        window.hide();
+        window.setWindowModality(Qt::ApplicationModal);
+        window.show();
+        window.CheckBoxPrevisualizar->setChecked(true);
+        window.cmdImprimir->click();
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            if (shown->objectName() == QLatin1String("ReportPreview") && shown->isVisible())
+                preview = shown;
+        }
+        ASSERT_NE(preview, nullptr);
+        // A window shown over a modal one must be modal itself, or it takes no input.
+        EXPECT_EQ(preview->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(preview->windowTitle(), Ler_Texto(77));
+        EXPECT_TRUE(window.isVisible());
+        preview->close();
+    });
 }
 
 TEST_F(PrintWindows, AFailedRunIsReportedAndTheWindowStaysUsable)
