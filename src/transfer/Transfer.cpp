@@ -25,10 +25,11 @@ void registerTransfer()
             return;
         }
         Main *main = Main::instance();
-        auto wizard = std::make_unique<frmImportar>(main);
-        wizard->setWindowTitle(textOrEmpty(82));
+        // Disabled first: disabling a window afterwards disables the windows it owns too.
         if (main)
             main->setEnabled(false);
+        auto wizard = std::make_unique<frmImportar>(main);
+        wizard->setWindowTitle(textOrEmpty(82));
         Forms::showModal(wizard.get());
     };
 

@@ -46,8 +46,8 @@ frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
     bold.setBold(true);
     Label1->setFont(bold);
     Label1->setAlignment(Qt::AlignHCenter);
-    Label2->setWordWrap(true);
     Label2->setTextFormat(Qt::PlainText);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel *picture : {imgRegistos, imgTarefas, imgMemos}) {
         picture->setPixmap(mark());
         picture->hide();
@@ -84,7 +84,11 @@ void frmImportarMDB::Form_Load()
     Label1->setText(textOrEmpty(83));
     cmdSeguinte->setText(textOrEmpty(229));
     cmdCancelar->setText(textOrEmpty(43));
-    Label2->setText(textOrEmpty(230) + u' ' + m_path);
+    // A long path is shortened in its middle so the line stays clear of the
+    // separator under it; the whole path is the label's tip.
+    const QString source = textOrEmpty(230) + u' ' + m_path;
+    Label2->setText(Label2->fontMetrics().elidedText(source, Qt::ElideMiddle, Label2->width()));
+    Label2->setToolTip(m_path);
     Label3->setText(textOrEmpty(86) + u' ' + QString::number(NumeroContactos()));
     Label4->setText(textOrEmpty(233) + QStringLiteral(": ") + QString::number(NumeroMemosImportar()));
     Label5->setText(textOrEmpty(234) + QStringLiteral(": ") + QString::number(NumeroTarefasImportar()));

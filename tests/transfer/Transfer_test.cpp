@@ -1,6 +1,7 @@
 #include "data/DbError.h"
 #include "platform/Profile.h"
 #include "shell/MainFixture.h"
+#include "support/Screenshot.h"
 #include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
 #include "transfer/Backup.h"
@@ -456,3 +457,38 @@ TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
 }
 
 } // namespace
+
+// The wizard's steps, the merge and the backup window paint in English and
+// Portuguese. With ZEMBRA_SHOTS set the pictures are also kept to be looked at.
+TEST_F(MergeTest, WindowsPaintInEnglishAndPortuguese)
+{
+    const QString dataFile = write(QStringLiteral("old.dat"), "header\r\n" + record({"Ana"}) + "\r\n");
+    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+        state().IdiomaActual = QLatin1String(language);
+        const auto keep = [&](QWidget *window, const char *name) {
+            QApplication::processEvents();
+            expectPaintedAndKeep(window->grab(), QStringLiteral("%1_%2").arg(QLatin1String(name), language));
+        };
+        for (const QString &path : {dataFile, source}) {
+            Forms::setModalHandler([&](QWidget *window) {
+                if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+                    step1->txtCaminho->setText(path);
+                    keep(step1, path == source ? "frmImportar_mdb" : "frmImportar");
+                    EXPECT_TRUE(step1->txtCaminho->isEnabled()); // usable over the disabled main window
+                    step1->cmdSeguinte_Click();
+                } else if (auto *step2 = qobject_cast<frmImportar2 *>(window)) {
+                    keep(step2, "frmImportar2");
+                    step2->close();
+                } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
+                    keep(merge, "frmImportarMDB");
+                    merge->close();
+                }
+            });
+            neighbours().importar();
+        }
+        Forms::setModalHandler([&](QWidget *window) { keep(window, "frmBackup"); });
+        neighbours().backup();
+    }
+    Forms::setModalHandler({});
+    EXPECT_EQ(count("TblLista"), 0); // closing a step imports nothing
+}
