@@ -24,6 +24,7 @@
 #include <QIcon>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -241,7 +242,7 @@ void frmAddEdit::placeControls()
         {lblAniversario, 120, 5280, 4215, 240},
         {lblGrupo, 4560, 5280, 1755, 240},
         {lblDia, 100, 5535, 380, 255},
-        {lblMes, 1230, 5535, 570, 255},
+        {lblMes, 1260, 5535, 540, 255},
         {lblAno, 2610, 5535, 510, 255},
     };
     for (const Place &p : places)
@@ -601,10 +602,19 @@ bool frmAddEdit::eventFilter(QObject *watched, QEvent *event)
         // Enter presses OK everywhere but in the address and notes boxes.
         cmdOk->setDefault(watched != txtMorada && watched != txtObs);
         break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double-click is no click of its own.
+        if (dateBox)
+            m_doubleClickRelease = true;
+        break;
     case QEvent::MouseButtonRelease:
-        if (dateBox && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-            box->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-            openCalendar(box);
+        if (dateBox) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const bool endsDoubleClick = std::exchange(m_doubleClickRelease, false);
+            if (!endsDoubleClick && mouse->button() == Qt::LeftButton &&
+                box->rect().contains(mouse->position().toPoint()))
+                openCalendar(box);
+        }
         break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);

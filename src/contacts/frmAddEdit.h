@@ -111,4 +111,5 @@ class frmAddEdit : public FormBase<QDialog>
     void dateBoxKey(QLineEdit *box);
 
     QString m_calendarioAno = QStringLiteral("nao");
+    bool m_doubleClickRelease = false; // the release that ends a double-click on a date box
 };

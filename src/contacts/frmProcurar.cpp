@@ -156,13 +156,13 @@ void frmProcurar::newSearch()
     Main *main = Main::instance();
     if (!main)
         return;
-    // The main list must show every group the user may see: it decides which
-    // contacts are visible and what a hit selects. Switching the filter to all
-    // groups reloads it; a list that already shows all groups is current, as
-    // every change of a contact or group reloads it.
+    // The main list must show every group the user may see, as the book holds
+    // them now (another copy of the program may have changed it): it decides
+    // which contacts are visible and what a hit selects. Switching the filter
+    // to all groups reloads it; a filter already there is reloaded here.
     ComboBox *filter = main->ComboGrupos;
-    if (filter->ListIndex() != 0 && !filter->setListIndex(0))
-        main->Carregar_Tabela(); // a filter without entries
+    if (filter->ListIndex() == 0 || !filter->setListIndex(0))
+        main->Carregar_Tabela();
 
     const std::pair<QRadioButton *, Mode> modes[] = {
         {opcaoNome, Mode::Nome},           {opcaoTelefone, Mode::Telefone}, {opcaoFax, Mode::Fax},

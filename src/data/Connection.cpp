@@ -71,13 +71,6 @@ void Statement::bindInt(int index, qint64 value)
         fail(rc);
 }
 
-void Statement::bindNull(int index)
-{
-    const int rc = sqlite3_bind_null(m_stmt, index);
-    if (rc != SQLITE_OK)
-        fail(rc);
-}
-
 void Statement::resetAfterRun()
 {
     sqlite3_reset(m_stmt);

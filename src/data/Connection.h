@@ -42,7 +42,6 @@ class Statement
     int parameterCount() const;
     void bindText(int index, const QString &value); // 1-based, as in SQL
     void bindInt(int index, qint64 value);
-    void bindNull(int index);
 
     Recordset fetchAll(); // all rows, then reset
     // Each row in turn, read in place without copying (for scans of the whole

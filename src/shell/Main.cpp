@@ -205,11 +205,10 @@ void Main::placeControls()
 {
     centralWidget()->setFixedSize(Twips::size(9420, 6285));
 
-    // Each label above its box, so the group names have room.
     place(lblPesquisa, 120, 130, 2700, 255);
     place(txtProcura, 120, 400, 2700, 315);
-    place(lblGrupo, 2940, 130, 2010, 255);
-    place(ComboGrupos, 2940, 400, 2010, 315);
+    place(lblGrupo, 2940, 430, 735, 255);
+    place(ComboGrupos, 3660, 400, 1290, 315);
     place(lblContador, 7770, 375, 1530, 255);
     place(ListaNomes, 120, 750, 4815, 1980);
     place(Thumb, 5280, 405, 2415, 2325);

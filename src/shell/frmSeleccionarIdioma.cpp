@@ -11,7 +11,10 @@
 #include "ui/Twips.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 
 namespace {
 
@@ -93,9 +96,14 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
-    Label1->setFont(tahoma);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(Twips::rect(120, 120, 3255, 255));
+    // Where the design's type is missing its stand-in may be wider: the label
+    // keeps its place and one line, and its type becomes as small as it must.
+    while (QFontMetrics(tahoma).horizontalAdvance(Label1->text()) > Label1->width() &&
+           tahoma.pointSizeF() > 6)
+        tahoma.setPointSizeF(tahoma.pointSizeF() - 0.25);
+    Label1->setFont(tahoma);
 
     // In tab order: one button centred, then two rows of three.
     const struct
@@ -115,6 +123,10 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
         {cmdES, "cmdES", "ES", "es", 1320, 1920, &frmSeleccionarIdioma::cmdES_Click},
         {cmdIT, "cmdIT", "IT", "it", 2280, 1920, &frmSeleccionarIdioma::cmdIT_Click},
     };
+    // Shown before the main window, so centred on the screen rather than on it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
     for (const auto &entry : buttons) {
         entry.button = new QPushButton(QString::fromLatin1(entry.caption), this);
         entry.button->setObjectName(QString::fromLatin1(entry.name));

@@ -316,7 +316,8 @@ TEST_F(Panel, WithoutAMessengerClientTheMessageCommandsStayDisabled)
     EXPECT_FALSE(w.Toolbar1Button(QStringLiteral("messenger"))->isEnabled());
     EXPECT_FALSE(w.mnuMessenger->isEnabled());
     EXPECT_FALSE(w.RightClickMessenger->isEnabled());
-    w.mnuMessenger_Click(); // nothing to send through, nothing happens
+    w.mnuMessenger_Click(); // nothing to send through: no message, no failure
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
 }
 
 // --- photo ---

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -479,6 +480,29 @@ TEST_F(frmAddEditTest, ClickingADateBoxWhileTheCalendarIsOpenClosesItWithoutChan
     EXPECT_FALSE(editor->Calendario->isVisibleTo(editor.get()));
     EXPECT_EQ(editor->Calendario->selectedDate(), shown);
     EXPECT_EQ(editor->txtMes->text(), "4");
+}
+
+TEST_F(frmAddEditTest, EachClickOnADateBoxTogglesTheCalendarOnceADoubleClickIncluded)
+{
+    auto editor = open("Add");
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    // Through the window system, which sends a double-click as press, release,
+    // double-click, release.
+    QWindow *window = editor->windowHandle();
+    const auto at = [&](QWidget *box) { return box->mapTo(editor.get(), box->rect().center()); };
+    const auto calendarShown = [&] { return editor->Calendario->isVisibleTo(editor.get()); };
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(editor->txtDia));
+    EXPECT_TRUE(calendarShown());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(editor->txtDia));
+    EXPECT_FALSE(calendarShown());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at(editor->txtMes));
+    EXPECT_TRUE(calendarShown());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at(editor->txtAno));
+    EXPECT_FALSE(calendarShown());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(editor->txtAno));
+    EXPECT_TRUE(calendarShown());
+    EXPECT_EQ(editor->CalendarioAno(), "sim");
 }
 
 TEST_F(frmAddEditTest, TypingInTheMonthBoxOpensTheCalendarAndKeepsTheKey)

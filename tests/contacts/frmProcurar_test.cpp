@@ -242,6 +242,20 @@ TEST_F(frmProcurarTest, NewSearchShowsAllGroupsInTheMainWindow)
     EXPECT_EQ(selectedContact(), client);
 }
 
+TEST_F(frmProcurarTest, NewSearchReloadsAListThatAlreadyShowsAllGroups)
+{
+    add(QStringLiteral("Ana Rosa"));
+    openSearch();
+    ASSERT_EQ(main->ComboGrupos->ListIndex(), 0);
+    // Added by another copy of the program on the same book.
+    const qint64 added = add(QStringLiteral("Bruno Rosa"));
+    ASSERT_EQ(main->ListaNomes->ListCount(), 1);
+
+    search(window->opcaoNome, QStringLiteral("bruno"));
+    EXPECT_EQ(main->ListaNomes->ListCount(), 2);
+    EXPECT_EQ(selectedContact(), added);
+}
+
 TEST_F(frmProcurarTest, ChangingTextOrFieldEndsTheSearch)
 {
     add(QStringLiteral("Ana"));

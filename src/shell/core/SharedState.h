@@ -61,7 +61,6 @@ struct SharedState
     // --- selection and mode ---
     qint64 IDContactoActual = 0;
     int IndiceContactoActual = -1;
-    qint64 IDContactoLista2 = 0;
     qint64 IDEmailActual = 0;
     QString ModoContacto;       // "Add" or "Edit"
     QString ModoTarefa;

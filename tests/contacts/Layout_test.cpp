@@ -1,0 +1,108 @@
+// Each window's controls where the window's design puts them, in the design's
+// tab order.
+
+#include "contacts/frmAddEdit.h"
+#include "contacts/frmEmail.h"
+#include "contacts/frmFixture.h"
+#include "contacts/frmProcurar.h"
+#include "support/LayoutTable.h"
+#include "ui/Twips.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Layout : public DialogsTest
+{
+};
+
+TEST_F(Layout, ContactEditor)
+{
+    state().ModoContacto = QStringLiteral("Add");
+    frmAddEdit editor(main.get());
+    editor.Load();
+    EXPECT_EQ(editor.size(), Twips::size(8955, 6015));
+    expectLayout(&editor, {
+                              {"txtNome", 120, 360, 8655, 285, 0},
+                              {"txtTelefone1", 120, 960, 2175, 285, 1},
+                              {"txtTelefone2", 2400, 960, 2175, 285, 2},
+                              {"txtFax", 4680, 960, 2175, 285, 3},
+                              {"txtTelemovel1", 120, 1560, 2175, 285, 4},
+                              {"txtTelemovel2", 2400, 1560, 2175, 285, 5},
+                              {"txtTelemovel3", 4680, 1560, 2175, 285, 6},
+                              {"txtFotografia", 120, 2160, 6735, 285, 7},
+                              {"cmd_foto", 7080, 2640, 1695, 420, 8},
+                              {"txtWebsite", 120, 2760, 6735, 285, 9},
+                              {"txtEmail1", 120, 3360, 4335, 285, 10},
+                              {"txtEmail2", 4560, 3360, 4215, 285, 11},
+                              {"txtMorada", 120, 3960, 4335, 1215, 12},
+                              {"txtObs", 4560, 3960, 4215, 1215, 13},
+                              {"txtDia", 480, 5520, 735, 285, 14},
+                              {"txtMes", 1800, 5520, 735, 285, 15},
+                              {"txtAno", 3120, 5520, 1215, 285, 16},
+                              {"ComboGrupos", 4560, 5520, 1755, 315, 17},
+                              {"cmdOk", 6420, 5460, 1155, 375, 18},
+                              {"cmdCancelar", 7680, 5460, 1155, 375, 19},
+                              {"Thumb", 7080, 960, 1680, 1680},
+                              {"txtIDGrupo", 4260, 5520, 315, 315},
+                              {"IconNovo", 8520, 75, 240, 240},
+                              {"IconEditar", 8520, 80, 240, 240},
+                              {"lblNome", 120, 120, -1, -1},
+                              {"lblTelefone1", 120, 720, -1, -1},
+                              {"lblTelefone2", 2400, 720, -1, -1},
+                              {"lblFax", 4680, 720, -1, -1},
+                              {"lblTelemovel1", 120, 1320, -1, -1},
+                              {"lblTelemovel2", 2400, 1320, -1, -1},
+                              {"lblTelemovel3", 4680, 1320, -1, -1},
+                              {"lblFotografia", 120, 1920, -1, -1},
+                              {"lblWebsite", 120, 2520, -1, -1},
+                              {"lblEmail1", 120, 3120, -1, -1},
+                              {"lblEmail2", 4560, 3120, -1, -1},
+                              {"lblMorada", 120, 3720, -1, -1},
+                              {"lblObs", 4560, 3720, -1, -1},
+                              {"lblAniversario", 120, 5280, -1, -1},
+                              {"lblGrupo", 4560, 5280, -1, -1},
+                              {"lblDia", 100, 5535, -1, -1},
+                              {"lblMes", 1260, 5535, -1, -1},
+                              {"lblAno", 2610, 5535, -1, -1},
+                          });
+    // The calendar's lower edge lies on the date row, whatever height its type needs.
+    EXPECT_EQ(editor.Calendario->geometry().bottom() + 1, Twips::toPixels(5520));
+}
+
+TEST_F(Layout, AddressChooser)
+{
+    main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
+    frmEmail chooser(main.get());
+    chooser.Load();
+    EXPECT_EQ(chooser.size(), Twips::size(4950, 1860));
+    expectLayout(&chooser, {
+                               {"lblLegenda1", 120, 240, 3540, 210},
+                               {"OptionEmail1", 120, 600, 4695, 255},
+                               {"OptionEmail2", 120, 960, 4695, 255},
+                               {"cmdOk", 1140, 1440, 1155, 315},
+                               {"cmdCancelar", 2400, 1440, 1155, 315},
+                           });
+}
+
+TEST_F(Layout, SearchWindow)
+{
+    frmProcurar search;
+    EXPECT_EQ(search.size(), Twips::size(2055, 4275));
+    // The frame takes no focus; its options come in its place.
+    expectLayout(&search, {
+                              {"txtProcurar", 120, 120, 1815, 285, 0},
+                              {"Frame1", 120, 480, 1815, 3255, 9},
+                              {"opcaoNome", 120, 360, 1575, 255, 1},
+                              {"opcaoTelefone", 120, 720, 1575, 255, 2},
+                              {"opcaoFax", 120, 1080, 1575, 255, 3},
+                              {"opcaoTelemovel", 120, 1440, 1575, 255, 4},
+                              {"opcaoEmail", 120, 1800, 1575, 255, 5},
+                              {"opcaoWebsite", 120, 2160, 1575, 255, 6},
+                              {"opcaoMorada", 120, 2520, 1575, 255, 7},
+                              {"opcaoObs", 120, 2880, 1575, 255, 8},
+                              {"cmdProcurar", 120, 3840, 1815, 315, 11},
+                          });
+}
+
+} // namespace
