@@ -128,6 +128,32 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
     EXPECT_TRUE(main->isEnabled());
 }
 
+// The wizard by keyboard alone: the path typed, Enter, the second group by
+// Down, Enter.
+TEST_F(TransferTest, WizardRunsFromTheKeyboard)
+{
+    const QString path = write(QStringLiteral("keys.dat"), "header\r\n" + record({"Ana"}) + "\r\n");
+    MsgBox::setNextAnswer(MsgBox::Ok);
+    Forms::setModalHandler([&](QWidget *window) {
+        QApplication::setActiveWindow(window);
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->txtCaminho->setFocus();
+            QTest::keyClicks(step1->txtCaminho, path);
+            QTest::keyClick(step1->txtCaminho, Qt::Key_Return);
+        } else if (auto *step2 = qobject_cast<frmImportar2 *>(window)) {
+            step2->ComboGrupos->setFocus();
+            QTest::keyClick(step2->ComboGrupos, Qt::Key_Down);
+            QTest::keyClick(step2->ComboGrupos, Qt::Key_Return);
+        }
+    });
+    neighbours().importar();
+    const qint64 second = rows("SELECT max(ID) AS id FROM TblGrupos").id(QStringLiteral("id"));
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Nome = 'Ana' AND Grupo = " +
+                   QByteArray::number(second))
+                  .id(QStringLiteral("n")),
+              1);
+}
+
 TEST_F(TransferTest, HeaderOnlyFileImportsNothing)
 {
     const QString path = write(QStringLiteral("empty.dat"), "header only\r\n");
