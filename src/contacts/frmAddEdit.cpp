@@ -13,6 +13,7 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/CommonDialog.h"
+#include "ui/Controls.h"
 #include "ui/FocusColours.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
@@ -276,6 +277,9 @@ void frmAddEdit::setCaptions()
             // The design caption stays.
         }
     }
+    // The day and month captions end where their boxes begin.
+    fitCaption(lblDia, 3);
+    fitCaption(lblMes, 3);
 }
 
 void frmAddEdit::Form_Load()

@@ -5,6 +5,7 @@
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
@@ -49,6 +50,7 @@ void frmEmail::Form_Load()
     Temporizadores(QStringLiteral("stop"));
     setWindowTitle(textOrEmpty(55));
     lblLegenda1->setText(textOrEmpty(58));
+    fitCaption(lblLegenda1);
     cmdCancelar->setText(textOrEmpty(43));
     Main *main = Main::instance();
     if (main) {

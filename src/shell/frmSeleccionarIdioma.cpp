@@ -7,6 +7,7 @@
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "ui/Colour.h"
+#include "ui/Controls.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
@@ -98,12 +99,8 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
     tahoma.setPointSizeF(8.25);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(Twips::rect(120, 120, 3255, 255));
-    // Where the design's type is missing its stand-in may be wider: the label
-    // keeps its place and one line, and its type becomes as small as it must.
-    while (QFontMetrics(tahoma).horizontalAdvance(Label1->text()) > Label1->width() &&
-           tahoma.pointSizeF() > 6)
-        tahoma.setPointSizeF(tahoma.pointSizeF() - 0.25);
     Label1->setFont(tahoma);
+    fitCaption(Label1);
 
     // In tab order: one button centred, then two rows of three.
     const struct

@@ -85,6 +85,29 @@ TEST_F(Layout, AddressChooser)
                            });
 }
 
+// Captions whose design width is tight keep their one line in every language,
+// with the day and month captions clear of the boxes after them.
+TEST_F(Layout, TightCaptionsFitTheirWidth)
+{
+    main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
+    state().ModoContacto = QStringLiteral("Add");
+    for (const char *language : {"InglesUK", "PortuguesPT", "AlemaoDE"}) {
+        state().IdiomaActual = QLatin1String(language);
+        frmAddEdit editor(main.get());
+        editor.Load();
+        frmEmail chooser(main.get());
+        chooser.Load();
+        const struct
+        {
+            QLabel *label;
+            int gap;
+        } captions[] = {{editor.lblDia, 3}, {editor.lblMes, 3}, {chooser.lblLegenda1, 0}};
+        for (const auto &[label, gap] : captions)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() - gap)
+                << language << " " << label->objectName().toStdString();
+    }
+}
+
 TEST_F(Layout, SearchWindow)
 {
     frmProcurar search;
