@@ -21,11 +21,8 @@ namespace {
 // A dialog over the disabled main window, modally; its close enables the window again.
 template <typename Dialog> void showOverMain()
 {
-    Main *main = Main::instance();
-    if (main)
-        main->setEnabled(false);
-    Dialog dialog(main);
-    Forms::showModal(&dialog);
+    const auto dialog = overDisabledMain<Dialog>();
+    Forms::showModal(dialog.get());
 }
 
 // The one unlock window: clicking the locked icon again brings it forward.

@@ -196,12 +196,11 @@ bool Main::commandAvailable(const QAction *command) const
 namespace {
 
 // The contact editor over the disabled main window, in the mode "Add" or "Edit".
-void abrirEditor(Main *main, const QString &modo)
+void abrirEditor(const QString &modo)
 {
     const bool editar = modo == QLatin1String("Edit");
     state().ModoContacto = modo;
-    main->setEnabled(false);
-    const auto editor = std::make_unique<frmAddEdit>(main);
+    const auto editor = overDisabledMain<frmAddEdit>();
     // The editor loads here, finding the mode already set.
     editor->Load();
     editor->IconEditar->setVisible(editar);
@@ -215,13 +214,13 @@ void abrirEditor(Main *main, const QString &modo)
 void Main::cmdNovo_Click()
 {
     if (temPermissao(state().PermAdicionar))
-        abrirEditor(this, QStringLiteral("Add"));
+        abrirEditor(QStringLiteral("Add"));
 }
 
 void Main::cmdEditar_Click()
 {
     if (temPermissao(state().PermEditar))
-        abrirEditor(this, QStringLiteral("Edit"));
+        abrirEditor(QStringLiteral("Edit"));
 }
 
 void Main::cmdEliminar_Click()
@@ -282,8 +281,7 @@ void Main::Email_Click()
     const QString first = txtEmail1->text();
     const QString second = txtEmail2->text();
     if (!first.isEmpty() && !second.isEmpty()) {
-        setEnabled(false);
-        const auto chooser = std::make_unique<frmEmail>(this);
+        const auto chooser = overDisabledMain<frmEmail>();
         Forms::showModal(chooser.get());
         return;
     }

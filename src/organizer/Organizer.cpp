@@ -20,13 +20,11 @@ namespace {
 // A task window over the disabled main window, modally.
 template <typename Window> void showOverMain()
 {
-    Main *main = Main::instance();
-    if (!main)
+    if (!Main::instance())
         return;
-    main->setEnabled(false);
-    Window window(main);
-    window.Load();
-    Forms::showModal(&window);
+    const auto window = overDisabledMain<Window>();
+    window->Load();
+    Forms::showModal(window.get());
 }
 
 // Runs an action on the main window's state; nothing before the window exists.

@@ -25,8 +25,8 @@
 
 class KeyPreview;
 class ReportControl; // report control (platform/gui/report), for printing, envelopes and export
-class Pop3Check; // mail-check layer (platform/Pop3Check), created by the mail notification
-class Presence;  // presence layer (platform/Presence), created by the Messenger step
+class Pop3Check;     // mail-check layer (platform/Pop3Check), created by the mail notification
+class Presence;      // presence layer (platform/Presence), created by the Messenger step
 
 // The program's main window. It lives for the whole run: the start-up is its
 // load handler (Load(), called once by main() before the window is shown);
@@ -386,3 +386,14 @@ class Main : public FormBase<QMainWindow>
     // same owner is still being handled (its menu is open) is ignored.
     bool m_iconBusy[3] = {}; // [1] Picture1, [2] Picture2
 };
+
+// Makes a window owned by the main window after disabling the main window
+// (when there is one). The order matters: disabling a window also disables
+// the windows it already owns.
+template <typename Window> std::unique_ptr<Window> overDisabledMain()
+{
+    Main *main = Main::instance();
+    if (main)
+        main->setEnabled(false);
+    return std::make_unique<Window>(main);
+}

@@ -24,32 +24,20 @@ void registerTransfer()
             MsgBox::show(textOrEmpty(102), MsgBox::OK, MsgBox::Critical);
             return;
         }
-        Main *main = Main::instance();
-        // Disabled first: disabling a window afterwards disables the windows it owns too.
-        if (main)
-            main->setEnabled(false);
-        auto wizard = std::make_unique<frmImportar>(main);
+        auto wizard = overDisabledMain<frmImportar>();
         wizard->setWindowTitle(textOrEmpty(82));
         Forms::showModal(wizard.get());
     };
 
-    // The main window goes disabled before its dialog exists: disabling it
-    // later would disable the dialog too.
     n.imprimir = [](bool contactoSeleccionado) {
-        Main *main = Main::instance();
-        if (main)
-            main->setEnabled(false);
-        auto window = std::make_unique<frmImprimir>(main);
+        auto window = overDisabledMain<frmImprimir>();
         if (contactoSeleccionado)
             window->selectShownContact();
         Forms::showModal(window.get());
     };
 
     n.envelope = [] {
-        Main *main = Main::instance();
-        if (main)
-            main->setEnabled(false);
-        auto window = std::make_unique<frmEnvelope>(main);
+        auto window = overDisabledMain<frmEnvelope>();
         Forms::showModal(window.get());
     };
 
