@@ -7,7 +7,8 @@
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
 #include "ui/Colour.h"
-#include "ui/Forms.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -75,8 +76,15 @@ void TaskCheck::timerTarefas_Timer()
             m_popup->Load();
         }
         m_popup->setTarefa(task);
-        m_main->setEnabled(false);
-        Forms::showModeless(m_popup);
+        // A modal window open now (the task list once its editor has started
+        // the timers again, any dialog that starts them as it closes) keeps
+        // the main window out already, and would block the reminder: the
+        // reminder goes over it instead. Disabling the main window then would
+        // also grey out the windows it owns, that one among them.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            m_main->setEnabled(false);
+        m_popup->showOver(modal);
     }
     // On again whatever was found: the check goes on while a reminder waits.
     m_main->timerTarefas->setEnabled(true);

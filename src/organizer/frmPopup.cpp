@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 frmPopup::frmPopup(QWidget *parent) : FormBase<QWidget>(parent)
 {
@@ -70,6 +71,15 @@ void frmPopup::setTarefa(const TaskRow &task)
     lblTarefa->setText(task.Tarefa);
     lblData->setText(shortDate(task.Data));
     lblHora->setText(hourMinute(task.Hora));
+}
+
+void frmPopup::showOver(QWidget *window)
+{
+    // Before it shows: a window is blocked, or not, as it becomes visible.
+    if (!windowHandle())
+        create();
+    windowHandle()->setTransientParent(window ? window->window()->windowHandle() : nullptr);
+    Forms::showModeless(this);
 }
 
 void frmPopup::Form_Load()

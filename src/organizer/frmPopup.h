@@ -25,6 +25,10 @@ class frmPopup : public FormBase<QWidget>
     void setTarefa(const TaskRow &task);
     qint64 idTarefa() const { return m_id; }
 
+    // Shows the reminder without waiting, over the window given (nullptr:
+    // none), which then does not block it while it is modal.
+    void showOver(QWidget *window);
+
     // A click on the window, Image1, lblMensagem or lblTarefa.
     void Form_Click();
 

@@ -1,10 +1,15 @@
 #include "organizer/SlidingPopup.h"
 #include "organizer/TaskFixture.h"
+#include "organizer/frmAddEditTarefa.h"
+#include "organizer/frmListaTarefas.h"
 #include "organizer/frmTarefas.h"
 #include "ui/Colour.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +252,116 @@ TEST_F(TaskCheckTest, TheMainWindowsTimerTicksRunTheCheck)
     EXPECT_NE(popup(), nullptr);
     ASSERT_TRUE(main->timerPonto->fire());
     EXPECT_EQ(check()->FasePonto, "1");
+}
+
+// --- over a modal window ---
+
+// Plays a person through real modal windows: each step waits until its
+// window is up, then clicks through the window system, where a window that a
+// modal one blocks, or a disabled one, takes no click. A step may open a
+// modal window of its own; the next steps run inside it.
+class ModalScript
+{
+  public:
+    struct Step
+    {
+        const char *what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    explicit ModalScript(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+
+    void start() { schedule(); }
+
+    // The step the script is waiting for; "" once every step has run.
+    QString waitingFor() const
+    {
+        return m_next < m_steps.size() ? QString::fromLatin1(m_steps[m_next].what) : QString();
+    }
+
+    // Gives up after the time: closes the modal windows, so every loop returns.
+    void giveUpAfter(int ms)
+    {
+        QTimer::singleShot(ms, &m_timers, [this] {
+            m_givenUp = true;
+            while (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
+
+  private:
+    void schedule()
+    {
+        QTimer::singleShot(10, &m_timers, [this] {
+            if (m_givenUp || m_next >= m_steps.size())
+                return;
+            schedule(); // before the step, which may wait in a modal loop of its own
+            Step &step = m_steps[m_next];
+            if (!step.ready())
+                return;
+            ++m_next;
+            step.act();
+        });
+    }
+
+    QObject m_timers; // what is still due goes with the script
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_givenUp = false;
+};
+
+void clickOn(QWidget *control)
+{
+    QWidget *window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(window, control->rect().center()));
+}
+
+template <typename Window> Window *modalWindow()
+{
+    return qobject_cast<Window *>(QApplication::activeModalWidget());
+}
+
+TEST_F(TaskCheckTest, AReminderDueWhileTheTaskListIsOpenTakesClicksAndTheListDoesAfterwards)
+{
+    removeUiDoubles(); // real modal windows
+    Sound::setTestDouble(true);
+    const qint64 due = addTask("Due while the list is open", today, QTime(9, 30));
+    ModalScript script({
+        {"the list", [] { return modalWindow<frmListaTarefas>(); },
+         [] { clickOn(modalWindow<frmListaTarefas>()->cmdCriar); }},
+        {"the editor", [] { return modalWindow<frmAddEditTarefa>(); },
+         [] { clickOn(modalWindow<frmAddEditTarefa>()->cmdCancelar); }},
+        {"the list again, the check running",
+         [this] { return modalWindow<frmListaTarefas>() && main->timerTarefas->Enabled(); },
+         [this, due] {
+             setNow(9, 30);
+             main->timerTarefas->fire();
+             ASSERT_NE(popup(), nullptr);
+             EXPECT_EQ(popup()->idTarefa(), due);
+             riseToRest();
+         }},
+        {"the reminder", [this] { return popup() && QTest::qWaitForWindowExposed(popup()); },
+         [this] {
+             EXPECT_TRUE(modalWindow<frmListaTarefas>()->isEnabled()); // not greyed out meanwhile
+             clickOn(popup()->lblTarefa);
+         }},
+        {"the acknowledgement", [] { return modalWindow<frmTarefas>(); },
+         [] { clickOn(modalWindow<frmTarefas>()->cmdImprimir); }},
+        {"the reminder gone", [this] { return popup() && popup()->slide->falling(); },
+         [this] { fallAway(); }},
+        {"the list usable", [this] { return !popup() && modalWindow<frmListaTarefas>(); },
+         [] { clickOn(modalWindow<frmListaTarefas>()->cmdFechar); }},
+    });
+    script.start();
+    script.giveUpAfter(10000);
+    main->SystemTrayListaTarefas->trigger();
+
+    EXPECT_EQ(script.waitingFor(), "");
+    EXPECT_TRUE(storedTasks().isEmpty()); // acknowledged
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
 }
 
 } // namespace
