@@ -22,6 +22,8 @@ constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kHoraRole = Qt::UserRole + 2;
 constexpr int kRepeticaoRole = Qt::UserRole + 3;
 
+constexpr int textListUnreadable = 1142; // "The task list cannot be read:"
+
 } // namespace
 
 frmListaTarefas::frmListaTarefas(QWidget *parent) : FormBase<QDialog>(parent)
@@ -101,18 +103,17 @@ void frmListaTarefas::Form_Load()
         move(screen->availableGeometry().center() - rect().center());
 }
 
-std::vector<TaskRow> frmListaTarefas::listar()
-{
-    try {
-        return TaskRow::all(DE::instance().run("cmdListarTarefas", {state().IDUtilizador}));
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
 void frmListaTarefas::listarEPreencher()
 {
-    Preencher_Lista(listar());
+    std::vector<TaskRow> tasks;
+    try {
+        tasks = TaskRow::all(DE::instance().run("cmdListarTarefas", {state().IDUtilizador}));
+    } catch (const std::exception &error) {
+        // A book that cannot be read is not one without tasks: the user is told.
+        MsgBox::show(textOrEmpty(textListUnreadable) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
+                     MsgBox::OK, MsgBox::Critical);
+    }
+    Preencher_Lista(tasks);
 }
 
 void frmListaTarefas::Preencher_Lista(const std::vector<TaskRow> &tasks)

@@ -43,8 +43,8 @@ class frmListaTarefas : public FormBase<QDialog>
     void Form_Unload(bool &cancel) override;
 
   private:
-    // cmdListarTarefas of the current user; nothing when it cannot be read.
-    static std::vector<TaskRow> listar();
+    // Fills the list with cmdListarTarefas of the current user; a list that
+    // cannot be read is said so and shows no task.
     void listarEPreencher();
     void editar(const TaskRow &task);
 

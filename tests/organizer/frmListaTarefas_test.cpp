@@ -139,6 +139,31 @@ TEST_F(frmListaTarefasTest, CreateAddsATaskAndTheListShowsIt)
     EXPECT_TRUE(main->timerTarefas->Enabled());
 }
 
+TEST_F(frmListaTarefasTest, AListThatCannotBeReadIsSaidAndNotShownAsEmpty)
+{
+    addTask("Stored", today.addDays(1), QTime(8, 0));
+    const auto expectSaid = [](int boxes) {
+        ASSERT_EQ(MsgBox::shown().size(), boxes);
+        EXPECT_TRUE(MsgBox::shown().last().text.startsWith("The task list cannot be read:\n\n"))
+            << MsgBox::shown().last().text.toStdString();
+        EXPECT_EQ(MsgBox::shown().last().icon, MsgBox::Critical);
+    };
+
+    // The refill after the editor, and the load.
+    auto list = openList();
+    ASSERT_EQ(list->ListViewTarefas->topLevelItemCount(), 1);
+    DE::instance().cn.execute("DROP TABLE TblTarefas");
+    Forms::setModalHandler([](QWidget *editor) { editor->close(); });
+    list->cmdCriar->click();
+    expectSaid(1);
+    EXPECT_EQ(list->ListViewTarefas->topLevelItemCount(), 0);
+    list->close();
+
+    list = openList();
+    expectSaid(2);
+    EXPECT_EQ(list->ListViewTarefas->headerItem()->text(0), "Task");
+}
+
 TEST_F(frmListaTarefasTest, DoubleClickEditsAndEscClosesFromAnyControl)
 {
     addTask("Double", today.addDays(1), QTime(8, 0));
