@@ -764,7 +764,7 @@ void frmOpcoes::lvEmails_ItemClick()
     const QList<QTreeWidgetItem *> selected = lvEmails->selectedItems();
     if (selected.isEmpty())
         return;
-    state().IDEmailActual = selected.first()->text(0).toLongLong();
+    m_idEmail = selected.first()->text(0).toLongLong();
     cmdEditar->setEnabled(bool(neighbours().addEditEmail));
     cmdEliminar->setEnabled(true);
 }
@@ -781,7 +781,7 @@ void frmOpcoes::cmdAdicionar_Click()
     if (!neighbours().addEditEmail)
         return;
     state().ModoEmail = QStringLiteral("Add");
-    neighbours().addEditEmail();
+    neighbours().addEditEmail(0);
     Carregar_Emails();
 }
 
@@ -790,14 +790,14 @@ void frmOpcoes::cmdEditar_Click()
     if (!neighbours().addEditEmail)
         return;
     state().ModoEmail = QStringLiteral("Edit");
-    neighbours().addEditEmail();
+    neighbours().addEditEmail(m_idEmail);
     Carregar_Emails();
 }
 
 void frmOpcoes::cmdEliminar_Click()
 {
     try {
-        DE::instance().run("cmdEliminarEmail", {QString::number(state().IDEmailActual)});
+        DE::instance().run("cmdEliminarEmail", {QString::number(m_idEmail)});
         Carregar_Emails();
     } catch (const DbError &error) {
         MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);

@@ -153,4 +153,5 @@ class frmOpcoes : public FormBase<QDialog>
     KeyPreview *m_keyPreview = nullptr;
     bool m_closingByOk = false;
     QString m_toldDatabase; // the path for which "used from the next start" was shown
+    qint64 m_idEmail = 0;   // the mail account picked in lvEmails (the mail check keeps its own)
 };

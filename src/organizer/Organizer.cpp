@@ -52,9 +52,9 @@ void registerOrganizer()
 
     // Mail notification and its account editor.
     registerMailNotification();
-    n.addEditEmail = [] {
+    n.addEditEmail = [](qint64 account) {
         QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : Main::instance();
-        frmAddEditEmail editor(owner);
+        frmAddEditEmail editor(account, owner);
         Forms::showModal(&editor);
     };
 

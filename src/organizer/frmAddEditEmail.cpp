@@ -9,6 +9,7 @@
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -25,10 +26,12 @@ constexpr int textBadServer = 1104;
 constexpr int textCannotEncrypt = 1105;
 constexpr int textCannotDecrypt = 1106;
 constexpr int textUnchanged = 1108;
+constexpr int textReplaceDamagedKey = 1141;
 
 } // namespace
 
-frmAddEditEmail::frmAddEditEmail(QWidget *parent) : FormBase<QDialog>(parent)
+frmAddEditEmail::frmAddEditEmail(qint64 account, QWidget *parent)
+    : FormBase<QDialog>(parent), m_account(account)
 {
     setObjectName(QStringLiteral("frmAddEditEmail"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -97,7 +100,7 @@ void frmAddEditEmail::Form_Load()
         setWindowTitle(textOrEmpty(249));
         setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
         try {
-            const Recordset rs = DE::instance().run("cmdDadosEmail", {QString::number(s.IDEmailActual)});
+            const Recordset rs = DE::instance().run("cmdDadosEmail", {QString::number(m_account)});
             if (!rs.eof()) {
                 txtEmail->setText(rs.textOrEmpty(QStringLiteral("Email")));
                 txtServerName->setText(rs.textOrEmpty(QStringLiteral("ServerName")));
@@ -151,7 +154,19 @@ void frmAddEditEmail::cmdOk_Click()
 
     QString secret = m_storedSecret;
     if (!(m_keepStoredSecret && txtPalavraPasse->text().isEmpty())) {
-        const std::optional<QString> encrypted = Passwords::encryptSecret(txtPalavraPasse->text());
+        std::optional<QString> encrypted = Passwords::encryptSecret(txtPalavraPasse->text());
+        if (!encrypted && Passwords::keyFileDamaged()) {
+            // Nothing under a damaged key can be read any more: the user may
+            // put it aside and start a new one, or keep it and store nothing.
+            const QString question = textOrEmpty(textReplaceDamagedKey)
+                                         .arg(QDir::toNativeSeparators(Passwords::keyFilePath()));
+            if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes) {
+                txtPalavraPasse->setFocus();
+                return;
+            }
+            if (Passwords::replaceDamagedKeyFile())
+                encrypted = Passwords::encryptSecret(txtPalavraPasse->text());
+        }
         if (!encrypted)
             return refuse(textCannotEncrypt, txtPalavraPasse);
         secret = *encrypted;
@@ -164,7 +179,7 @@ void frmAddEditEmail::cmdOk_Click()
         } else {
             DE::instance().run("cmdUpdateEmail",
                                {txtEmail->text(), txtServerName->text(), txtUsername->text(), secret,
-                                QString::number(s.IDEmailActual), s.IDUtilizador});
+                                QString::number(m_account), s.IDUtilizador});
         }
     } catch (const DbError &error) {
         MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);

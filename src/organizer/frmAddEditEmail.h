@@ -8,9 +8,11 @@
 #include <QPushButton>
 
 // Adds a POP3 mail account for the current user (ModoEmail "Add") or edits
-// one of his accounts (ModoEmail "Edit", the account in IDEmailActual).
-// Opened modally by the options dialog, which has already paused the
-// background timers and refreshes its account list when this closes.
+// one of his accounts (ModoEmail "Edit", the account given when it opens:
+// the mail check, which moves from account to account meanwhile, keeps its
+// own in IDEmailActual). Opened modally by the options dialog, which has
+// already paused the background timers and refreshes its account list when
+// this closes.
 // The password is stored encrypted; a stored password is never shown: its
 // box stays empty, and saving with the box empty keeps it.
 class frmAddEditEmail : public FormBase<QDialog>
@@ -18,7 +20,7 @@ class frmAddEditEmail : public FormBase<QDialog>
     Q_OBJECT
 
   public:
-    explicit frmAddEditEmail(QWidget *parent = nullptr);
+    explicit frmAddEditEmail(qint64 account, QWidget *parent = nullptr);
 
     void cmdOk_Click();
     void cmdCancelar_Click();
@@ -41,6 +43,7 @@ class frmAddEditEmail : public FormBase<QDialog>
     void Form_Load() override;
 
   private:
+    const qint64 m_account; // Edit mode: TblEmails.ID of the account
     // Edit mode: the stored, encrypted password, kept while its box stays empty.
     QString m_storedSecret;
     bool m_keepStoredSecret = false;

@@ -35,8 +35,8 @@ struct Neighbours
     // The same dialog shown modeless (the mail pop-up opens it after a failed check).
     std::function<void()> opcoesNaoModal;
     // Mail account editor frmAddEditEmail, modally: mode in state().ModoEmail
-    // ("Add" or "Edit"), the account in state().IDEmailActual.
-    std::function<void()> addEditEmail;
+    // ("Add" or "Edit"), the account to edit given (0 when adding).
+    std::function<void(qint64 account)> addEditEmail;
 
     // Opens one stored memo window from the current row of cmdListarMemos
     // (every column of TblMemos), modeless, its Save button hidden.

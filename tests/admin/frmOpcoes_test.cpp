@@ -487,8 +487,8 @@ TEST_F(Options, AccountListAddsEditsAndDeletes)
     closeOptions();
 
     QStringList modes;
-    neighbours().addEditEmail = [&] {
-        modes << state().ModoEmail + QStringLiteral(" ") + QString::number(state().IDEmailActual);
+    neighbours().addEditEmail = [&](qint64 account) {
+        modes << state().ModoEmail + QStringLiteral(" ") + QString::number(account);
         if (state().ModoEmail == QLatin1String("Add"))
             sql("INSERT INTO TblEmails (ID, Email, ServerName, Username, PalavraPasse, IdUtilizador) VALUES "
                 "(20, 'new@example.org', 'pop.new.org', 'n', '', 0)");
@@ -513,7 +513,6 @@ TEST_F(Options, AccountListAddsEditsAndDeletes)
     EXPECT_EQ(rows().size(), 3);
     list.lvEmails->topLevelItem(1)->setSelected(true);
     list.lvEmails_ItemClick();
-    EXPECT_EQ(state().IDEmailActual, 9);
     EXPECT_TRUE(ownEnabled(list.cmdEditar));
     list.lvEmails_DblClick();
     EXPECT_EQ(modes, (QStringList{"Add 0", "Edit 9"}));
@@ -724,7 +723,7 @@ TEST_F(Options, TabOrderOfThePagesAndButtons)
           "cmdCancelar"}},
     };
     state().EmailNotifyActivo = 1;
-    neighbours().addEditEmail = [] {};
+    neighbours().addEditEmail = [](qint64) {};
     frmOpcoes &dialog = openOptions();
     QApplication::setActiveWindow(&dialog); // so focus changes send their events
     for (const Row &row : rows) {

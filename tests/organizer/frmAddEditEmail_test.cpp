@@ -1,10 +1,15 @@
 #include "organizer/MailFixture.h"
+#include "admin/frmOpcoes.h"
+#include "organizer/Organizer.h"
 #include "organizer/frmAddEditEmail.h"
+#include "ui/Forms.h"
 
 #include "support/Screenshot.h"
 #include "support/UiDoubles.h"
 #include "ui/Twips.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -15,8 +20,7 @@ class EditorTest : public MailTest
     std::unique_ptr<frmAddEditEmail> open(const QString &mode, qint64 account = 0)
     {
         state().ModoEmail = mode;
-        state().IDEmailActual = account;
-        auto editor = std::make_unique<frmAddEditEmail>();
+        auto editor = std::make_unique<frmAddEditEmail>(account);
         editor->show();
         return editor;
     }
@@ -163,19 +167,41 @@ TEST_F(EditorTest, BadInputIsRefusedByTextIdAndNothingIsLost)
     }
 }
 
-TEST_F(EditorTest, ADamagedKeyFileIsReportedAndNothingIsStored)
+TEST_F(EditorTest, ADamagedKeyFileIsReplacedOnlyWhenTheUserSaysYes)
 {
-    QFile key(filePath("secret.key"));
-    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-    key.write("damaged");
-    key.close();
-    auto editor = open("Add");
-    fill(*editor, "ana@example.org", "pop.example.org", "ana", "pw");
-    editor->cmdOk_Click();
-    ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_EQ(MsgBox::shown().at(0).text, Ler_Texto(1105));
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(accounts().RecordCount(), 0);
+    const QString keyPath = filePath("secret.key");
+    for (const MsgBox::Result answer : {MsgBox::No, MsgBox::Yes}) {
+        installUiDoubles();
+        QFile key(keyPath);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write("damaged");
+        key.close();
+        auto editor = open("Add");
+        fill(*editor, "ana@example.org", "pop.example.org", "ana", "typed pw");
+        MsgBox::setNextAnswer(answer);
+        editor->cmdOk_Click();
+
+        ASSERT_EQ(MsgBox::shown().size(), 1) << answer;
+        const MsgBox::Shown &question = MsgBox::shown().at(0);
+        EXPECT_EQ(question.buttons, MsgBox::YesNo);
+        EXPECT_EQ(question.icon, MsgBox::Question);
+        EXPECT_TRUE(question.text.contains(QDir::toNativeSeparators(keyPath))) << question.text.toStdString();
+        if (answer == MsgBox::No) {
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(accounts().RecordCount(), 0);
+            ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+            EXPECT_EQ(key.readAll(), "damaged");
+            key.close();
+            EXPECT_FALSE(QFile::exists(keyPath + ".damaged"));
+        } else {
+            EXPECT_FALSE(editor->isVisible());
+            ASSERT_EQ(accounts().RecordCount(), 1);
+            EXPECT_EQ(Passwords::decryptSecret(accounts().text("PalavraPasse")), "typed pw");
+            QFile aside(keyPath + ".damaged");
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(aside.readAll(), "damaged");
+        }
+    }
 }
 
 TEST_F(EditorTest, AStoredPasswordThatCannotBeReadMustBeTypedAgain)
@@ -190,6 +216,68 @@ TEST_F(EditorTest, AStoredPasswordThatCannotBeReadMustBeTypedAgain)
     EXPECT_TRUE(editor->cmdOk->isEnabled());
     editor->cmdOk_Click();
     EXPECT_EQ(Passwords::decryptSecret(accounts().text("PalavraPasse")), "retyped");
+}
+
+// A click through the window system, as a person makes it.
+void clickOn(QWidget *control, QPoint at = {})
+{
+    QWidget *window = control->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint local = at.isNull() ? control->rect().center() : at;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, local));
+}
+
+TEST_F(EditorTest, TheOptionsActOnTheAccountPickedWhateverTheCheckDoesMeanwhile)
+{
+    registerOrganizer();
+    const qint64 ana = addAccount("ana@example.org", "pop.a.org");
+    const qint64 bea = addAccount("bea@example.org", "pop.b.org");
+    // The mail check moves on to bea's account.
+    const auto checkMovesToBea = [this, bea] {
+        main->lstEmails->Clear();
+        main->lstEmails->AddItem(QString::number(bea), bea);
+        Verificar_Proxima_Conta();
+        ASSERT_EQ(state().IDEmailActual, bea);
+    };
+
+    frmOpcoes::abrir(false); // as from the pop-up after a failed check
+    QPointer<frmOpcoes> options = frmOpcoes::instance();
+    ASSERT_TRUE(options);
+    options->tbsOptions->setCurrentIndex(6); // the mail page
+    QTreeWidget *list = options->lvEmails;
+    const auto pickAna = [&] {
+        ASSERT_EQ(list->topLevelItem(0)->text(0), QString::number(ana));
+        clickOn(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+        ASSERT_TRUE(options->cmdEditar->isEnabled());
+    };
+
+    pickAna();
+    checkMovesToBea();
+    Forms::setModalHandler([&](QWidget *window) {
+        auto *editor = qobject_cast<frmAddEditEmail *>(window);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->txtEmail->text(), "ana@example.org");
+        checkMovesToBea();
+        type(editor->txtServerName, "pop.a2.org");
+        clickOn(editor->cmdOk);
+        EXPECT_FALSE(editor->isVisible());
+    });
+    clickOn(options->cmdEditar);
+    Forms::setModalHandler({});
+    const auto servers = [] {
+        QStringList rows;
+        const Recordset rs = accounts();
+        for (int row = 0; row < rs.RecordCount(); ++row)
+            rows << rs.textOrEmpty(row, rs.column("Email")) + " " + rs.textOrEmpty(row, rs.column("ServerName"));
+        return rows;
+    };
+    EXPECT_EQ(servers(), (QStringList{"ana@example.org pop.a2.org", "bea@example.org pop.b.org"}));
+
+    pickAna();
+    checkMovesToBea();
+    clickOn(options->cmdEliminar);
+    EXPECT_EQ(servers(), QStringList{"bea@example.org pop.b.org"});
+    options->close();
 }
 
 TEST_F(EditorTest, EscClosesWithoutSavingAndBoxesTakeFiftyCharacters)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,39 @@ TEST_F(SecretTest, DamagedKeyFileIsKeptAndReportedAsAFailure)
     EXPECT_EQ(Passwords::decryptSecret(stored), std::nullopt);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "short");
+}
+
+TEST_F(SecretTest, OnlyADamagedKeyFileIsReplacedAndItIsKeptAside)
+{
+    // A missing key file and a sound one are not damaged and stay as they are.
+    EXPECT_FALSE(Passwords::keyFileDamaged());
+    EXPECT_EQ(Passwords::replaceDamagedKeyFile(), std::nullopt);
+    const QString sound = Passwords::encryptSecret("pop3 pass").value();
+    EXPECT_FALSE(Passwords::keyFileDamaged());
+    EXPECT_EQ(Passwords::replaceDamagedKeyFile(), std::nullopt);
+    EXPECT_EQ(Passwords::decryptSecret(sound), "pop3 pass");
+
+    // Each damaged file goes aside under a name of its own.
+    for (const QByteArray &junk : {QByteArray("short"), QByteArray(33, 'x')}) {
+        QFile file(keyFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+        file.close();
+        EXPECT_TRUE(Passwords::keyFileDamaged());
+        const std::optional<QString> aside = Passwords::replaceDamagedKeyFile();
+        ASSERT_TRUE(aside);
+        QFile kept(*aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside->toStdString();
+        EXPECT_EQ(kept.readAll(), junk);
+        EXPECT_FALSE(Passwords::keyFileDamaged());
+        EXPECT_EQ(QFileInfo(keyFile()).size(), 32);
+        EXPECT_EQ(QFileInfo(keyFile()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
+        const QString stored = Passwords::encryptSecret("new pass").value();
+        EXPECT_EQ(Passwords::decryptSecret(stored), "new pass");
+    }
+    EXPECT_TRUE(QFile::exists(keyFile() + ".damaged"));
+    EXPECT_TRUE(QFile::exists(keyFile() + ".damaged.2"));
 }
 
 TEST_F(SecretTest, JunkIsNotASecret)

@@ -60,8 +60,9 @@ bool createKey(const QString &path, SecretKey &key)
 }
 
 // The key of the key file, which is created on first use. A key file that
-// exists but does not hold a key is never replaced: a new key would make the
-// secrets stored under the old one unreadable even once the file is restored.
+// exists but does not hold a key is never replaced here: a new key would make
+// the secrets stored under the old one unreadable even once the file is
+// restored. Only the user replaces it (replaceDamagedKeyFile).
 bool loadKey(SecretKey &key, bool createIfMissing)
 {
     const QString path = Passwords::keyFilePath();
@@ -141,6 +142,28 @@ std::optional<QString> decryptSecret(const QString &stored)
     const QString clear = QString::fromUtf8(message);
     wipe(message);
     return clear;
+}
+
+bool keyFileDamaged()
+{
+    SecretKey key;
+    const QString path = keyFilePath();
+    return QFileInfo::exists(path) && !readKey(path, key);
+}
+
+std::optional<QString> replaceDamagedKeyFile()
+{
+    if (!sodiumReady() || !keyFileDamaged())
+        return std::nullopt;
+    const QString path = keyFilePath();
+    const QString base = path + QStringLiteral(".damaged");
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = base + QLatin1Char('.') + QString::number(n);
+    SecretKey key;
+    if (!QFile::rename(path, aside) || !createKey(path, key))
+        return std::nullopt;
+    return aside;
 }
 
 QString keyFilePath()

@@ -24,6 +24,16 @@ bool verifyPassword(const QString &stored, const QString &typed);
 // so a secret is never stored empty by mistake.
 std::optional<QString> encryptSecret(const QString &clear);
 
+// True when the key file is there but holds no key: nothing stored under it
+// can be read, and encryptSecret never replaces it by itself.
+bool keyFileDamaged();
+
+// Renames a damaged key file aside (its name with ".damaged" added, and a
+// number when that is taken) and creates a new key in its place; returns the
+// name it was put aside under. Nothing when the key file is not damaged, or
+// it cannot be moved or the new key cannot be written.
+std::optional<QString> replaceDamagedKeyFile();
+
 // The clear secret; "" for an empty stored text (no password); nothing when
 // the stored text is not ours, is damaged, or cannot be decrypted with the
 // key file's key.

@@ -61,7 +61,7 @@ struct SharedState
     // --- selection and mode ---
     qint64 IDContactoActual = 0;
     int IndiceContactoActual = -1;
-    qint64 IDEmailActual = 0;
+    qint64 IDEmailActual = 0; // the account the mail check is on; the options dialog keeps its own pick
     QString ModoContacto;       // "Add" or "Edit"
     QString ModoTarefa;
     QString ModoEmail;
