@@ -229,7 +229,11 @@ void TimerMailNotification3_Timer()
         const QString reason = g_failedBeforeStart.isEmpty()
                                    ? mailFailureText(check.Failure(), check.ServerReason())
                                    : g_failedBeforeStart;
-        frmPopupEmail::mostrar()->mostrarResultado(withAddress(reason));
+        QString text = withAddress(reason);
+        // A refused login over a plain connection has sent the password in clear all the same.
+        if (check.LoginInClear())
+            text += QLatin1Char('\n') + textOrEmpty(textNotEncrypted);
+        frmPopupEmail::mostrar()->mostrarResultado(text);
         endCheck(*main);
         queueStep(*main);
         return;

@@ -34,6 +34,7 @@ void initCurlOnce()
 struct Dialogue
 {
     bool tls = false;
+    bool sentInClear = false; // a command past the capability and upgrade talk, before any TLS
     bool statSent = false;
     QByteArray statReply;
     QByteArray serverError; // the last "-ERR" line
@@ -47,10 +48,16 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     case CURLINFO_SSL_DATA_OUT:
         dialogue->tls = true;
         break;
-    case CURLINFO_HEADER_OUT:
-        if (size >= 4 && qstrncmp(data, "STAT", 4) == 0)
+    case CURLINFO_HEADER_OUT: {
+        // Only the command word is looked at.
+        const QByteArray command(data, qsizetype(qMin<size_t>(size, 4)));
+        if (command == "STAT")
             dialogue->statSent = true;
+        // What follows CAPA and STLS is the login, or comes after it.
+        if (!dialogue->tls && command != "CAPA" && command != "STLS")
+            dialogue->sentInClear = true;
         break;
+    }
     case CURLINFO_HEADER_IN: {
         const QByteArray line = QByteArray(data, qsizetype(qMin<size_t>(size, 512))).trimmed();
         if (line.startsWith("-ERR"))
@@ -307,6 +314,11 @@ bool Pop3Check::Encrypted() const
     return snapshot().encrypted;
 }
 
+bool Pop3Check::LoginInClear() const
+{
+    return snapshot().loginInClear;
+}
+
 bool Pop3Check::parseServer(const QString &server, QString *host, int *port)
 {
     static const QRegularExpression name(
@@ -431,6 +443,7 @@ Pop3Answer Pop3Check::check(const Pop3Request &request, const std::atomic<bool> 
     if (code != CURLE_OK) {
         const Pop3Failure failure = failureOf(code);
         Pop3Answer answer = failed(failure, textOf(failure));
+        answer.loginInClear = dialogue.sentInClear;
         if (failure == Pop3Failure::LoginRefused && !dialogue.serverError.isEmpty()) {
             answer.serverReason = serverReason(dialogue.serverError);
             answer.errorText += QStringLiteral(": ") + answer.serverReason;
@@ -444,5 +457,6 @@ Pop3Answer Pop3Check::check(const Pop3Request &request, const std::atomic<bool> 
     Pop3Answer answer;
     answer.count = match.captured(1).toInt();
     answer.encrypted = implicitTls || dialogue.tls;
+    answer.loginInClear = dialogue.sentInClear;
     return answer;
 }

@@ -43,6 +43,9 @@ struct Pop3Answer
     QString serverReason;  // the server's own words for a refused login, if any
     int count = 0;         // messages in the mailbox
     bool encrypted = true; // whether the connection was encrypted
+    // The user name and password went to the server unencrypted (also when
+    // the check then failed).
+    bool loginInClear = false;
 };
 
 // The mail-check control: checks one POP3 mailbox at a time in a worker
@@ -79,6 +82,7 @@ class Pop3Check : public QObject
     bool Finished() const; // the last check completed without a failure
     int MessageCount() const;
     bool Encrypted() const;
+    bool LoginInClear() const;
 
     // Splits a server name into host and port (0 when none is given); false
     // for anything but a host name or address with an optional ":port"

@@ -187,6 +187,7 @@ void Main::createControls()
     lstEmails = make(new ListBox, "lstEmails");
     lstEmails->hide();
     lblTemporizador = make(new QLabel, "lblTemporizador");
+    lblTemporizador->hide(); // holds the mail countdown; never shown
     txtMessages = make(new QPlainTextEdit, "txtMessages");
     txtMessages->hide();
     PontoTarefas = make(new QLabel, "PontoTarefas");

@@ -24,6 +24,8 @@ TEST_F(MailTest, ThreeAccountsAreCheckedInOrderAfterTheMinutesAndTheCountdownSta
 
     tickMinutes(4);
     EXPECT_EQ(main->lblTemporizador->text(), "1");
+    // The countdown runs in a label nobody sees.
+    EXPECT_FALSE(main->lblTemporizador->isVisibleTo(main.get()));
     EXPECT_TRUE(checkedServers().isEmpty());
     tickMinutes(1);
     EXPECT_EQ(main->lblTemporizador->text(), "0");
@@ -260,6 +262,33 @@ TEST_F(MailTest, APlainConnectionIsSaid)
     setTemporizador("0");
     ASSERT_TRUE(poll());
     EXPECT_EQ(popupText(), "3 new messages (ana@example.org)\nThe connection was not encrypted.");
+}
+
+TEST_F(MailTest, AFailedLoginOverAPlainConnectionSaysSoToo)
+{
+    Pop3Check::removeDouble();
+    ScriptedPop3Server refusing(ScriptedPop3Server::Mode::RefuseLogin);
+    struct Case
+    {
+        int port;
+        const char *shown;
+    };
+    for (const Case &c :
+         {Case{refusing.port(), "The server refused the user name or password: [AUTH] Authentication failed. "
+                                "(ana@example.org)\nThe connection was not encrypted."},
+          Case{freeLocalPort(), "Could not connect to the server (ana@example.org)"}}) {
+        DE::instance().cn.execute("DELETE FROM TblEmails");
+        main->lstEmails->Clear();
+        addAccount("ana@example.org", QStringLiteral("127.0.0.1:%1").arg(c.port));
+        closePopup();
+        Iniciar_Notificacao_Email();
+        setTemporizador("0");
+        for (int i = 0; i < 400 && popupText() == "<no pop-up>"; ++i) {
+            QThread::msleep(25);
+            poll();
+        }
+        EXPECT_EQ(popupText(), QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(MailTest, AnUnreadablePasswordIsReportedAndNeverSentEmpty)

@@ -28,6 +28,7 @@ Pop3Answer checkNow(const QString &server, const QString &user, const QString &p
     answer.errorText = check.ErrorText();
     answer.count = check.MessageCount();
     answer.encrypted = check.Encrypted();
+    answer.loginInClear = check.LoginInClear();
     return answer;
 }
 
@@ -88,6 +89,7 @@ TEST_F(Pop3CheckDovecot, CountsOverImplicitTlsAndOverStls)
         EXPECT_EQ(answer.failure, Pop3Failure::None);
         EXPECT_EQ(answer.count, c.count);
         EXPECT_TRUE(answer.encrypted) << c.port;
+        EXPECT_FALSE(answer.loginInClear) << c.port;
     }
 }
 
@@ -100,6 +102,7 @@ TEST_F(Pop3CheckDovecot, WrongPasswordIsAClearFailureAndTheTextHoldsNoPassword)
     EXPECT_TRUE(answer.errorText.startsWith(QStringLiteral("The server refused the user name or password")))
         << answer.errorText.toStdString();
     EXPECT_FALSE(answer.errorText.contains(QStringLiteral("wrong-guess")));
+    EXPECT_FALSE(answer.loginInClear); // refused after STLS
 }
 
 TEST_F(Pop3CheckDovecot, AnUntrustedCertificateIsRefused)
@@ -125,6 +128,30 @@ TEST(Pop3Check, PlainOnlyWhenTheServerOffersNoEncryption)
     EXPECT_TRUE(answer.finished) << answer.errorText.toStdString();
     EXPECT_EQ(answer.count, 7);
     EXPECT_FALSE(answer.encrypted);
+    EXPECT_TRUE(answer.loginInClear);
+}
+
+TEST(Pop3Check, ALoginSentInClearIsToldWithAFailureToo)
+{
+    struct Case
+    {
+        ScriptedPop3Server::Mode mode;
+        Pop3Failure failure;
+        bool inClear;
+    };
+    for (const Case &c : {Case{ScriptedPop3Server::Mode::RefuseLogin, Pop3Failure::LoginRefused, true},
+                          Case{ScriptedPop3Server::Mode::GarbageStat, Pop3Failure::BadAnswer, true},
+                          Case{ScriptedPop3Server::Mode::NotPop3, Pop3Failure::ConnectionLost, false}}) {
+        ScriptedPop3Server scripted(c.mode);
+        const Pop3Answer answer =
+            checkNow(local(scripted.port()), QStringLiteral("ana"), QStringLiteral("pw"));
+        EXPECT_EQ(answer.failure, c.failure) << int(c.mode) << " " << answer.errorText.toStdString();
+        EXPECT_EQ(answer.loginInClear, c.inClear) << int(c.mode);
+    }
+    // Nothing at all was sent to a server that is down.
+    const Pop3Answer down = checkNow(local(freeLocalPort()), QStringLiteral("ana"), QStringLiteral("x"));
+    EXPECT_EQ(down.failure, Pop3Failure::CannotConnect);
+    EXPECT_FALSE(down.loginInClear);
 }
 
 TEST(Pop3Check, LineBreaksInCredentialsAreRefusedBeforeAnythingIsSent)

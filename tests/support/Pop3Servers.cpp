@@ -273,6 +273,8 @@ void ScriptedPop3Server::serveOne(QTcpSocket &socket)
             const QByteArray command = line.split(' ').value(0).toUpper();
             if (command == "CAPA") {
                 send("+OK\r\nUSER\r\nUIDL\r\n.\r\n");
+            } else if (command == "PASS" && m_mode == Mode::RefuseLogin) {
+                send("-ERR [AUTH] Authentication failed.\r\n");
             } else if (command == "USER" || command == "PASS") {
                 send("+OK\r\n");
             } else if (command == "STAT") {

@@ -60,6 +60,7 @@ class ScriptedPop3Server
         GarbageStat, // answers STAT with something that is not a count
         DropInStat,  // closes the connection in the middle of the STAT answer
         SlowStat,    // answers STAT after delayMs
+        RefuseLogin, // a server without encryption that refuses every password
     };
 
     explicit ScriptedPop3Server(Mode mode, int messages = 2, int delayMs = 0);
