@@ -47,17 +47,21 @@ frmPopup::frmPopup(QWidget *parent) : FormBase<QWidget>(parent)
     lblTarefa->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblData = label("lblData");
     lblHora = label("lblHora");
-    lblData->setCursor(Qt::ArrowCursor);
-    lblHora->setCursor(Qt::ArrowCursor);
+    for (QLabel *line : {lblData, lblHora}) {
+        line->setCursor(Qt::ArrowCursor);
+        line->setAlignment(Qt::AlignLeft | Qt::AlignTop); // kept off the window's bottom edge
+    }
     txtIDTarefa = new QLineEdit(this);
     txtIDTarefa->setObjectName(QStringLiteral("txtIDTarefa"));
     txtIDTarefa->hide();
 
     Image1->setGeometry(Twips::rect(60, 60, 240, 240));
     lblMensagem->setGeometry(Twips::rect(300, 60, 2295, 255));
-    lblTarefa->setGeometry(Twips::rect(120, 360, 2475, 1095));
-    lblData->setGeometry(Twips::rect(120, 1440, 1215, 255));
-    lblHora->setGeometry(Twips::rect(1320, 1440, 1215, 255));
+    // The design's places; the task text ends where the date line starts, and
+    // the date ends where the time starts and the window ends.
+    lblTarefa->setGeometry(Twips::rect(120, 360, 2475, 1080));
+    lblData->setGeometry(Twips::rect(120, 1440, 1200, 225));
+    lblHora->setGeometry(Twips::rect(1320, 1440, 1215, 225));
     setFixedSize(Twips::size(2640, 1665));
 
     slide = new SlidingPopup(this);

@@ -440,23 +440,22 @@ Pop3Answer Pop3Check::check(const Pop3Request &request, const std::atomic<bool> 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
 
+    Pop3Answer answer;
+    static const QRegularExpression stat(QStringLiteral("^\\+OK\\s+(\\d{1,9})(\\s|$)"));
+    const QRegularExpressionMatch match = stat.match(QString::fromLatin1(dialogue.statReply));
     if (code != CURLE_OK) {
         const Pop3Failure failure = failureOf(code);
-        Pop3Answer answer = failed(failure, textOf(failure));
-        answer.loginInClear = dialogue.sentInClear;
+        answer = failed(failure, textOf(failure));
         if (failure == Pop3Failure::LoginRefused && !dialogue.serverError.isEmpty()) {
             answer.serverReason = serverReason(dialogue.serverError);
             answer.errorText += QStringLiteral(": ") + answer.serverReason;
         }
-        return answer;
+    } else if (!match.hasMatch()) {
+        answer = failed(Pop3Failure::BadAnswer, textOf(Pop3Failure::BadAnswer));
+    } else {
+        answer.count = match.captured(1).toInt();
+        answer.encrypted = implicitTls || dialogue.tls;
     }
-    static const QRegularExpression stat(QStringLiteral("^\\+OK\\s+(\\d{1,9})(\\s|$)"));
-    const QRegularExpressionMatch match = stat.match(QString::fromLatin1(dialogue.statReply));
-    if (!match.hasMatch())
-        return failed(Pop3Failure::BadAnswer, textOf(Pop3Failure::BadAnswer));
-    Pop3Answer answer;
-    answer.count = match.captured(1).toInt();
-    answer.encrypted = implicitTls || dialogue.tls;
     answer.loginInClear = dialogue.sentInClear;
     return answer;
 }
