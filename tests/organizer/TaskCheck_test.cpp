@@ -3,6 +3,7 @@
 #include "organizer/frmAddEditTarefa.h"
 #include "organizer/frmListaTarefas.h"
 #include "organizer/frmTarefas.h"
+#include "support/WindowLayout.h"
 #include "ui/Colour.h"
 #include "ui/Twips.h"
 
@@ -311,13 +312,6 @@ class ModalScript
     bool m_givenUp = false;
 };
 
-void clickOn(QWidget *control)
-{
-    QWidget *window = control->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(window, control->rect().center()));
-}
-
 template <typename Window> Window *modalWindow()
 {
     return qobject_cast<Window *>(QApplication::activeModalWidget());
@@ -330,9 +324,9 @@ TEST_F(TaskCheckTest, AReminderDueWhileTheTaskListIsOpenTakesClicksAndTheListDoe
     const qint64 due = addTask("Due while the list is open", today, QTime(9, 30));
     ModalScript script({
         {"the list", [] { return modalWindow<frmListaTarefas>(); },
-         [] { clickOn(modalWindow<frmListaTarefas>()->cmdCriar); }},
+         [] { clickThroughWindow(modalWindow<frmListaTarefas>()->cmdCriar); }},
         {"the editor", [] { return modalWindow<frmAddEditTarefa>(); },
-         [] { clickOn(modalWindow<frmAddEditTarefa>()->cmdCancelar); }},
+         [] { clickThroughWindow(modalWindow<frmAddEditTarefa>()->cmdCancelar); }},
         {"the list again, the check running",
          [this] { return modalWindow<frmListaTarefas>() && main->timerTarefas->Enabled(); },
          [this, due] {
@@ -345,14 +339,14 @@ TEST_F(TaskCheckTest, AReminderDueWhileTheTaskListIsOpenTakesClicksAndTheListDoe
         {"the reminder", [this] { return popup() && QTest::qWaitForWindowExposed(popup()); },
          [this] {
              EXPECT_TRUE(modalWindow<frmListaTarefas>()->isEnabled()); // not greyed out meanwhile
-             clickOn(popup()->lblTarefa);
+             clickThroughWindow(popup()->lblTarefa);
          }},
         {"the acknowledgement", [] { return modalWindow<frmTarefas>(); },
-         [] { clickOn(modalWindow<frmTarefas>()->cmdImprimir); }},
+         [] { clickThroughWindow(modalWindow<frmTarefas>()->cmdImprimir); }},
         {"the reminder gone", [this] { return popup() && popup()->slide->falling(); },
          [this] { fallAway(); }},
         {"the list usable", [this] { return !popup() && modalWindow<frmListaTarefas>(); },
-         [] { clickOn(modalWindow<frmListaTarefas>()->cmdFechar); }},
+         [] { clickThroughWindow(modalWindow<frmListaTarefas>()->cmdFechar); }},
     });
     script.start();
     script.giveUpAfter(10000);

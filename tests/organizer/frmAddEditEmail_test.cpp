@@ -1,11 +1,12 @@
 #include "organizer/MailFixture.h"
+#include "organizer/frmAddEditEmail.h"
+
 #include "admin/frmOpcoes.h"
 #include "organizer/Organizer.h"
-#include "organizer/frmAddEditEmail.h"
-#include "ui/Forms.h"
-
 #include "support/Screenshot.h"
 #include "support/UiDoubles.h"
+#include "support/WindowLayout.h"
+#include "ui/Forms.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -218,15 +219,6 @@ TEST_F(EditorTest, AStoredPasswordThatCannotBeReadMustBeTypedAgain)
     EXPECT_EQ(Passwords::decryptSecret(accounts().text("PalavraPasse")), "retyped");
 }
 
-// A click through the window system, as a person makes it.
-void clickOn(QWidget *control, QPoint at = {})
-{
-    QWidget *window = control->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    const QPoint local = at.isNull() ? control->rect().center() : at;
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, local));
-}
-
 TEST_F(EditorTest, TheOptionsActOnTheAccountPickedWhateverTheCheckDoesMeanwhile)
 {
     registerOrganizer();
@@ -247,7 +239,7 @@ TEST_F(EditorTest, TheOptionsActOnTheAccountPickedWhateverTheCheckDoesMeanwhile)
     QTreeWidget *list = options->lvEmails;
     const auto pickAna = [&] {
         ASSERT_EQ(list->topLevelItem(0)->text(0), QString::number(ana));
-        clickOn(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
+        clickThroughWindow(list->viewport(), list->visualItemRect(list->topLevelItem(0)).center());
         ASSERT_TRUE(options->cmdEditar->isEnabled());
     };
 
@@ -259,10 +251,10 @@ TEST_F(EditorTest, TheOptionsActOnTheAccountPickedWhateverTheCheckDoesMeanwhile)
         EXPECT_EQ(editor->txtEmail->text(), "ana@example.org");
         checkMovesToBea();
         type(editor->txtServerName, "pop.a2.org");
-        clickOn(editor->cmdOk);
+        clickThroughWindow(editor->cmdOk);
         EXPECT_FALSE(editor->isVisible());
     });
-    clickOn(options->cmdEditar);
+    clickThroughWindow(options->cmdEditar);
     Forms::setModalHandler({});
     const auto servers = [] {
         QStringList rows;
@@ -275,7 +267,7 @@ TEST_F(EditorTest, TheOptionsActOnTheAccountPickedWhateverTheCheckDoesMeanwhile)
 
     pickAna();
     checkMovesToBea();
-    clickOn(options->cmdEliminar);
+    clickThroughWindow(options->cmdEliminar);
     EXPECT_EQ(servers(), QStringList{"bea@example.org pop.b.org"});
     options->close();
 }

@@ -77,6 +77,14 @@ void expectControlsFit(QWidget *window)
     expectChildrenFit(window, window);
 }
 
+void clickThroughWindow(QWidget *control, QPoint at)
+{
+    QWidget *window = control->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint local = at.isNull() ? control->rect().center() : at;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, local));
+}
+
 void shoot(QWidget *window, const QString &name)
 {
     window->show();

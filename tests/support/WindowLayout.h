@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,11 @@ void expectTabOrder(QWidget *window, const QStringList &order);
 // frame), no two of one parent overlap, and each caption fits its control
 // (a label that wraps its text: in height).
 void expectControlsFit(QWidget *window);
+
+// A left click on the control (at its centre unless a point is given) through
+// the window system, as a person makes it: a window that is disabled, or that
+// a modal window blocks, does not get it.
+void clickThroughWindow(QWidget *control, QPoint at = {});
 
 // Shows the window and keeps its picture (see Screenshot.h).
 void shoot(QWidget *window, const QString &name);
