@@ -26,7 +26,7 @@ constexpr int textBadServer = 1104;
 constexpr int textCannotEncrypt = 1105;
 constexpr int textCannotDecrypt = 1106;
 constexpr int textUnchanged = 1108;
-constexpr int textReplaceDamagedKey = 1141;
+constexpr int textReplaceDamagedKey = 2081;
 
 } // namespace
 

@@ -22,7 +22,7 @@ constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kHoraRole = Qt::UserRole + 2;
 constexpr int kRepeticaoRole = Qt::UserRole + 3;
 
-constexpr int textListUnreadable = 1142; // "The task list cannot be read:"
+constexpr int textListUnreadable = 2082; // "The task list cannot be read:"
 
 } // namespace
 
