@@ -61,7 +61,8 @@ QString qtFilter(const QString &filter)
         const QStringList listed = shown.captured(1).split(separators, Qt::SkipEmptyParts);
         if (shown.hasMatch() && listed.join(u';').compare(patterns.join(u';'), Qt::CaseInsensitive) == 0)
             description.truncate(shown.capturedStart());
-        entries.append(description + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        entries.append(description + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
     }
     return entries.join(QLatin1String(";;"));
 }

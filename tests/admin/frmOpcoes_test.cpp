@@ -214,7 +214,8 @@ TEST_F(Options, PhotoFolderGetsTheUsersPicturesOrHomeOnlyWhenItHasNone)
         bool picturesExists;
         QString expected;
     };
-    const Case cases[] = {{"", false, home.path()}, {"", true, pictures}, {"/home/ana/fotos", true, "/home/ana/fotos"}};
+    const Case cases[] = {
+        {"", false, home.path()}, {"", true, pictures}, {"/home/ana/fotos", true, "/home/ana/fotos"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.stored) + (c.picturesExists ? " with Pictures" : " without Pictures"));
         ASSERT_TRUE(c.picturesExists ? QDir().mkpath(pictures) : QDir(pictures).removeRecursively());

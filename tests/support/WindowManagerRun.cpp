@@ -55,7 +55,8 @@ void runUnderWindowManager()
         server.waitForReadyRead(200);
         number += server.readAllStandardOutput();
     }
-    ASSERT_TRUE(number.endsWith('\n')) << "Xvfb gave no display: " << server.readAllStandardError().constData();
+    ASSERT_TRUE(number.endsWith('\n'))
+        << "Xvfb gave no display: " << server.readAllStandardError().constData();
     const QString display = u':' + QString::fromLatin1(number.trimmed());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -81,8 +82,8 @@ void runUnderWindowManager()
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                                QLatin1String(test->name()))});
+                  {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
         if (!run.waitForFinished(120000))
             stop(run);
     }

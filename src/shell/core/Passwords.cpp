@@ -108,14 +108,18 @@ bool verifyPassword(const QString &stored, const QString &typed)
 
 void verifyAgainstDummy(const QString &typed)
 {
-    // Made on first use with the limits of real strings. Making it costs what
-    // a verification costs, so that first call does no more.
+    if (!sodiumReady())
+        return;
+    // Made on first use, of a random password and with the limits of real
+    // strings. Making it costs what a verification costs, so that first call
+    // does no more.
     bool madeNow = false;
     static const QString dummy = [&madeNow] {
         madeNow = true;
         unsigned char random[16];
         randombytes_buf(random, sizeof random);
-        return hashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(random), sizeof random).toBase64()));
+        const QByteArray password(reinterpret_cast<const char *>(random), sizeof random);
+        return hashPassword(QString::fromLatin1(password.toHex()));
     }();
     if (madeNow)
         ++g_argon2Verifications;

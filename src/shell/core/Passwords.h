@@ -24,8 +24,8 @@ bool verifyPassword(const QString &stored, const QString &typed);
 // wrong password for a real name.
 void verifyAgainstDummy(const QString &typed);
 
-// Argon2id checks of a typed password (against a real or the dummy string)
-// made so far in this run.
+// Argon2id checks of a typed password against a real or the dummy string
+// made so far in this run (the making of the dummy counts as its first check).
 int argon2Verifications();
 
 // The base64 text of a fresh nonce followed by the encrypted secret; nothing
