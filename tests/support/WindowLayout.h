@@ -15,7 +15,7 @@ void expectTabOrder(QWidget *window, const QStringList &order);
 
 // Every named, visible control lies inside its parent (the window or a
 // frame), no two of one parent overlap, and each caption fits its control
-// (a label that wraps its text: in height).
+// (a word-wrapping label's on the lines it has room for).
 void expectControlsFit(QWidget *window);
 
 // A left click on the control (at its centre unless a point is given) through
