@@ -56,7 +56,9 @@ std::error_code syncFile(const QString &path)
 
 std::error_code syncFolder(const QString &path)
 {
-    return sync(path, O_RDONLY | O_DIRECTORY);
+    const std::error_code error = sync(path, O_RDONLY | O_DIRECTORY);
+    // Some file systems keep no folder entries of their own to flush.
+    return error == std::errc::invalid_argument ? std::error_code() : error;
 }
 
 } // namespace Files

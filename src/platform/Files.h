@@ -22,7 +22,7 @@ std::error_code createNew(const QString &path);
 std::error_code syncFile(const QString &path);
 
 // Flushes the folder's entries, so a file renamed in it keeps its new name
-// after a power cut.
+// after a power cut (nothing to do where the file system has no such flush).
 std::error_code syncFolder(const QString &path);
 
 } // namespace Files

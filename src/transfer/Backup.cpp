@@ -68,9 +68,58 @@ QString createPartial(const QString &where)
     }
 }
 
+// The book's file in large blocks, read through the connection's own open
+// file (a handle of ours would drop the connection's locks when closed): as
+// fast as copying the file. Only when a checkpoint has emptied the
+// write-ahead log, so the file holds every committed page, and under a read
+// transaction, which keeps any checkpoint from changing the file meanwhile.
+// False, with nothing copied, when another connection keeps the log in use.
+bool copyWholeFile(const QString &path, const QString &where)
+{
+    Connection &book = DE::instance().cn;
+    sqlite3 *db = book.handle();
+    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    const auto end = qScopeGuard([db] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
+    if (QFileInfo(book.path() + QStringLiteral("-wal")).size() > 0)
+        return false; // written to since the checkpoint
+    sqlite3_file *file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+
+    QFile to(path);
+    const auto failedWrite = [&] {
+        // The copy's file exists already, so writing fails for want of room or for the disk's own fault.
+        fail(where, to.error() == QFileDevice::ResourceError
+                        ? TransferFailure::cause(std::make_error_code(std::errc::no_space_on_device))
+                        : TransferFailure::cause(std::error_code(int(to.error()), std::generic_category())));
+    };
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        failedWrite();
+    QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size; offset += block.size()) {
+        const int length = int(qMin<sqlite3_int64>(block.size(), size - offset));
+        if (const int rc = file->pMethods->xRead(file, block.data(), length, offset); rc != SQLITE_OK)
+            fail(where, TransferFailure::cause(rc, 0, book.path()));
+        if (to.write(block.constData(), length) != length)
+            failedWrite();
+    }
+    if (!to.flush())
+        failedWrite();
+    return true;
+}
+
 // The open database page by page into the file, through the engine's online
-// backup on the program's own connection: about as fast as copying the file,
-// and consistent while the connection stays open.
+// backup on the program's own connection: consistent while other connections
+// keep the write-ahead log in use.
 void copyPages(const QString &path, const QString &where)
 {
     Connection &book = DE::instance().cn;
@@ -118,7 +167,8 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress)
     auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
 
     step(10);
-    copyPages(partial, folder);
+    if (!copyWholeFile(partial, folder))
+        copyPages(partial, folder);
     step(50);
 
     if (const std::error_code error = Files::syncFile(partial))
