@@ -5,9 +5,9 @@
 #include <functional>
 
 // The backup copy of the open database: a complete database of the same
-// schema, copied by the database engine through the program's own connection
-// (the book's file is never opened under another handle, which would drop the
-// connection's locks on it). The copy is written into the folder as a
+// schema, read only through the program's own connection (the book's file is
+// never opened under another handle, which would drop the connection's locks
+// on it). The copy is written into the folder as a
 // temporary file, flushed to the disk and only then renamed to Zembra.mdb, so
 // an older backup there survives any failure and no temporary file is left
 // behind. The program's connection stays open.
