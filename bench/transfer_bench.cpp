@@ -7,11 +7,13 @@
 // - Merge: a second book of 100,000 contacts read and merged; the goal is
 //   under 3 seconds (counter limit_ms), shown next to inserting its contacts
 //   bare, which no merge can beat.
-// - Backup: the book of 100,000 contacts copied into a folder, next to
-//   copying its file; the goal is within twice the file copy.
+// - Backup: the book of 100,000 contacts copied into a folder (through the
+//   engine, flushed and renamed), next to copying its file by hand and
+//   flushing the copy to the disk; the goal is within twice the file copy.
 // The book is put back as it was between iterations, outside the measured time.
 
 #include "data/DE.h"
+#include "platform/Files.h"
 #include "shell/core/SharedState.h"
 #include "support/Restoring.h"
 #include "support/Seed.h"
@@ -27,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -190,6 +193,7 @@ void BM_Merge(benchmark::State &bench)
     int contacts = 0;
     measure(bench, [&](Book &b) {
         DatabaseMerge merge(b.sourcePath);
+        merge.read([] { return true; });
         merge.run([](DatabaseMerge::Phase, int, int) {});
         contacts = merge.contactCount();
     });
@@ -228,14 +232,19 @@ void BM_Backup(benchmark::State &bench)
         double(QFile(QDir(folder).filePath(QString::fromLatin1(Backup::FileName))).size());
 }
 
+// The same work by hand on the book's file, after a checkpoint has put every
+// committed page into it: copied to a new file in the folder, flushed to the
+// disk, renamed over the previous copy, the folder flushed.
 void BM_Backup_limit(benchmark::State &bench)
 {
-    const QString target = book().folder.filePath(QStringLiteral("backup/copy.mdb"));
+    execOnBook("PRAGMA wal_checkpoint(TRUNCATE)");
+    const QString folder = book().folder.filePath(QStringLiteral("backup"));
+    const QString partial = QDir(folder).filePath(QStringLiteral("partial.mdb"));
+    const QString target = QDir(folder).filePath(QStringLiteral("copy.mdb"));
     for (auto _ : bench) {
-        bench.PauseTiming();
-        QFile::remove(target);
-        bench.ResumeTiming();
-        if (!QFile::copy(book().path, target))
+        if (!QFile::copy(book().path, partial) || Files::syncFile(partial) ||
+            std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0 ||
+            Files::syncFolder(folder))
             throw std::runtime_error("cannot copy the book");
     }
     bench.counters["bytes"] = double(QFile(target).size());

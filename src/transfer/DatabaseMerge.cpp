@@ -1,94 +1,267 @@
 #include "transfer/DatabaseMerge.h"
 
+#include "data/Collation.h"
 #include "data/Connection.h"
 #include "data/DE.h"
 #include "data/DbError.h"
+#include "platform/Files.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "transfer/TransferFailure.h"
 
 #include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <initializer_list>
 
 namespace {
 
-// Every value as text, NULL as "" (the rights of a row as "0").
-QStringList texts(const Recordset &rs, int row, const QStringList &columns)
+enum Text {
+    OpenBook = 2010,      // "This file is the database the program has open."
+    NoFile = 2011,        // "The file does not exist."
+    NotOurs = 2012,       // "The file is not a database of this program."
+    Lacks = 2013,         // "The file lacks %1, which every database of this program holds."
+    NotStored = 2014,     // "%1 in this file is not plain stored data, ..."
+    LogUnreadable = 2015, // "The latest changes of this file are in %1, ..."
+    NotWritten = 2016,    // "The merge could not be written into the open database, ..."
+};
+
+// The tables and columns the merge reads: every one must be stored data.
+struct SourceTable
+{
+    const char *name;
+    std::initializer_list<const char *> columns;
+};
+const SourceTable kSourceTables[] = {
+    {"TblLista",
+     {"ID", "Nome", "Telefone1", "Telefone2", "Fax", "Telemovel1", "Telemovel2", "Telemovel3", "Dia", "Mes",
+      "Ano", "Email1", "Email2", "Website", "Morada", "Obs", "Fotografia", "Grupo"}},
+    {"TblGrupos", {"ID", "NomeGrupo"}},
+    {"TblUsers",
+     {"ID", "Utilizador", "Pass", "SystemTray", "Adicionar", "Editar", "Eliminar", "Grupos", "Utilizadores"}},
+    {"TblTarefas", {"ID", "Tarefa", "Data", "Hora", "Utilizador", "IDRepeticao"}},
+    {"TblMemos",
+     {"ID", "Titulo", "Descricao", "LeftForm", "TopForm", "Width", "Height", "FontName", "FontSize",
+      "FontBold", "FontItalic", "CorFundo", "Utilizador"}},
+};
+
+// A column's value as text, NULL as "".
+QString text(sqlite3_stmt *row, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(row, column)),
+                             sqlite3_column_bytes(row, column));
+}
+
+QStringList texts(sqlite3_stmt *row, int from, int count)
 {
     QStringList values;
-    values.reserve(columns.size());
-    for (const QString &column : columns)
-        values.append(rs.textOrEmpty(row, rs.column(column)));
+    values.reserve(count);
+    for (int column = from; column < from + count; ++column)
+        values.append(text(row, column));
     return values;
 }
 
-Recordset readAll(Connection &source, const char *sql)
-{
-    return source.statement(sql).fetchAll();
-}
-
-const QStringList kContactColumns = {
-    QStringLiteral("Nome"),       QStringLiteral("Telefone1"),  QStringLiteral("Telefone2"),
-    QStringLiteral("Fax"),        QStringLiteral("Telemovel1"), QStringLiteral("Telemovel2"),
-    QStringLiteral("Telemovel3"), QStringLiteral("Dia"),        QStringLiteral("Mes"),
-    QStringLiteral("Ano"),        QStringLiteral("Email1"),     QStringLiteral("Email2"),
-    QStringLiteral("Website"),    QStringLiteral("Morada"),     QStringLiteral("Obs"),
-    QStringLiteral("Fotografia")};
-const QStringList kMemoColumns = {
-    QStringLiteral("Titulo"),     QStringLiteral("Descricao"), QStringLiteral("LeftForm"),
-    QStringLiteral("TopForm"),    QStringLiteral("Width"),     QStringLiteral("Height"),
-    QStringLiteral("FontName"),   QStringLiteral("FontSize"),  QStringLiteral("FontBold"),
-    QStringLiteral("FontItalic"), QStringLiteral("CorFundo")};
-const QStringList kRights = {QStringLiteral("SystemTray"), QStringLiteral("Adicionar"),
-                             QStringLiteral("Editar"),     QStringLiteral("Eliminar"),
-                             QStringLiteral("Grupos"),     QStringLiteral("Utilizadores")};
-
 } // namespace
 
-DatabaseMerge::DatabaseMerge(const QString &path)
+void DatabaseMerge::CloseSource::operator()(sqlite3 *db) const
 {
-    const QString own = QFileInfo(state().CaminhoBD).canonicalFilePath();
-    if (!own.isEmpty() && QFileInfo(path).canonicalFilePath() == own)
-        throw DbError(QStringLiteral("%1 is the database the program has open").arg(path));
+    sqlite3_close(db);
+}
 
-    Connection source(path, Connection::Mode::ReadOnly);
-    // Naming every column read: a file of another schema fails here, before anything is written.
-    const Recordset contacts =
-        readAll(source, "SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, "
-                        "Telemovel3, Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, "
-                        "Fotografia, Grupo FROM TblLista ORDER BY ID");
-    const Recordset groups = readAll(source, "SELECT ID, NomeGrupo FROM TblGrupos");
-    const Recordset users = readAll(source, "SELECT ID, Utilizador, Pass, SystemTray, Adicionar, Editar, "
-                                            "Eliminar, Grupos, Utilizadores FROM TblUsers");
-    const Recordset tasks =
-        readAll(source, "SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM TblTarefas ORDER BY ID");
-    const Recordset memos =
-        readAll(source, "SELECT Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, "
-                        "FontSize, FontBold, FontItalic, CorFundo, Utilizador FROM TblMemos ORDER BY ID");
+DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
+{
+    const Connection &own = DE::instance().cn;
+    if (Files::sameFile(path, own.isOpen() ? own.path() : state().CaminhoBD))
+        throw DbError(textOrEmpty(OpenBook));
+    const QFileInfo file(path);
+    if (!file.exists())
+        throw DbError(textOrEmpty(NoFile));
+    if (!file.isFile())
+        throw DbError(textOrEmpty(NotOurs));
 
-    const int group = contacts.column(QStringLiteral("Grupo"));
-    for (int row = 0; row < contacts.RecordCount(); ++row)
-        m_contacts.append({texts(contacts, row, kContactColumns),
-                           contacts.isNull(row, group) ? -1 : contacts.id(row, group)});
-    for (int row = 0; row < groups.RecordCount(); ++row)
-        m_groups.insert(groups.id(row, 0), groups.textOrEmpty(row, 1));
-    for (int row = 0; row < users.RecordCount(); ++row) {
-        QStringList values = texts(users, row, {QStringLiteral("Utilizador"), QStringLiteral("Pass")});
-        for (const QString &right : kRights) {
-            const QString value = users.textOrEmpty(row, users.column(right));
-            values.append(value == QLatin1String("1") ? value : QStringLiteral("0"));
+    open(false);
+    if (const int rc = loadSchema(); rc != SQLITE_OK) {
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        switch (accessAfterRefusal(rc, QFileInfo::exists(path + QStringLiteral("-shm")),
+                                   log.exists() ? log.size() : 0)) {
+        case Access::Fails:
+            failReading(rc, sqlite3_system_errno(m_source.get()));
+        case Access::LogUnreadable:
+            throw DbError(textOrEmpty(LogUnreadable).arg(log.fileName()));
+        case Access::Immutable:
+            open(true);
+            if (const int again = loadSchema(); again != SQLITE_OK)
+                failReading(again, sqlite3_system_errno(m_source.get()));
+            break;
         }
-        m_users.insert(users.id(row, 0), {values});
     }
-    const auto owner = [](const Recordset &rs, int row) {
-        const int column = rs.column(QStringLiteral("Utilizador"));
-        return rs.isNull(row, column) ? qint64(0) : rs.text(row, column).toLongLong();
-    };
-    for (int row = 0; row < tasks.RecordCount(); ++row)
-        m_tasks.append(
-            {texts(tasks, row, {QStringLiteral("Tarefa"), QStringLiteral("Data"), QStringLiteral("Hora")}),
-             texts(tasks, row, {QStringLiteral("IDRepeticao")}), owner(tasks, row)});
-    for (int row = 0; row < memos.RecordCount(); ++row)
-        m_memos.append({texts(memos, row, kMemoColumns), {}, owner(memos, row)});
+    checkTables();
+}
+
+DatabaseMerge::~DatabaseMerge() = default;
+
+DatabaseMerge::Access DatabaseMerge::accessAfterRefusal(int engineCode, bool logIndexExists, qint64 logSize)
+{
+    const int primary = engineCode & 0xff;
+    if ((primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) || logIndexExists)
+        return Access::Fails;
+    return logSize > 0 ? Access::LogUnreadable : Access::Immutable;
+}
+
+void DatabaseMerge::open(bool immutable)
+{
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toEncoded() +
+                           (immutable ? "?immutable=1" : "?mode=ro");
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_source.reset(db);
+    if (rc != SQLITE_OK)
+        failReading(rc, db ? sqlite3_system_errno(db) : 0);
+    // Nothing the file defines runs here: no trigger, no view, no function or
+    // virtual table from its schema (trusted_schema off), and its schema
+    // cannot be changed.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // The book's own collation, which the indexes of a book of this program name.
+    registerTextFunctions(db);
+}
+
+// The first read of the file: whether the engine can read it at all.
+int DatabaseMerge::loadSchema()
+{
+    return sqlite3_exec(m_source.get(), "SELECT count(*) FROM main.sqlite_schema", nullptr, nullptr, nullptr);
+}
+
+void DatabaseMerge::failReading(int engineCode, int systemError) const
+{
+    throw DbError(TransferFailure::cause(engineCode, systemError, m_path), engineCode);
+}
+
+void DatabaseMerge::checkTables()
+{
+    for (const SourceTable &table : kSourceTables) {
+        const QString name = QLatin1String(table.name);
+        bool found = false;
+        bool plain = false;
+        eachRow(QStringLiteral("SELECT type, sql FROM main.sqlite_schema WHERE name = '%1' COLLATE NOCASE")
+                    .arg(name)
+                    .toUtf8(),
+                [&](sqlite3_stmt *row) {
+                    found = true;
+                    plain = text(row, 0) == QLatin1String("table") &&
+                            !text(row, 1).simplified().startsWith(QLatin1String("CREATE VIRTUAL"),
+                                                                  Qt::CaseInsensitive);
+                });
+        if (!found)
+            throw DbError(textOrEmpty(Lacks).arg(name));
+        if (!plain)
+            throw DbError(textOrEmpty(NotStored).arg(name));
+
+        // Hidden columns are computed (or a virtual table's): reading them would run the file's expressions.
+        QHash<QString, int> hidden;
+        eachRow(
+            QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%1', 'main')").arg(name).toUtf8(),
+            [&](sqlite3_stmt *row) { hidden.insert(text(row, 0).toLower(), sqlite3_column_int(row, 1)); });
+        for (const char *column : table.columns) {
+            const QString full = name + u'.' + QLatin1String(column);
+            const auto kind = hidden.constFind(QString::fromLatin1(column).toLower());
+            if (kind == hidden.constEnd())
+                throw DbError(textOrEmpty(Lacks).arg(full));
+            if (*kind != 0)
+                throw DbError(textOrEmpty(NotStored).arg(full));
+        }
+    }
+}
+
+bool DatabaseMerge::eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit)
+{
+    sqlite3 *db = m_source.get();
+    sqlite3_stmt *query = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(query)) == SQLITE_ROW)
+            visit(query);
+    }
+    const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+    const int systemError = sqlite3_system_errno(db);
+    sqlite3_finalize(query);
+    if (code == SQLITE_OK)
+        return true;
+    if (m_stopped)
+        return false;
+    failReading(code, systemError);
+}
+
+bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
+{
+    if (m_read)
+        return true;
+    sqlite3 *db = m_source.get();
+    m_stopped = false;
+    struct Watch
+    {
+        const std::function<bool()> &keepGoing;
+        bool &stopped;
+    } watch{keepGoing, m_stopped};
+    if (keepGoing) {
+        // Asked every thousand steps of the engine, so a long read lets the window paint and stop it.
+        sqlite3_progress_handler(
+            db, 1000,
+            [](void *context) {
+                auto *w = static_cast<Watch *>(context);
+                w->stopped = !w->keepGoing();
+                return w->stopped ? 1 : 0;
+            },
+            &watch);
+    }
+
+    const bool complete =
+        eachRow("SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
+                "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo FROM main.TblLista ORDER BY ID",
+                [this](sqlite3_stmt *row) {
+                    m_contacts.append({texts(row, 0, 16), sqlite3_column_type(row, 16) == SQLITE_NULL
+                                                              ? -1
+                                                              : sqlite3_column_int64(row, 16)});
+                }) &&
+        eachRow("SELECT ID, NomeGrupo FROM main.TblGrupos",
+                [this](sqlite3_stmt *row) { m_groups.insert(sqlite3_column_int64(row, 0), text(row, 1)); }) &&
+        eachRow("SELECT ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores "
+                "FROM main.TblUsers",
+                [this](sqlite3_stmt *row) {
+                    QStringList values = texts(row, 1, 2);
+                    for (int right = 3; right < 9; ++right)
+                        values.append(text(row, right) == QLatin1String("1") ? QStringLiteral("1")
+                                                                             : QStringLiteral("0"));
+                    m_users.insert(sqlite3_column_int64(row, 0), {values});
+                }) &&
+        eachRow("SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM main.TblTarefas ORDER BY ID",
+                [this](sqlite3_stmt *row) {
+                    m_tasks.append({texts(row, 0, 3), texts(row, 4, 1), sqlite3_column_int64(row, 3)});
+                }) &&
+        eachRow("SELECT Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold, "
+                "FontItalic, CorFundo, Utilizador FROM main.TblMemos ORDER BY ID",
+                [this](sqlite3_stmt *row) {
+                    m_memos.append({texts(row, 0, 11), {}, sqlite3_column_int64(row, 11)});
+                });
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (!complete) {
+        m_contacts.clear();
+        m_groups.clear();
+        m_users.clear();
+        m_tasks.clear();
+        m_memos.clear();
+        return false;
+    }
+    m_source.reset();
+    m_read = true;
+    return true;
 }
 
 qint64 DatabaseMerge::groupFor(qint64 sourceGroup, Outcome &outcome)
@@ -140,8 +313,27 @@ qint64 DatabaseMerge::ownerFor(qint64 sourceOwner, Outcome &outcome)
     return id;
 }
 
+// A book that had no users needs a login once the merge has created some:
+// what belonged to nobody who can log in (the book's own tasks, memos and
+// mail accounts, and what the merge gave the importing user, ID 0) goes to
+// the first user, as when the first user is created by hand. Groups of
+// owner 0 stay shared, seen by every user.
+void DatabaseMerge::handOverToFirstUser()
+{
+    const QByteArray first = QByteArray::number(m_createdUsers.first());
+    Connection &book = DE::instance().cn;
+    for (const auto &[table, owner] :
+         {std::pair{"TblTarefas", "Utilizador"}, std::pair{"TblMemos", "Utilizador"},
+          std::pair{"TblEmails", "IdUtilizador"}})
+        book.execute(QByteArray("UPDATE ") + table + " SET " + owner + " = " + first + " WHERE " + owner +
+                     " NOT IN (SELECT ID FROM TblUsers)");
+    book.execute("UPDATE TblGrupos SET IdUtilizador = " + first +
+                 " WHERE IdUtilizador <> 0 AND IdUtilizador NOT IN (SELECT ID FROM TblUsers)");
+}
+
 DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
 {
+    read();
     Outcome outcome;
     m_groupIds.clear();
     m_userIds.clear();
@@ -158,31 +350,43 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
 
     const LargeCache cache(de.cn, 256);
     Transaction transaction(de.cn);
-    int done = 0;
-    for (const Contact &contact : std::as_const(m_contacts)) {
-        if (!m_groups.contains(contact.group)) {
-            ++outcome.contactsWithoutGroup;
-        } else {
-            insert("cmdAdicionarNome",
-                   contact.values + QStringList{QString::number(groupFor(contact.group, outcome))});
+    try {
+        const bool bookHadUsers = de.run("cmdVerUsers").RecordCount() > 0;
+        int done = 0;
+        for (const Contact &contact : std::as_const(m_contacts)) {
+            if (!m_groups.contains(contact.group)) {
+                ++outcome.contactsWithoutGroup;
+            } else {
+                insert("cmdAdicionarNome",
+                       contact.values + QStringList{QString::number(groupFor(contact.group, outcome))});
+            }
+            if (progress)
+                progress(Contacts, ++done, int(m_contacts.size()));
         }
-        if (progress)
-            progress(Contacts, ++done, int(m_contacts.size()));
+        done = 0;
+        for (const Owned &task : std::as_const(m_tasks)) {
+            insert("cmdAdicionarTarefa",
+                   task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} + task.after);
+            if (progress)
+                progress(Tasks, ++done, int(m_tasks.size()));
+        }
+        done = 0;
+        for (const Owned &memo : std::as_const(m_memos)) {
+            insert("cmdAdicionarMemo",
+                   memo.values + QStringList{QString::number(ownerFor(memo.owner, outcome))});
+            if (progress)
+                progress(Memos, ++done, int(m_memos.size()));
+        }
+        if (!bookHadUsers && !m_createdUsers.isEmpty())
+            handOverToFirstUser();
+        transaction.commit();
+    } catch (const DbError &) {
+        // The transaction is undone as this leaves; the book's engine still holds the cause.
+        const int code = sqlite3_extended_errcode(de.cn.handle());
+        throw DbError(textOrEmpty(NotWritten) + QStringLiteral("\r\n") +
+                          TransferFailure::cause(code, sqlite3_system_errno(de.cn.handle()), de.cn.path()),
+                      code);
     }
-    done = 0;
-    for (const Owned &task : std::as_const(m_tasks)) {
-        insert("cmdAdicionarTarefa",
-               task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} + task.after);
-        if (progress)
-            progress(Tasks, ++done, int(m_tasks.size()));
-    }
-    done = 0;
-    for (const Owned &memo : std::as_const(m_memos)) {
-        insert("cmdAdicionarMemo", memo.values + QStringList{QString::number(ownerFor(memo.owner, outcome))});
-        if (progress)
-            progress(Memos, ++done, int(m_memos.size()));
-    }
-    transaction.commit();
 
     // A created user starts with mail notification every 60 minutes and no Messenger.
     for (const qint64 id : std::as_const(m_createdUsers)) {

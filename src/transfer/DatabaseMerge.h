@@ -6,20 +6,35 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 // Merges another database of this program into the open one: its contacts
 // with their groups, its tasks and memos with their owners. Groups and users
 // are carried by name: one of the same name in the open book is used, or one
-// is created. The source is read whole, through a read-only connection of its
-// own, before anything is written, and everything is written in one
-// transaction: all or nothing.
+// is created. The source is outside input: it is opened read-only through a
+// connection of its own on which nothing it defines (views, triggers,
+// computed columns) can run, only the stored rows of its plain tables are
+// read, and all of it is read before anything is written. Everything is
+// written in one transaction: all or nothing.
 class DatabaseMerge
 {
   public:
-    // Opens and reads the source. Throws DbError with a readable reason when
-    // the file is the open database itself, cannot be read, or is not a
-    // database of this program.
+    // Opens the source and checks its tables. Throws DbError, with the reason
+    // in the interface language, when the file is the open database itself
+    // (under any name), is missing, cannot be opened or is not a database of
+    // this program, or when a table it would read is a view, a virtual table
+    // or holds a computed column.
     explicit DatabaseMerge(const QString &path);
+    ~DatabaseMerge();
+
+    // Reads the source's records, then lets go of the file. keepGoing is
+    // called every so often while it reads; when it returns false the read
+    // stops and read() returns false. Throws DbError, with the reason in the
+    // interface language, when the file cannot be read (damaged, say).
+    bool read(const std::function<bool()> &keepGoing = {});
 
     int contactCount() const { return int(m_contacts.size()); }
     int taskCount() const { return int(m_tasks.size()); }
@@ -27,7 +42,7 @@ class DatabaseMerge
 
     struct Outcome
     {
-        QString log;              // a line per group and user created
+        QString log;                  // a line per group and user created
         int contactsWithoutGroup = 0; // left out: their group is not in the source
         int recordsToCurrentUser = 0; // tasks and memos whose owner is not in the source
         int rowsRefused = 0;          // rows the database would not take
@@ -36,9 +51,20 @@ class DatabaseMerge
     enum Phase { Contacts, Tasks, Memos };
     using Progress = std::function<void(Phase phase, int done, int total)>;
 
-    // Writes the source's records. Throws DbError when the change cannot be
-    // made, leaving the book as it was.
+    // Writes the source's records (reading them first if read() was not
+    // called). Throws DbError, with the reason in the interface language, when
+    // the change cannot be made, leaving the book as it was.
     Outcome run(const Progress &progress = {});
+
+    // How a source whose read-only opening the engine refused can still be
+    // read. A book in write-ahead-log mode in a folder where nothing can be
+    // written has no index file (-shm) and cannot get one. Without pending
+    // changes in its log (-wal) the database file holds everything, and no
+    // program has it open (that program would have made the index), so it is
+    // read as a file that cannot change. Pending changes could only be read
+    // through the index: such a file is refused, saying so.
+    enum class Access { Fails, Immutable, LogUnreadable };
+    static Access accessAfterRefusal(int engineCode, bool logIndexExists, qint64 logSize);
 
   private:
     struct Contact
@@ -56,9 +82,24 @@ class DatabaseMerge
     {
         QStringList values; // name, password and the six rights, as cmdAdicionarUser takes them
     };
+    struct CloseSource
+    {
+        void operator()(sqlite3 *db) const;
+    };
 
+    void open(bool immutable);
+    int loadSchema();
+    void checkTables();
+    bool eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit);
+    [[noreturn]] void failReading(int engineCode, int systemError) const;
     qint64 groupFor(qint64 sourceGroup, Outcome &outcome);
     qint64 ownerFor(qint64 sourceOwner, Outcome &outcome);
+    void handOverToFirstUser();
+
+    QString m_path;
+    std::unique_ptr<sqlite3, CloseSource> m_source; // until read() is done
+    bool m_read = false;
+    bool m_stopped = false; // keepGoing said stop
 
     QList<Contact> m_contacts;
     QList<Owned> m_tasks;

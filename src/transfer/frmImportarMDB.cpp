@@ -8,10 +8,42 @@
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace {
+
+// Lets the window paint while a long step runs inside a handler: the waiting
+// events are handled at the first call and then every 25 ms at most, or at
+// once when asked.
+class EventPump
+{
+  public:
+    explicit EventPump(QEventLoop::ProcessEventsFlags flags) : m_flags(flags) {}
+
+    void operator()(bool now = false)
+    {
+        if (!now && m_last.isValid() && !m_last.hasExpired(25))
+            return;
+        QCoreApplication::processEvents(m_flags);
+        m_last.start();
+    }
+
+  private:
+    QEventLoop::ProcessEventsFlags m_flags;
+    QElapsedTimer m_last;
+};
+
+// The busy cursor over every window while it lives.
+auto busyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+}
 
 // The mark shown beside a phase once it is done.
 QPixmap mark()
@@ -89,41 +121,96 @@ void frmImportarMDB::Form_Load()
     const QString source = textOrEmpty(230) + u' ' + m_path;
     Label2->setText(Label2->fontMetrics().elidedText(source, Qt::ElideMiddle, Label2->width()));
     Label2->setToolTip(m_path);
+    Label3->setText(textOrEmpty(86));
+    Label4->setText(textOrEmpty(233) + u':');
+    Label5->setText(textOrEmpty(234) + u':');
+    cmdSeguinte->setEnabled(false);
+    // Read once the window shows, so it paints and Cancel works meanwhile.
+    QTimer::singleShot(0, this, &frmImportarMDB::lerOrigem);
+}
+
+void frmImportarMDB::naoImportado(const QString &why)
+{
+    MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path + QStringLiteral("\r\n") + why, MsgBox::OK,
+                 MsgBox::Critical);
+}
+
+void frmImportarMDB::lerOrigem()
+{
+    if (!isVisible() || m_read)
+        return;
+    m_busy = Busy::Reading;
+    m_cancelled = false;
+    ProgressBar1->setRange(0, 0); // moving without an end: the file's size says nothing of its rows
+    ProgressBar1->show();
+    bool complete = false;
+    QString failure;
+    {
+        const auto cursor = busyCursor();
+        EventPump pump(QEventLoop::AllEvents);
+        try {
+            complete = m_merge->read([&] {
+                pump();
+                return !m_cancelled;
+            });
+        } catch (const DbError &error) {
+            failure = error.message();
+        }
+    }
+    m_busy = Busy::No;
+    ProgressBar1->hide();
+    ProgressBar1->setRange(0, 100);
+    if (!failure.isEmpty()) {
+        naoImportado(failure);
+        close();
+        return;
+    }
+    if (!complete) {
+        if (isVisible()) // not when the close box stopped the read
+            close();
+        return;
+    }
+    m_read = true;
     Label3->setText(textOrEmpty(86) + u' ' + QString::number(NumeroContactos()));
     Label4->setText(textOrEmpty(233) + QStringLiteral(": ") + QString::number(NumeroMemosImportar()));
     Label5->setText(textOrEmpty(234) + QStringLiteral(": ") + QString::number(NumeroTarefasImportar()));
+    cmdSeguinte->setEnabled(true);
 }
 
 void frmImportarMDB::cmdSeguinte_Click()
 {
+    if (!m_read || m_busy != Busy::No)
+        return;
     cmdSeguinte->setEnabled(false);
     cmdCancelar->setEnabled(false);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     QLabel *const marks[] = {imgRegistos, imgTarefas, imgMemos};
+    // The window paints while the merge writes, but takes no input and runs
+    // no timer or network reply: nothing else may write into the book meanwhile.
+    EventPump pump(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                   QEventLoop::X11ExcludeTimers);
     const auto progress = [&](DatabaseMerge::Phase phase, int done, int total) {
-        const int value = total > 0 ? int(qint64(done) * 100 / total) : 100;
-        if (value == ProgressBar1->value())
-            return;
-        ProgressBar1->setValue(value);
+        ProgressBar1->setValue(total > 0 ? int(qint64(done) * 100 / total) : 100);
         if (done == total)
             marks[phase]->show();
-        // The merge holds the event loop; paint the bar as it moves.
-        ProgressBar1->repaint();
+        pump(done == total); // a phase's mark shows as it ends
     };
 
     DatabaseMerge::Outcome outcome;
+    m_busy = Busy::Writing;
     try {
+        const auto cursor = busyCursor();
         outcome = m_merge->run(progress);
     } catch (const DbError &error) {
-        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path + QStringLiteral("\r\n") +
-                         error.message(),
-                     MsgBox::OK, MsgBox::Critical);
+        m_busy = Busy::No;
+        naoImportado(error.message());
         ProgressBar1->hide();
         cmdSeguinte->setEnabled(true);
         cmdCancelar->setEnabled(true);
         return;
     }
+    m_busy = Busy::No;
     for (QLabel *picture : marks)
         picture->show();
     ProgressBar1->setValue(100);
@@ -149,6 +236,12 @@ void frmImportarMDB::cmdCancelar_Click()
 
 void frmImportarMDB::Form_QueryUnload(bool &cancel)
 {
-    Q_UNUSED(cancel);
+    // Half a merge is never left: the window stays until the writing ends.
+    if (m_busy == Busy::Writing) {
+        cancel = true;
+        return;
+    }
+    // Closing while the source is read stops the read.
+    m_cancelled = true;
     Temporizadores(QStringLiteral("start"));
 }

@@ -11,9 +11,11 @@
 #include <memory>
 
 // Merges another database of this program into the open one. The source is
-// read when the window is made (a file that is not such a database throws
-// DbError then); Start writes everything, shows what it created and ends the
-// program, so that it starts again on the merged book.
+// opened and checked when the window is made (a file that is not such a
+// database throws DbError then) and read once the window shows, under a busy
+// cursor: the window keeps painting and Cancel stops the read. Start writes
+// everything, shows what it created and ends the program, so that it starts
+// again on the merged book.
 class frmImportarMDB : public FormBase<QDialog>
 {
     Q_OBJECT
@@ -46,6 +48,12 @@ class frmImportarMDB : public FormBase<QDialog>
     void Form_QueryUnload(bool &cancel) override;
 
   private:
+    void lerOrigem();
+    void naoImportado(const QString &why);
+
     std::unique_ptr<DatabaseMerge> m_merge;
     QString m_path;
+    enum class Busy { No, Reading, Writing } m_busy = Busy::No;
+    bool m_read = false;      // the source is read: Start may write it
+    bool m_cancelled = false; // Cancel or the close box while the source is read
 };

@@ -8,6 +8,7 @@
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
 #include "transfer/Transfer.h"
+#include "transfer/TransferFailure.h"
 #include "transfer/frmBackup.h"
 #include "transfer/frmImportar.h"
 #include "transfer/frmImportar2.h"
@@ -16,7 +17,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <functional>
 #include <memory>
@@ -83,6 +91,17 @@ class TransferTest : public MainWindowTest
             }
         });
         neighbours().importar();
+    }
+
+    // Whether this user writes into the folder even once it is made read-only (root does).
+    static bool permissionsDoNotBind(const QString &folder)
+    {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+        const bool written = probe.open(QIODevice::WriteOnly);
+        probe.remove();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return written;
     }
 };
 
@@ -356,6 +375,22 @@ class MergeTest : public TransferTest
             " 'False', 12648447, 8);");
     }
 
+    // A copy of the supplied book changed by the statements given.
+    QString craft(const QString &name, const QByteArray &statements)
+    {
+        const QString path = filePath(name);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Connection(path).execute(statements);
+        return path;
+    }
+
+    // The merge window, once it has read its source.
+    static void waitForTheRead(frmImportarMDB *merge)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([merge] { return merge->cmdSeguinte->isEnabled(); }, 10000));
+    }
+
     QString source;
 };
 
@@ -363,6 +398,7 @@ TEST_F(MergeTest, CarriesGroupsAndOwnersByName)
 {
     state().PermUtilizadores = true;
     DatabaseMerge merge(source);
+    ASSERT_TRUE(merge.read());
     EXPECT_EQ(merge.contactCount(), 4);
     EXPECT_EQ(merge.taskCount(), 3);
     EXPECT_EQ(merge.memoCount(), 1);
@@ -435,7 +471,13 @@ TEST_F(MergeTest, FailureInTheMiddleLeavesTheBookAsItWas)
     // Our "Amigos" takes Luís's contact; creating "Família" then fails.
     sql("CREATE TRIGGER refuse BEFORE INSERT ON TblGrupos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     const int groups = count("TblGrupos");
-    EXPECT_THROW(DatabaseMerge(source).run(), DbError);
+    try {
+        DatabaseMerge(source).run();
+        ADD_FAILURE() << "the merge went through";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().startsWith(textOrEmpty(2016) + QStringLiteral("\r\n"))) << error.what();
+        EXPECT_FALSE(error.message().contains(QLatin1String("cmdAdicionar"))) << error.what();
+    }
     EXPECT_EQ(count("TblLista"), 0);
     EXPECT_EQ(count("TblGrupos"), groups);
     EXPECT_EQ(count("TblUsers"), 1);
@@ -450,10 +492,11 @@ TEST_F(MergeTest, WindowMergesShowsWhatItCreatedAndEndsTheProgram)
             step1->txtCaminho->setText(source);
             step1->cmdSeguinte_Click();
         } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
+            waitForTheRead(merge);
             EXPECT_EQ(merge->Label3->text(), textOrEmpty(86) + QStringLiteral(" 4"));
             EXPECT_EQ(merge->Label5->text(), textOrEmpty(234) + QStringLiteral(": 3"));
             EXPECT_EQ(merge->Label4->text(), textOrEmpty(233) + QStringLiteral(": 1"));
-            merge->cmdSeguinte_Click();
+            QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
             EXPECT_TRUE(merge->imgMemos->isVisibleTo(merge));
         }
     });
@@ -467,27 +510,311 @@ TEST_F(MergeTest, WindowMergesShowsWhatItCreatedAndEndsTheProgram)
     EXPECT_EQ(count("TblLista"), 3);
 }
 
+// Every file that is not another book of this program is refused with its
+// reason in the interface language, before anything is read or written: the
+// open book under any name, other files, and crafted books whose tables are
+// not stored rows (a view that never ends would hang the program and fill
+// the disk).
 TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
 {
-    // Another SQLite file, a truncated copy, and the open book itself.
     {
         Connection foreign(filePath(QStringLiteral("foreign.db")), Connection::Mode::CreateNew);
         foreign.execute("CREATE TABLE t (x)");
     }
-    QFile copy(source);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    write(QStringLiteral("truncated.mdb"), copy.read(4096));
-    for (const QString &path :
-         {filePath(QStringLiteral("foreign.db")), filePath(QStringLiteral("truncated.mdb")), databasePath()})
-        EXPECT_THROW(DatabaseMerge{path}, DbError) << path.toStdString();
+    write(QStringLiteral("notes.mdb"), "just text");
+    ASSERT_TRUE(QDir().mkpath(filePath(QStringLiteral("folder.mdb"))));
+    std::filesystem::create_hard_link(databasePath().toStdString(),
+                                      filePath(QStringLiteral("hard.mdb")).toStdString());
+    ASSERT_TRUE(QFile::link(databasePath(), filePath(QStringLiteral("soft.mdb"))));
+    QStringList columns;
+    for (const char *column :
+         {"Nome", "Telefone1", "Telefone2", "Fax", "Telemovel1", "Telemovel2", "Telemovel3", "Dia", "Mes",
+          "Ano", "Email1", "Email2", "Website", "Morada", "Obs", "Fotografia"})
+        columns.append(QStringLiteral("'x' AS %1").arg(QLatin1String(column)));
+    const QString endless = craft(QStringLiteral("endless.mdb"),
+                                  "DROP TABLE TblLista; CREATE VIEW TblLista AS WITH RECURSIVE r(n) AS "
+                                  "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n AS ID, " +
+                                      columns.join(u',').toUtf8() + ", 3 AS Grupo FROM r");
+    const QString groupsView =
+        craft(QStringLiteral("groupsview.mdb"),
+              "DROP TABLE TblGrupos; CREATE VIEW TblGrupos AS SELECT 3 AS ID, 'G' AS NomeGrupo");
+    const QString virtualGroups =
+        craft(QStringLiteral("virtual.mdb"),
+              "DROP TABLE TblGrupos; CREATE VIRTUAL TABLE TblGrupos USING fts5(ID, NomeGrupo)");
+    const QString computed =
+        craft(QStringLiteral("computed.mdb"),
+              "DROP TABLE TblMemos; CREATE TABLE TblMemos (ID INTEGER PRIMARY KEY, Titulo, "
+              "Descricao AS (upper(Titulo)), LeftForm, TopForm, Width, Height, FontName, FontSize, "
+              "FontBold, FontItalic, CorFundo, Utilizador)");
+
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {databasePath(), textOrEmpty(2010)},
+        {filePath(QStringLiteral("hard.mdb")), textOrEmpty(2010)},
+        {filePath(QStringLiteral("soft.mdb")), textOrEmpty(2010)},
+        {filePath(QStringLiteral("folder.mdb/../zembra.mdb")), textOrEmpty(2010)},
+        {filePath(QStringLiteral("missing.mdb")), textOrEmpty(2011)},
+        {filePath(QStringLiteral("folder.mdb")), textOrEmpty(2012)},
+        {filePath(QStringLiteral("notes.mdb")), textOrEmpty(2012)},
+        {filePath(QStringLiteral("foreign.db")), textOrEmpty(2013).arg(QStringLiteral("TblLista"))},
+        {endless, textOrEmpty(2014).arg(QStringLiteral("TblLista"))},
+        {groupsView, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
+        {virtualGroups, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
+        {computed, textOrEmpty(2014).arg(QStringLiteral("TblMemos.Descricao"))},
+    };
+    for (const auto &refused : cases) {
+        SCOPED_TRACE(refused.path.toStdString());
+        try {
+            DatabaseMerge merge(refused.path);
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), refused.reason);
+        }
+    }
     EXPECT_EQ(count("TblLista"), 0);
 
     // A copy of the open book merges: every contact comes again.
     sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Self', 1)");
-    DE::instance().cn.execute("PRAGMA wal_checkpoint");
-    ASSERT_TRUE(QFile::copy(databasePath(), filePath(QStringLiteral("copy.mdb"))));
-    DatabaseMerge(filePath(QStringLiteral("copy.mdb"))).run();
+    Backup::copyTo(filePath(QString()));
+    DatabaseMerge(filePath(QStringLiteral("Zembra.mdb"))).run();
     EXPECT_EQ(count("TblLista"), 2);
+}
+
+// A source's triggers never run: the merge reads it and writes nothing there.
+TEST_F(MergeTest, ASourceWithTriggersIsReadAndLeftAsItWas)
+{
+    Connection(source).execute(
+        "CREATE TABLE Tampered (x); "
+        "CREATE TRIGGER OnContact AFTER INSERT ON TblLista BEGIN INSERT INTO Tampered VALUES (1); END; "
+        "CREATE TRIGGER OnRead AFTER UPDATE ON TblLista BEGIN INSERT INTO Tampered VALUES (2); END;");
+    const auto contents = [this] {
+        QFile file(source);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    state().PermUtilizadores = true;
+    DatabaseMerge(source).run();
+    EXPECT_EQ(count("TblLista"), 3);
+    EXPECT_EQ(contents(), before);
+}
+
+// A damaged source is named as damaged, in the interface language; the
+// engine's statement is not shown.
+TEST_F(MergeTest, ADamagedSourceIsNamedAndNothingIsWritten)
+{
+    {
+        Connection other(source);
+        other.execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO TblLista (Nome, Obs, Grupo) SELECT 'Row ' || i, hex(zeroblob(200)), 3 FROM n");
+    }
+    // The page type of the contact table's root page becomes nonsense.
+    qint64 root = 0;
+    int pageSize = 0;
+    {
+        Connection other(source, Connection::Mode::ReadOnly);
+        root =
+            other.statement("SELECT rootpage FROM sqlite_schema WHERE name = 'TblLista'").fetchAll().id(0, 0);
+        pageSize = int(other.statement("PRAGMA page_size").fetchAll().id(0, 0));
+    }
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((root - 1) * pageSize));
+        file.write("\x01", 1);
+    }
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->txtCaminho->setText(source);
+            step1->cmdSeguinte_Click();
+        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
+            EXPECT_TRUE(QTest::qWaitFor([merge] { return !merge->isVisible(); }, 10000));
+        }
+    });
+    neighbours().importar();
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown().first().text, textOrEmpty(87) + QStringLiteral("\r\n") + source +
+                                                QStringLiteral("\r\n") + textOrEmpty(2004).arg(source));
+    EXPECT_EQ(count("TblLista"), 0);
+    EXPECT_EQ(ended, 0);
+}
+
+// While the source is read the window shows it is busy and Cancel stops the
+// read; nothing is written.
+TEST_F(MergeTest, CancelStopsTheReadOfTheSource)
+{
+    Connection(source).execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO TblLista (Nome, Grupo) SELECT 'Row ' || i, 3 FROM n");
+    bool busyAtTheClick = false;
+    bool closed = false;
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->txtCaminho->setText(source);
+            step1->cmdSeguinte_Click();
+        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
+            // Due at once: it fires at the read's first look at the events.
+            QTimer::singleShot(0, merge, [&busyAtTheClick, merge] {
+                busyAtTheClick = merge->ProgressBar1->isVisible() && !merge->cmdSeguinte->isEnabled() &&
+                                 QApplication::overrideCursor() &&
+                                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                QTest::mouseClick(merge->cmdCancelar, Qt::LeftButton);
+            });
+            closed = QTest::qWaitFor([merge] { return !merge->isVisible(); }, 10000);
+        }
+    });
+    neighbours().importar();
+    EXPECT_TRUE(busyAtTheClick);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(count("TblLista"), 0);
+    EXPECT_EQ(ended, 0);
+}
+
+// While the merge writes, the window paints under the busy cursor (each
+// phase's mark as the phase ends); no timer runs meanwhile, so nothing else
+// writes into the book during the merge.
+TEST_F(MergeTest, TheWindowPaintsWhileTheMergeWrites)
+{
+    state().PermUtilizadores = true;
+    QTimer other;
+    other.setSingleShot(true);
+    bool otherRanWhileBusy = false;
+    const auto busy = [] {
+        return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    QObject::connect(&other, &QTimer::timeout, [&] { otherRanWhileBusy = busy(); });
+    // The contacts' mark painted under the busy cursor; a timer then falls due.
+    struct BusyPaints : QObject
+    {
+        std::function<void()> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && painted)
+                painted();
+            return false;
+        }
+    } paints;
+    int busyPaints = 0;
+    paints.painted = [&] {
+        if (busy() && busyPaints++ == 0)
+            other.start(0);
+    };
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->txtCaminho->setText(source);
+            step1->cmdSeguinte_Click();
+        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
+            waitForTheRead(merge);
+            merge->imgRegistos->installEventFilter(&paints);
+            QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
+        }
+    });
+    neighbours().importar();
+    EXPECT_EQ(ended, 1);
+    EXPECT_GT(busyPaints, 0);
+    EXPECT_FALSE(otherRanWhileBusy);
+}
+
+// Merging users into a book that had none: from then on a login is needed,
+// and what belonged to nobody who can log in (the book's own tasks, memos and
+// mail accounts, and what the merge gave the importing user) goes to the
+// first user, as when the first user is created by hand.
+TEST_F(MergeTest, IntoABookWithoutUsersNothingIsLeftWithoutAnOwner)
+{
+    sql("DELETE FROM TblUsers;"
+        "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES ('Ours', '2026-12-01', "
+        "'08:00', 0, 1);"
+        "INSERT INTO TblMemos (Titulo, Utilizador) VALUES ('Our memo', 0);"
+        "INSERT INTO TblEmails (Email, IdUtilizador) VALUES ('we@x', 0);"
+        "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Gone user''s', 55);");
+    state().IDUtilizador = QStringLiteral("0");
+    state().PermUtilizadores = true;
+    DatabaseMerge(source).run();
+
+    // Rui owns the first task of the file, so he is the first user created.
+    const qint64 rui = rows("SELECT ID FROM TblUsers WHERE Utilizador = 'Rui'").id(QStringLiteral("ID"));
+    EXPECT_EQ(rows("SELECT min(ID) AS id FROM TblUsers").id(QStringLiteral("id")), rui);
+    const auto ownerOf = [this](const QByteArray &query) { return rows(query).id(0, 0); };
+    EXPECT_EQ(ownerOf("SELECT Utilizador FROM TblTarefas WHERE Tarefa = 'Ours'"), rui);
+    EXPECT_EQ(ownerOf("SELECT Utilizador FROM TblTarefas WHERE Tarefa = 'Lost'"), rui);
+    EXPECT_EQ(ownerOf("SELECT Utilizador FROM TblMemos WHERE Titulo = 'Our memo'"), rui);
+    EXPECT_EQ(ownerOf("SELECT IdUtilizador FROM TblEmails WHERE Email = 'we@x'"), rui);
+    EXPECT_EQ(ownerOf("SELECT IdUtilizador FROM TblGrupos WHERE NomeGrupo = 'Gone user''s'"), rui);
+    // Records of the other created user stay his; shared groups stay shared.
+    EXPECT_EQ(ownerOf("SELECT Utilizador FROM TblTarefas WHERE Tarefa = 'Pay'"),
+              ownerOf("SELECT ID FROM TblUsers WHERE Utilizador = 'ana'"));
+    EXPECT_EQ(ownerOf("SELECT IdUtilizador FROM TblGrupos WHERE NomeGrupo = 'Família'"), 0);
+    EXPECT_EQ(
+        ownerOf("SELECT count(*) FROM TblTarefas WHERE Utilizador NOT IN (SELECT ID FROM TblUsers)") +
+            ownerOf("SELECT count(*) FROM TblMemos WHERE Utilizador NOT IN (SELECT ID FROM TblUsers)") +
+            ownerOf("SELECT count(*) FROM TblEmails WHERE IdUtilizador NOT IN (SELECT ID FROM TblUsers)"),
+        0);
+}
+
+// A book in write-ahead-log mode whose folder cannot be written to has no
+// log index and cannot make one. Without pending changes it is read as it
+// is; with changes pending in its log, the user is told what is wrong.
+TEST(MergeSourceAccess, AfterTheEngineRefusesToReadTheFile)
+{
+    using Access = DatabaseMerge::Access;
+    const struct
+    {
+        int engineCode;
+        bool logIndex;
+        qint64 logSize;
+        Access access;
+    } cases[] = {
+        {SQLITE_CANTOPEN, false, 0, Access::Immutable}, // log absent or empty
+        {SQLITE_READONLY, false, 0, Access::Immutable}, // the log could not be made
+        {SQLITE_CANTOPEN, false, 12392, Access::LogUnreadable},
+        {SQLITE_CANTOPEN, true, 12392, Access::Fails}, // an index exists: someone has it open
+        {SQLITE_NOTADB, false, 0, Access::Fails},
+        {SQLITE_CORRUPT, false, 0, Access::Fails},
+        {SQLITE_READONLY_CANTINIT, false, 0, Access::Immutable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.engineCode);
+        EXPECT_EQ(DatabaseMerge::accessAfterRefusal(c.engineCode, c.logIndex, c.logSize), c.access);
+    }
+}
+
+// The same in a folder made read-only: only where permissions bind (not for root).
+TEST_F(MergeTest, AWalBookInAReadOnlyFolderIsReadOrTheLogNamed)
+{
+    const QString folder = filePath(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (permissionsDoNotBind(folder))
+        GTEST_SKIP() << "this user (root) writes into a read-only folder; the table test covers the choice";
+    const QString book = QDir(folder).filePath(QStringLiteral("other.mdb"));
+    // A copy taken while a connection keeps changes in the log: the file and its -wal, no -shm.
+    {
+        Connection writer(source);
+        writer.execute(
+            "PRAGMA wal_autocheckpoint = 0; INSERT INTO TblLista (Nome, Grupo) VALUES ('In the log', 3)");
+        ASSERT_TRUE(QFile::copy(source, book));
+        ASSERT_TRUE(QFile::copy(source + QStringLiteral("-wal"), book + QStringLiteral("-wal")));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    try {
+        DatabaseMerge merge(book);
+        ADD_FAILURE() << "pending changes were not noticed";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.message(), textOrEmpty(2015).arg(QStringLiteral("other.mdb-wal")));
+    }
+
+    // Without a log the file holds everything and is read.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QFile::remove(book + QStringLiteral("-wal")));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    DatabaseMerge merge(book);
+    EXPECT_TRUE(merge.read());
+    EXPECT_EQ(merge.contactCount(), 4);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 class BackupTest : public TransferTest
@@ -547,7 +874,9 @@ TEST_F(BackupTest, FailureShowsTheErrorAndKeepsTheOlderBackup)
     neighbours().backup();
     ASSERT_EQ(MsgBox::shown().size(), 2);
     EXPECT_EQ(MsgBox::shown()[0].text, textOrEmpty(253));
-    EXPECT_TRUE(MsgBox::shown()[1].text.startsWith(QStringLiteral("error #")));
+    EXPECT_EQ(MsgBox::shown()[1].text,
+              QStringLiteral("error # 1 app Zembra\r") + textOrEmpty(2007).arg(QDir::toNativeSeparators(
+                                                             filePath(QStringLiteral("nowhere")) + u'/')));
     EXPECT_EQ(MsgBox::shown()[1].title, QStringLiteral("Error"));
     EXPECT_EQ(Ler_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup")), QString());
     QFile older(QDir(folder()).filePath(QStringLiteral("Zembra.mdb")));
@@ -569,6 +898,145 @@ TEST_F(BackupTest, EnterStartsTheCopyOfTheRememberedFolder)
     });
     neighbours().backup();
     EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(QStringLiteral("Zembra.mdb"))));
+}
+
+// However the open book is spelled, a backup never renames its copy over it:
+// the program would go on writing into a deleted file.
+TEST_F(BackupTest, NeverReplacesTheOpenBookHoweverItIsSpelled)
+{
+    const auto refused = [this](const QString &target) {
+        SCOPED_TRACE(target.toStdString());
+        const QString book = DE::instance().cn.path();
+        sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Before', 1)");
+        try {
+            Backup::copyTo(target);
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2008).arg(QDir::toNativeSeparators(book)));
+        }
+        sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After', 1)");
+        Connection fresh(book, Connection::Mode::ReadOnly);
+        EXPECT_EQ(fresh.statement("SELECT count(*) FROM TblLista").fetchAll().id(0, 0), count("TblLista"));
+        EXPECT_EQ(QDir(target).entryList({QStringLiteral("ZembraCopy*")}, QDir::Files), QStringList());
+    };
+    const QString hard = filePath(QStringLiteral("hard"));
+    const QString soft = filePath(QStringLiteral("soft"));
+    ASSERT_TRUE(QDir().mkpath(hard) && QDir().mkpath(soft) &&
+                QDir().mkpath(folder() + QStringLiteral("/sub")));
+    std::filesystem::create_hard_link(databasePath().toStdString(),
+                                      (hard + QStringLiteral("/Zembra.mdb")).toStdString());
+    ASSERT_TRUE(QFile::link(databasePath(), soft + QStringLiteral("/Zembra.mdb")));
+    refused(hard);
+    refused(soft);
+
+    // The book is the folder's Zembra.mdb itself, as after pointing the options at a backup.
+    Backup::copyTo(folder());
+    DE::instance().cn.open(QDir(folder()).filePath(QStringLiteral("Zembra.mdb")));
+    refused(folder());
+    refused(folder() + QStringLiteral("/sub/.."));
+}
+
+// Copies left by a backup killed midway go at the next backup into that
+// folder; other files stay, and so does the open book even when its name
+// has the copies' pattern.
+TEST_F(BackupTest, TheNextBackupRemovesCopiesLeftByAKilledOne)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const char *name : {"ZembraCopy-a1B2c3.mdb", "ZembraCopy-mine.txt", "ZembraCopy-a1B2c3d.mdb"})
+        write(QStringLiteral("backups/") + QLatin1String(name), "left");
+    ASSERT_TRUE(QDir().mkpath(programDir() + QStringLiteral("/sub")));
+    Backup::copyTo(programDir() + QStringLiteral("/sub"));
+    const QString book = QDir(folder()).filePath(QStringLiteral("ZembraCopy-B00k01.mdb"));
+    ASSERT_TRUE(QFile::rename(programDir() + QStringLiteral("/sub/Zembra.mdb"), book));
+    DE::instance().cn.open(book);
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1)");
+
+    Backup::copyTo(folder());
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.txt")}, QDir::Files),
+              QStringList({QStringLiteral("Zembra.mdb"), QStringLiteral("ZembraCopy-a1B2c3d.mdb"),
+                           QStringLiteral("ZembraCopy-B00k01.mdb"), QStringLiteral("ZembraCopy-mine.txt")}));
+    EXPECT_EQ(count("TblLista"), 1);
+}
+
+// The causes the disk gives are named in the interface language; any other
+// is named by its code.
+TEST_F(TransferTest, FailureCausesAreNamedInTheInterfaceLanguage)
+{
+    const QString book = QStringLiteral("/books/zembra.mdb");
+    const struct
+    {
+        int systemError;
+        int engineCode; // 0: a step of the file system
+        QString text;
+    } cases[] = {
+        {ENOSPC, 0, textOrEmpty(2001)},
+        {EDQUOT, 0, textOrEmpty(2001)},
+        {EACCES, 0, textOrEmpty(2002)},
+        {EPERM, 0, textOrEmpty(2002)},
+        {EROFS, 0, textOrEmpty(2003)},
+        {EIO, 0, textOrEmpty(2006).arg(EIO)},
+        {0, SQLITE_FULL, textOrEmpty(2001)},
+        {ENOSPC, SQLITE_IOERR_WRITE, textOrEmpty(2001)},
+        {EACCES, SQLITE_CANTOPEN, textOrEmpty(2002)},
+        {EROFS, SQLITE_CANTOPEN, textOrEmpty(2003)},
+        {0, SQLITE_READONLY, textOrEmpty(2003)},
+        {0, SQLITE_CORRUPT, textOrEmpty(2004).arg(book)},
+        {0, SQLITE_NOTADB, textOrEmpty(2012)},
+        {0, SQLITE_BUSY, textOrEmpty(2005)},
+        {EIO, SQLITE_IOERR_READ, textOrEmpty(2006).arg(SQLITE_IOERR_READ)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.systemError << " " << c.engineCode);
+        EXPECT_EQ(c.engineCode == 0
+                      ? TransferFailure::cause(std::error_code(c.systemError, std::generic_category()))
+                      : TransferFailure::cause(c.engineCode, c.systemError, book),
+                  c.text);
+    }
+    state().IdiomaActual = QStringLiteral("PortuguesPT");
+    EXPECT_EQ(TransferFailure::cause(std::make_error_code(std::errc::no_space_on_device)),
+              QStringLiteral("O disco está cheio."));
+}
+
+// Where permissions bind (not for root), a folder without write permission is named as such.
+TEST_F(BackupTest, AFolderWithoutWritePermissionIsNamed)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    if (permissionsDoNotBind(folder()))
+        GTEST_SKIP() << "this user (root) writes into a read-only folder; the table test covers the text";
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
+    try {
+        Backup::copyTo(folder());
+        ADD_FAILURE() << "the copy was written";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
+                                       QStringLiteral("\r\n") + textOrEmpty(2002));
+    }
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// What another program (the sqlite3 shell) prints for one statement on a book.
+QString otherProgram(const QString &book, const char *statement)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), book, QString::fromUtf8(statement)});
+    EXPECT_TRUE(shell.waitForFinished(10000)) << "the sqlite3 shell is needed";
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+// After a backup the program still holds its book: another program that
+// opens and closes it meanwhile does not take itself for the last user and
+// empty the write-ahead log from under the program's later writes.
+TEST_F(BackupTest, AnotherProgramReadingTheBookAfterACopyLosesNoLaterRow)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Before', 1)");
+    Backup::copyTo(folder());
+    EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED"), QStringLiteral("1"));
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After', 1)");
+    EXPECT_TRUE(QFile::exists(databasePath() + QStringLiteral("-wal")));
+    EXPECT_EQ(otherProgram(databasePath(), "SELECT group_concat(Nome, ',') FROM TblLista NOT INDEXED"),
+              QStringLiteral("Before,After"));
 }
 
 TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
@@ -619,6 +1087,7 @@ TEST_F(MergeTest, WindowsPaintInEnglishAndPortuguese)
                     keep(step2, "frmImportar2");
                     step2->close();
                 } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
+                    waitForTheRead(merge);
                     keep(merge, "frmImportarMDB");
                     merge->close();
                 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <system_error>
+
+// File-system steps that Qt's file classes do not offer: whether two names
+// reach one file, a file made only when the name is free, and flushing a
+// file or a folder's entries to the disk.
+namespace Files {
+
+// True when both names exist and reach the same file: the same name, another
+// spelling of it, a symbolic link or a hard link (device and inode compared),
+// and on a file system that ignores letter case a name differing only in case.
+bool sameFile(const QString &a, const QString &b);
+
+// Creates an empty file that only its owner may read and write; fails
+// (file_exists) when the name is taken.
+std::error_code createNew(const QString &path);
+
+// Flushes the file's content to the disk.
+std::error_code syncFile(const QString &path);
+
+// Flushes the folder's entries, so a file renamed in it keeps its new name
+// after a power cut (nothing to do where the file system has no such flush).
+std::error_code syncFolder(const QString &path);
+
+} // namespace Files

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <system_error>
+
+// Why a backup or a merge failed, in the interface language: the disk is
+// full, permission is denied, the disk is read-only, a file is damaged or in
+// use; any other cause is named by its code.
+namespace TransferFailure {
+
+// The cause of a failed step of the file system.
+QString cause(const std::error_code &error);
+
+// The cause of a failed step of the database engine: its result code, and
+// the system's error number behind it (0 when none). A damaged file is named
+// by its path.
+QString cause(int engineCode, int systemError, const QString &damagedFile);
+
+} // namespace TransferFailure
