@@ -493,8 +493,11 @@ void frmOpcoes::showSettings()
     else
         comboEventos->setListIndex(0);
 
-    comboIdioma->setListIndex(-1);
-    comboIdioma->setEditText(nomeIdioma(s.IdiomaActual));
+    // An offered language is the current entry, so the arrow keys go on from
+    // it; another one is only shown.
+    const QString language = nomeIdioma(s.IdiomaActual);
+    comboIdioma->setListIndex(comboIdioma->findText(language));
+    comboIdioma->setEditText(language);
 
     ComboMailNotification->setEnabled(cbActivarMailNotification->isChecked());
     lvEmails->setEnabled(cbActivarMailNotification->isChecked());
@@ -872,8 +875,15 @@ void frmOpcoes::comboEventos_Click()
 void frmOpcoes::cmdPlay_Click()
 {
     const QString file = txtCaminhoSom->text();
-    if (!QFileInfo(file).isFile() || !Sound::play(file))
-        MsgBox::show(text(kTextSomImpossivel) + QStringLiteral("\n") + file, MsgBox::OK, MsgBox::Critical);
+    // A file that is no sound is found out only while it is decoded, after
+    // the playback has started: that failure is told as well, while the
+    // dialog is still open.
+    const auto cannotPlay = [dialog = QPointer<frmOpcoes>(this), file] {
+        if (dialog)
+            MsgBox::show(text(kTextSomImpossivel) + QStringLiteral("\n") + file, MsgBox::OK, MsgBox::Critical);
+    };
+    if (!QFileInfo(file).isFile() || !Sound::play(file, cannotPlay))
+        cannotPlay();
 }
 
 void frmOpcoes::cmdProcurarSom_Click()

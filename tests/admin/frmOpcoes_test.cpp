@@ -126,6 +126,22 @@ TEST_F(Options, ChoosingALanguageSaysWhenItAppliesAndTheTextGoesOnUntilThen)
     EXPECT_EQ(state().IdiomaActual, language); // from the next start on
 }
 
+TEST_F(Options, TheLanguageBoxsArrowKeysGoOnFromTheLanguageShown)
+{
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    frmOpcoes &dialog = openOptions();
+    QApplication::setActiveWindow(&dialog); // so the keys reach the box
+    dialog.tbsOptions->setCurrentIndex(5);
+    dialog.comboIdioma->setFocus();
+    QTest::keyClick(dialog.comboIdioma, Qt::Key_Down);
+    EXPECT_EQ(dialog.comboIdioma->currentText(), "Français");
+    QTest::keyClick(dialog.comboIdioma, Qt::Key_Up);
+    QTest::keyClick(dialog.comboIdioma, Qt::Key_Up);
+    EXPECT_EQ(dialog.comboIdioma->currentText(), QString::fromUtf8("Português (Brasil)"));
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    EXPECT_EQ(configRow("Idioma"), "PortuguesBR");
+}
+
 // --- OK stores, and the running program follows ---
 
 TEST_F(Options, OkStoresEverySettingAndTheProgramFollows)
@@ -616,6 +632,27 @@ TEST_F(Options, SoundsShowTheirFilePlayAndOnlyBrowsedFilesAreStored)
     EXPECT_EQ(ini("som0", "email"), "");
     EXPECT_EQ(state().SomTarefa, QDir::toNativeSeparators(bell));
     EXPECT_FALSE(configBytes().contains("email="));
+}
+
+TEST_F(Options, PlayTellsOfAFileThatIsNoSoundWhenItsDecodingFails)
+{
+    const QString bad = filePath(QStringLiteral("bad.wav"));
+    QFile text(bad);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("These are words, not a sound.\n");
+    text.close();
+    Sound::setTestDouble(false); // the real decoding
+    frmOpcoes &dialog = openOptions();
+    dialog.tbsOptions->setCurrentIndex(7);
+    CommonDialog::setNextFileName(bad);
+    QTest::mouseClick(dialog.cmdProcurarSom, Qt::LeftButton);
+    QTest::mouseClick(dialog.cmdPlay, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !MsgBox::shown().isEmpty(); }, 5000));
+    Sound::setTestDouble(true);
+    EXPECT_EQ(messages(), QStringList{Ler_Texto(1606) + u'\n' + QDir::toNativeSeparators(bad)});
+    // The choice is the user's: OK stores the browsed file all the same.
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    EXPECT_EQ(ini("som0", "email"), QDir::toNativeSeparators(bad));
 }
 
 // --- keys, geometry, tab order ---
