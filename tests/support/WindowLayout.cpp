@@ -1,5 +1,6 @@
 #include "support/WindowLayout.h"
 
+#include "shell/core/SharedState.h"
 #include "support/Screenshot.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,15 @@ QString captionOf(const QWidget *control)
     return {};
 }
 
+// The width of a caption's longest line.
+int captionWidth(const QWidget *control, const QString &caption)
+{
+    int widest = 0;
+    for (const QString &line : caption.split(u'\n'))
+        widest = qMax(widest, control->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
 void expectChildrenFit(QWidget *parent, QWidget *window)
 {
     const QRect inside = parent->rect();
@@ -53,7 +63,7 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
         // Room beside a check mark, a radio circle or a button's frame.
         const int room = control->width() - (qobject_cast<QAbstractButton *>(control) ? 24 : 0) -
                          (qobject_cast<QGroupBox *>(control) ? 16 : 0);
-        EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), room) << caption.toStdString();
+        EXPECT_LE(captionWidth(control, caption), room) << caption.toStdString();
         controls << control;
         if (qobject_cast<QGroupBox *>(control))
             expectChildrenFit(control, window);
@@ -78,4 +88,14 @@ void shoot(QWidget *window, const QString &name)
     window->show();
     QApplication::processEvents();
     expectPaintedAndKeep(window->grab(), name);
+}
+
+void inEveryLanguage(const std::function<void(const QString &suffix)> &checks)
+{
+    for (const char *language :
+         {"PortuguesPT", "PortuguesBR", "InglesUK", "EspanholES", "ItalianoIT", "FrancesFR", "AlemaoDE"}) {
+        SCOPED_TRACE(language);
+        state().IdiomaActual = QLatin1String(language);
+        checks(u'-' + QLatin1String(language));
+    }
 }

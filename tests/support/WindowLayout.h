@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // Checks of a window as a person meets it.
@@ -18,3 +20,8 @@ void expectControlsFit(QWidget *window);
 
 // Shows the window and keeps its picture (see Screenshot.h).
 void shoot(QWidget *window, const QString &name);
+
+// Runs the checks once in each of the seven interface languages: the language
+// is the interface's while they run and is named in their failures; 'suffix'
+// ("-InglesUK") tells the pictures of one language from another's.
+void inEveryLanguage(const std::function<void(const QString &suffix)> &checks);
