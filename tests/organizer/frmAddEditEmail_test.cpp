@@ -4,6 +4,7 @@
 #include "support/Screenshot.h"
 #include "support/UiDoubles.h"
 #include "ui/Twips.h"
+#include "support/WindowLayout.h"
 
 #include <QTest>
 
@@ -205,7 +206,7 @@ TEST_F(EditorTest, EscClosesWithoutSavingAndBoxesTakeFiftyCharacters)
 TEST_F(EditorTest, Pictures)
 {
     const qint64 id = addAccount("ana.silva@example.org", "pop.example.org:995");
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         state().IdiomaActual = language;
         auto editor = open("Add");
         fill(*editor, "ana.silva@example.org", "pop.example.org", "ana.silva", "secret");

@@ -8,6 +8,7 @@
 #include "support/Screenshot.h"
 #include "support/UiDoubles.h"
 #include "ui/Twips.h"
+#include "support/WindowLayout.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -551,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Memos, Shots)
 {
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         DE::instance().run("cmdUPDATEIdioma", {QLatin1String(language)});
         sql("DELETE FROM TblMemos");
         restart();

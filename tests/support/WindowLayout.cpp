@@ -90,10 +90,16 @@ void shoot(QWidget *window, const QString &name)
     expectPaintedAndKeep(window->grab(), name);
 }
 
+const std::vector<const char *> &everyLanguage()
+{
+    static const std::vector<const char *> columns{"PortuguesPT", "PortuguesBR", "InglesUK", "EspanholES",
+                                                   "ItalianoIT",  "FrancesFR",   "AlemaoDE"};
+    return columns;
+}
+
 void inEveryLanguage(const std::function<void(const QString &suffix)> &checks)
 {
-    for (const char *language :
-         {"PortuguesPT", "PortuguesBR", "InglesUK", "EspanholES", "ItalianoIT", "FrancesFR", "AlemaoDE"}) {
+    for (const char *language : everyLanguage()) {
         SCOPED_TRACE(language);
         state().IdiomaActual = QLatin1String(language);
         checks(u'-' + QLatin1String(language));

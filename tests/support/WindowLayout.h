@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ void expectControlsFit(QWidget *window);
 
 // Shows the window and keeps its picture (see Screenshot.h).
 void shoot(QWidget *window, const QString &name);
+
+// The text columns of the seven interface languages, for checks run in each.
+const std::vector<const char *> &everyLanguage();
 
 // Runs the checks once in each of the seven interface languages: the language
 // is the interface's while they run and is named in their failures; 'suffix'
