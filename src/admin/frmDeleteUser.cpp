@@ -5,6 +5,7 @@
 #include "data/DE.h"
 #include "shell/FormServices.h"
 #include "shell/Main.h"
+#include "shell/UserSettings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
@@ -133,6 +134,7 @@ void frmDeleteUser::eliminarProprio(const QString &id, bool temRegistos)
     s.UtilizadorActual.clear();
     s.PermSystemTray = false;
     s.IDUtilizador = QStringLiteral("0");
+    lerDefinicoesNovoUtilizador(); // the book's own settings, not his
     if (Main *main = Main::instance())
         main->Actualizar_Titulo();
     close();

@@ -46,6 +46,10 @@ constexpr int kTextSomImpossivel = 1606; // the sound file cannot be played
 // Pages by tab, from 0.
 enum Page { Envelopes, Birthdays, Memos, Database, StartUp, Languages, EMail, Sounds };
 
+// Twips the window, the pages and their frames have beyond the design's
+// height: room for three accounts under the mail page's two-line headers.
+constexpr int kTaller = 480;
+
 constexpr int kMinutesMin = 1;
 constexpr int kMinutesMax = 32767;
 constexpr int kDaysMin = 0;
@@ -108,6 +112,47 @@ QString defaultSound(const char *file)
     return QDir::toNativeSeparators(QDir::fromNativeSeparators(state().AppPath) + u'/' + QLatin1String(file));
 }
 
+// The pieces a text may be broken after: each word with its space or the
+// part of a word up to a hyphen.
+QStringList breakablePieces(const QString &text)
+{
+    QStringList pieces{QString()};
+    for (const QChar c : text.simplified()) {
+        pieces.last() += c;
+        if (c == u' ' || c == u'-')
+            pieces << QString();
+    }
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
+    return pieces;
+}
+
+// The text broken after spaces and hyphens into lines no wider than the
+// width (a piece wider than it stays whole).
+QString brokenIntoLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines{QString()};
+    for (const QString &piece : breakablePieces(text)) {
+        const QString longer = lines.last() + piece;
+        if (!lines.last().isEmpty() && metrics.horizontalAdvance(longer.trimmed()) > width)
+            lines << piece;
+        else
+            lines.last() = longer;
+    }
+    for (QString &line : lines)
+        line = line.trimmed();
+    return lines.join(u'\n');
+}
+
+// The width of the text's widest unbreakable piece.
+int widestPiece(const QString &text, const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (const QString &piece : breakablePieces(text))
+        widest = qMax(widest, metrics.horizontalAdvance(piece.trimmed()));
+    return widest;
+}
+
 // A radio button with no choice in its group: all of them cleared.
 void clearOptions(std::initializer_list<QRadioButton *> options)
 {
@@ -128,7 +173,7 @@ frmOpcoes::frmOpcoes(QWidget *parent) : FormBase<QDialog>(parent)
     // No close box: the dialog closes through OK or Cancel only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Twips::size(6150, 3765));
+    setFixedSize(Twips::size(6150, 3765 + kTaller));
     setWindowTitle(QStringLiteral("Opções"));
     createControls();
     m_keyPreview = new KeyPreview(
@@ -138,7 +183,7 @@ frmOpcoes::frmOpcoes(QWidget *parent) : FormBase<QDialog>(parent)
 
 void frmOpcoes::createControls()
 {
-    tbsOptions = makeControl<TabStrip>(this, "tbsOptions", 105, 120, 5895, 3135);
+    tbsOptions = makeControl<TabStrip>(this, "tbsOptions", 105, 120, 5895, 3135 + kTaller);
     for (int i = 0; i < kPages; ++i)
         tbsOptions->addTab(QString());
     connect(tbsOptions, &TabStrip::Click, this, &frmOpcoes::tbsOptions_Click);
@@ -147,7 +192,8 @@ void frmOpcoes::createControls()
                                     "opcoes_basedados.svg",     "opcoes_arranque.svg", "opcoes_idiomas.svg",
                                     "tb_keyCheckMail.svg",      "opcoes_sons.svg"};
     for (int i = 0; i < kPages; ++i) {
-        QWidget *page = makeControl<QWidget>(this, "picOptions", i == 0 ? 210 : -20000, 720, 5685, 2385);
+        QWidget *page =
+            makeControl<QWidget>(this, "picOptions", i == 0 ? 210 : -20000, 720, 5685, 2385 + kTaller);
         page->setProperty("Index", i);
         page->setEnabled(i == 0);
         auto *picture = makeControl<QLabel>(page, "imgPagina", 0, 90, 480, 480);
@@ -155,7 +201,7 @@ void frmOpcoes::createControls()
             QIcon(QStringLiteral(":/icons/") + QLatin1String(pictures[i])).pixmap(Twips::size(480, 480)));
         picOptions[i] = page;
     }
-    constexpr int frameLeft = 600, frameWidth = 5085, frameHeight = 2385;
+    constexpr int frameLeft = 600, frameWidth = 5085, frameHeight = 2385 + kTaller;
     constexpr int inner = 4725; // width of a control across a frame
 
     // 1: envelopes, two frames side by side.
@@ -248,9 +294,9 @@ void frmOpcoes::createControls()
     lvEmails->setRootIsDecorated(false);
     lvEmails->setUniformRowHeights(true);
     lvEmails->setAllColumnsShowFocus(true);
-    lvEmails->header()->setStretchLastSection(true);
-    lvEmails->setColumnWidth(0, Twips::toPixels(480));
-    lvEmails->setColumnWidth(1, Twips::toPixels(1695));
+    lvEmails->header()->setStretchLastSection(false); // it would keep the default width
+    // The columns share the list's width; a long address is shortened.
+    lvEmails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cmdAdicionar = makeControl<QPushButton>(FrameMailNotification, "cmdAdicionar", 3840, 1230, 1065, 375);
     cmdEditar = makeControl<QPushButton>(FrameMailNotification, "cmdEditar", 3840, 1695, 495, 375);
     cmdEliminar = makeControl<QPushButton>(FrameMailNotification, "cmdEliminar", 4410, 1695, 495, 375);
@@ -280,10 +326,10 @@ void frmOpcoes::createControls()
     connect(cmdProcurarSom, &QPushButton::clicked, this, &frmOpcoes::cmdProcurarSom_Click);
 
     // Buttons under the tabs.
-    cmdOk = makeControl<QPushButton>(this, "cmdOk", 3690, 3345, 1110, 345);
+    cmdOk = makeControl<QPushButton>(this, "cmdOk", 3690, 3345 + kTaller, 1110, 345);
     cmdOk->setText(QStringLiteral("&Ok"));
     cmdOk->setDefault(true);
-    cmdCancelar = makeControl<QPushButton>(this, "cmdCancelar", 4890, 3345, 1110, 345);
+    cmdCancelar = makeControl<QPushButton>(this, "cmdCancelar", 4890, 3345 + kTaller, 1110, 345);
     cmdCancelar->setAutoDefault(false);
     connect(cmdOk, &QPushButton::clicked, this, &frmOpcoes::cmdOk_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmOpcoes::cmdCancelar_Click);
@@ -392,7 +438,10 @@ void frmOpcoes::setCaptions()
     // The labels before the two number boxes take the width of their text,
     // and the boxes follow them; a text too long for one line puts the box
     // on the next.
-    wrapBirthdayOptions();
+    const int belowOptions = wrapOptions({{Opcao0, 300}, {Opcao1, 660}, {Opcao2, 1020}});
+    lblDias->move(lblDias->x(), qMax(Twips::toPixels(1590), belowOptions + Twips::toPixels(150)));
+    wrapOptions({{OpcaoSim, 300}, {OpcaoNao, 660}, {cbMinimizar, 1140}, {cbMessenger, 1500}});
+    fitMemoButtons();
     lblDias->adjustSize();
     lblMailNotification->adjustSize();
     lblMinutos->adjustSize();
@@ -400,38 +449,84 @@ void frmOpcoes::setCaptions()
     lblMinutos->move(ComboMailNotification->geometry().right() + Twips::toPixels(90),
                      ComboMailNotification->y() +
                          (ComboMailNotification->height() - lblMinutos->height()) / 2);
+    placeAccountList();
 }
 
-void frmOpcoes::wrapBirthdayOptions()
+int frmOpcoes::wrapOptions(std::initializer_list<WrappedOption> options)
 {
-    // A radio button's text does not wrap by itself: an option longer than
-    // the frame is broken between words onto more lines, and the options and
-    // the days below move down as far as the extra lines need.
-    QRadioButton *options[] = {Opcao0, Opcao1, Opcao2};
-    const int designTops[] = {300, 660, 1020};
-    QStyleOptionButton look;
-    look.initFrom(Opcao0);
-    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &look, Opcao0) +
-                          style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &look, Opcao0) + 4;
+    // An option's text does not wrap by itself: one longer than its frame is
+    // broken between words onto more lines, and the options below move down
+    // as far as the extra lines need. Returns the top of the room below.
     int nextTop = 0;
-    for (int i = 0; i < 3; ++i) {
-        QRadioButton *option = options[i];
-        const int room = frameAniversarios->width() - option->x() - Twips::toPixels(180) - indicator;
-        QStringList lines{QString()};
-        for (const QString &word : option->text().simplified().split(u' ')) {
-            const QString longer = lines.last().isEmpty() ? word : lines.last() + u' ' + word;
-            if (!lines.last().isEmpty() && option->fontMetrics().horizontalAdvance(longer) > room)
-                lines << word;
-            else
-                lines.last() = longer;
-        }
-        option->setText(lines.join(u'\n'));
-        option->resize(frameAniversarios->width() - option->x() - Twips::toPixels(180),
-                       qMax(Twips::toPixels(285), option->sizeHint().height()));
-        option->move(option->x(), qMax(Twips::toPixels(designTops[i]), nextTop));
+    for (const WrappedOption &entry : options) {
+        QAbstractButton *option = entry.option;
+        const QString text = option->text().simplified();
+        // What the style puts beside the text: the mark and its spacing.
+        const int mark = option->sizeHint().width() - option->fontMetrics().horizontalAdvance(text) + 4;
+        const int width = option->parentWidget()->width() - option->x() - Twips::toPixels(180);
+        option->setText(brokenIntoLines(text, option->fontMetrics(), width - mark));
+        option->resize(width, qMax(Twips::toPixels(285), option->sizeHint().height()));
+        option->move(option->x(), qMax(Twips::toPixels(entry.designTop), nextTop));
         nextTop = option->geometry().bottom() + 1 + Twips::toPixels(75);
     }
-    lblDias->move(lblDias->x(), qMax(Twips::toPixels(1590), nextTop + Twips::toPixels(150)));
+    return nextTop;
+}
+
+void frmOpcoes::fitMemoButtons()
+{
+    const int right = cmdFonte->geometry().right();
+    int width = Twips::toPixels(1890);
+    for (QPushButton *button : {cmdFonte, cmdCor})
+        width = qMax(width, button->fontMetrics().horizontalAdvance(button->text().remove(u'&')) +
+                                Twips::toPixels(2 * 225));
+    for (QPushButton *button : {cmdFonte, cmdCor})
+        button->setGeometry(right + 1 - width, button->y(), width, button->height());
+    txtMemo->resize(cmdFonte->x() - Twips::toPixels(180) - txtMemo->x(), txtMemo->height());
+}
+
+void frmOpcoes::placeAccountList()
+{
+    // The list starts below the minutes, wherever their label put them, and
+    // reaches down to the frame's margin; its buttons stand beside its top,
+    // as wide as their caption needs, and the list takes the width they leave.
+    const int top =
+        qMax(Twips::toPixels(1230), ComboMailNotification->geometry().bottom() + 1 + Twips::toPixels(150));
+    const int right = FrameMailNotification->width() - Twips::toPixels(180);
+    const int buttonWidth =
+        qMax(Twips::toPixels(1065),
+             cmdAdicionar->fontMetrics().horizontalAdvance(cmdAdicionar->text().remove(u'&')) +
+                 Twips::toPixels(2 * 225));
+    cmdAdicionar->setGeometry(right - buttonWidth, top, buttonWidth, cmdAdicionar->height());
+    cmdEliminar->move(right - cmdEliminar->width(), top + Twips::toPixels(465));
+    cmdEditar->move(cmdEliminar->x() - Twips::toPixels(75) - cmdEditar->width(), cmdEliminar->y());
+    lvEmails->setGeometry(lvEmails->x(), top, cmdAdicionar->x() - Twips::toPixels(105) - lvEmails->x(),
+                          FrameMailNotification->height() - Twips::toPixels(120) - top);
+
+    // Each column is at least as wide as the longest piece of its header;
+    // the address and the server share what is left in proportion to their
+    // headers, which break onto more lines where they are still too long.
+    const QStringList headers{QStringLiteral("ID"), text(243), text(244)};
+    const QFontMetrics metrics = lvEmails->header()->fontMetrics();
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lvEmails->header()) + 2;
+    const int available = lvEmails->width() - 2 * lvEmails->frameWidth();
+    int widths[3];
+    widths[0] =
+        qMax(metrics.horizontalAdvance(QStringLiteral("9999")), metrics.horizontalAdvance(headers[0])) +
+        margins;
+    widths[1] = widestPiece(headers[1], metrics) + margins;
+    widths[2] = widestPiece(headers[2], metrics) + margins;
+    const int extra = qMax(0, available - widths[0] - widths[1] - widths[2]);
+    const int address = metrics.horizontalAdvance(headers[1]);
+    const int server = metrics.horizontalAdvance(headers[2]);
+    widths[1] += extra * address / qMax(1, address + server);
+    widths[2] = qMax(widths[2], available - widths[0] - widths[1]);
+    QStringList shown;
+    for (int column = 0; column < 3; ++column)
+        shown << brokenIntoLines(headers[column], metrics, widths[column] - margins);
+    lvEmails->setHeaderLabels(shown);
+    lvEmails->setColumnWidth(0, widths[0]);
+    lvEmails->setColumnWidth(1, widths[1]);
+    lvEmails->setColumnWidth(2, widths[2]);
 }
 
 void frmOpcoes::placeComboAfter(QLabel *label, QWidget *combo, int gapTwips, QWidget *after)
@@ -502,8 +597,11 @@ void frmOpcoes::showSettings()
     else
         comboEventos->setListIndex(0);
 
-    comboIdioma->setListIndex(-1);
-    comboIdioma->setEditText(nomeIdioma(s.IdiomaActual));
+    // An offered language is the current entry, so the arrow keys go on from
+    // it; another one is only shown.
+    const QString language = nomeIdioma(s.IdiomaActual);
+    comboIdioma->setListIndex(comboIdioma->findText(language));
+    comboIdioma->setEditText(language);
 
     ComboMailNotification->setEnabled(cbActivarMailNotification->isChecked());
     lvEmails->setEnabled(cbActivarMailNotification->isChecked());
@@ -749,7 +847,6 @@ QString frmOpcoes::nomeArranque()
 void frmOpcoes::Carregar_Emails()
 {
     lvEmails->clear();
-    lvEmails->setHeaderLabels({QStringLiteral("ID"), text(243), text(244)});
     const Recordset accounts = DE::instance().run("cmdListarEmails", {state().IDUtilizador});
     const int id = accounts.column(QStringLiteral("ID"));
     const int email = accounts.column(QStringLiteral("Email"));
@@ -881,8 +978,16 @@ void frmOpcoes::comboEventos_Click()
 void frmOpcoes::cmdPlay_Click()
 {
     const QString file = txtCaminhoSom->text();
-    if (!QFileInfo(file).isFile() || !Sound::play(file))
-        MsgBox::show(text(kTextSomImpossivel) + QStringLiteral("\n") + file, MsgBox::OK, MsgBox::Critical);
+    // A file that is no sound is found out only while it is decoded, after
+    // the playback has started: that failure is told as well, while the
+    // dialog is still open.
+    const auto cannotPlay = [dialog = QPointer<frmOpcoes>(this), file] {
+        if (dialog)
+            MsgBox::show(text(kTextSomImpossivel) + QStringLiteral("\n") + file, MsgBox::OK,
+                         MsgBox::Critical);
+    };
+    if (!QFileInfo(file).isFile() || !Sound::play(file, cannotPlay))
+        cannotPlay();
 }
 
 void frmOpcoes::cmdProcurarSom_Click()

@@ -140,8 +140,19 @@ class frmOpcoes : public FormBase<QDialog>
     void createControls();
     void setCaptions();
     void showSettings();
-    // Breaks birthday options too long for the frame onto more lines.
-    void wrapBirthdayOptions();
+    // Breaks options too long for their frame onto more lines, each at its
+    // design top or below the one before; returns the top of the room below.
+    struct WrappedOption
+    {
+        QAbstractButton *option;
+        int designTop; // twips
+    };
+    int wrapOptions(std::initializer_list<WrappedOption> options);
+    // Widens the memo page's buttons to the left, over the sample, as far as
+    // their captions need.
+    void fitMemoButtons();
+    // Lays out the account list below the minutes and its buttons beside it.
+    void placeAccountList();
     // Puts the box after the label, with room for 'after' behind it (when
     // given); on the next line when the label leaves no room.
     void placeComboAfter(QLabel *label, QWidget *combo, int gapTwips, QWidget *after = nullptr);

@@ -15,6 +15,8 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextDocument>
+#include <QtMath>
 
 namespace {
 
@@ -108,6 +110,7 @@ void frmSobre::Form_Load()
     for (QLabel *link : {lblEmail, lblWebsite})
         setLinkLook(link, false);
     placeLinks();
+    fitNotice();
     picVarnodesia->setFrameShape(QFrame::NoFrame);
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -181,6 +184,24 @@ void frmSobre::placeLinks()
     lblWebsite->move(Label3->geometry().right() + 1 + gap, lblWebsite->y());
     // The row may reach the window's edge less the margin of the OK button's frame.
     lblWebsite->resize(qMax(0, width() - Twips::toPixels(120) - lblWebsite->x()), lblWebsite->height());
+}
+
+void frmSobre::fitNotice()
+{
+    // The notice is read whole, without scrolling: a language whose text
+    // takes more lines than the design's box holds makes the box taller.
+    QTextDocument probe;
+    probe.setDefaultFont(txtAtencao->font());
+    probe.setDocumentMargin(txtAtencao->document()->documentMargin());
+    probe.setPlainText(txtAtencao->toPlainText());
+    probe.setTextWidth(txtAtencao->width() - 2 * txtAtencao->frameWidth());
+    // The editor's lines come out a little taller than the document's: half
+    // a line to spare keeps the last one whole.
+    const int needed = qCeil(probe.size().height()) + 2 * txtAtencao->frameWidth() +
+                       txtAtencao->fontMetrics().lineSpacing() / 2;
+    txtAtencao->resize(txtAtencao->width(), qMax(Twips::toPixels(780), needed));
+    cmdOk->move(cmdOk->x(), txtAtencao->geometry().bottom() + 1 + Twips::toPixels(165));
+    setFixedSize(width(), cmdOk->geometry().bottom() + 1 + Twips::toPixels(150));
 }
 
 void frmSobre::setLinkLook(QLabel *link, bool hover)

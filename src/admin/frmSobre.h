@@ -61,4 +61,7 @@ class frmSobre : public FormBase<QDialog>
   private:
     void setLinkLook(QLabel *link, bool hover);
     void placeLinks();
+    // Makes the notice box as tall as its text in the current language, the
+    // OK button and the window's bottom following it.
+    void fitNotice();
 };

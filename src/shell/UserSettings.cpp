@@ -71,3 +71,13 @@ void lerDefinicoesUtilizador()
     s.SomEmail = Ler_INI_Utilizador(QStringLiteral("som"), QStringLiteral("email"));
     s.SomTarefa = Ler_INI_Utilizador(QStringLiteral("som"), QStringLiteral("tarefa"));
 }
+
+void lerDefinicoesNovoUtilizador()
+{
+    SharedState &s = state();
+    const SharedState fresh;
+    s.EmailNotifyActivo = fresh.EmailNotifyActivo;
+    s.EmailNotifyMinutos = fresh.EmailNotifyMinutos;
+    s.MessengerActivo = fresh.MessengerActivo;
+    lerDefinicoesUtilizador();
+}

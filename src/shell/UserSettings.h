@@ -21,3 +21,9 @@ QString Ler_INI_Utilizador(const QString &word, const QString &key);
 // email and tarefa) through Ler_INI_Utilizador, with the same conversions as
 // the global ones: the two sound paths take the value as read.
 void lerDefinicoesUtilizador();
+
+// The per-user keys of the user the program now runs as, after a change of
+// user within a run (the only user deleting himself): the values start again
+// from those of a fresh start, so nothing of the user before is kept where
+// the new one has no value of his own.
+void lerDefinicoesNovoUtilizador();

@@ -131,7 +131,13 @@ void TabStrip::paintEvent(QPaintEvent *event)
         tab.state &= ~QStyle::State_HasFocus;
         if (i == m_current)
             tab.state |= QStyle::State_Selected;
+        // A style joins the selected tab to the frame by painting below it;
+        // in a strip of several rows that paint would run on into the pages.
+        // It is kept to the tab and the frame's top line.
+        painter.save();
+        painter.setClipRect(m_rects[i].adjusted(0, 0, 0, 1));
         style()->drawControl(QStyle::CE_TabBarTabShape, &tab, &painter, this);
+        painter.restore();
         // The text is drawn here rather than by the style, whose margins are
         // wider than the rows of a strip this size leave.
         QRect textRect = m_rects[i];

@@ -1,12 +1,13 @@
 // How the three group dialogs look and move: captions that fit, controls
-// that do not overlap, the Tab order, and a picture of each in English and
-// Portuguese (kept with ZEMBRA_SHOTS set).
+// that do not overlap, the Tab order, and a picture of each in each language
+// (kept with ZEMBRA_SHOTS set).
 
 #include "admin/GroupsFixture.h"
 #include "admin/frmDeleteGroup.h"
 #include "admin/frmEditGroup.h"
 #include "admin/frmNovoGrupo.h"
 #include "support/Screenshot.h"
+#include "support/WindowLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,10 +59,9 @@ class GroupWindows : public GroupsTest, public ::testing::WithParamInterface<Win
 
 TEST_P(GroupWindows, CaptionsFitAndControlsDoNotOverlap)
 {
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
-        state().IdiomaActual = QLatin1String(language);
+    inEveryLanguage([&](const QString &suffix) {
         const auto window = open();
-        const QString name = QStringLiteral("%1_%2").arg(window->objectName(), QLatin1String(language));
+        const QString name = window->objectName() + suffix;
         EXPECT_FALSE(window->windowTitle().isEmpty()) << name.toStdString();
         const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *control : controls) {
@@ -81,7 +81,7 @@ TEST_P(GroupWindows, CaptionsFitAndControlsDoNotOverlap)
             }
         }
         expectPaintedAndKeep(window->grab(), name);
-    }
+    });
 }
 
 TEST_P(GroupWindows, TabGoesThroughTheControlsInOrder)

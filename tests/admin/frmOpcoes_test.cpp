@@ -128,6 +128,22 @@ TEST_F(Options, ChoosingALanguageSaysWhenItAppliesAndTheTextGoesOnUntilThen)
     EXPECT_EQ(state().IdiomaActual, language); // from the next start on
 }
 
+TEST_F(Options, TheLanguageBoxsArrowKeysGoOnFromTheLanguageShown)
+{
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    frmOpcoes &dialog = openOptions();
+    QApplication::setActiveWindow(&dialog); // so the keys reach the box
+    dialog.tbsOptions->setCurrentIndex(5);
+    dialog.comboIdioma->setFocus();
+    QTest::keyClick(dialog.comboIdioma, Qt::Key_Down);
+    EXPECT_EQ(dialog.comboIdioma->currentText(), "Français");
+    QTest::keyClick(dialog.comboIdioma, Qt::Key_Up);
+    QTest::keyClick(dialog.comboIdioma, Qt::Key_Up);
+    EXPECT_EQ(dialog.comboIdioma->currentText(), QString::fromUtf8("Português (Brasil)"));
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    EXPECT_EQ(configRow("Idioma"), "PortuguesBR");
+}
+
 // --- OK stores, and the running program follows ---
 
 TEST_F(Options, OkStoresEverySettingAndTheProgramFollows)
@@ -192,6 +208,17 @@ TEST_F(Options, LoadPausesTheTimersAndCancelStoresNothing)
     EXPECT_NE(configRow("Remetente"), "changed");
     EXPECT_EQ(resumed, 1);
     EXPECT_TRUE(main->timerTarefas->Enabled());
+
+    // Esc is Cancel.
+    frmOpcoes &again = openOptions();
+    QApplication::setActiveWindow(&again);
+    again.txtDestinatario->setPlainText(QStringLiteral("changed"));
+    again.comboAniversario->setFocus();
+    QTest::keyClick(again.comboAniversario, Qt::Key_Escape);
+    EXPECT_FALSE(optionsOpen());
+    EXPECT_EQ(configBytes(), before);
+    EXPECT_NE(configRow("Destinatario"), "changed");
+    EXPECT_EQ(resumed, 2);
 }
 
 TEST_F(Options, PhotoFolderGetsTheUsersPicturesOrHomeOnlyWhenItHasNone)
@@ -525,7 +552,12 @@ TEST_F(Options, AccountListAddsEditsAndDeletes)
         return texts;
     };
     EXPECT_EQ(rows(), (QStringList{"4|ana@example.org|pop.example.org", "9||pop.other.org"}));
-    EXPECT_EQ(list.lvEmails->headerItem()->text(1), Ler_Texto(243));
+    // The header, broken onto lines where its column is too narrow.
+    EXPECT_EQ(list.lvEmails->headerItem()
+                  ->text(1)
+                  .replace(QStringLiteral("-\n"), QStringLiteral("-"))
+                  .replace(u'\n', u' '),
+              Ler_Texto(243));
     EXPECT_FALSE(ownEnabled(list.cmdEditar));
     EXPECT_FALSE(ownEnabled(list.cmdEliminar));
     list.lvEmails_DblClick(); // nothing picked yet: nothing opens
@@ -639,6 +671,27 @@ TEST_F(Options, SoundsShowTheirFilePlayAndOnlyBrowsedFilesAreStored)
     EXPECT_FALSE(configBytes().contains("email="));
 }
 
+TEST_F(Options, PlayTellsOfAFileThatIsNoSoundWhenItsDecodingFails)
+{
+    const QString bad = filePath(QStringLiteral("bad.wav"));
+    QFile text(bad);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("These are words, not a sound.\n");
+    text.close();
+    Sound::setTestDouble(false); // the real decoding
+    frmOpcoes &dialog = openOptions();
+    dialog.tbsOptions->setCurrentIndex(7);
+    CommonDialog::setNextFileName(bad);
+    QTest::mouseClick(dialog.cmdProcurarSom, Qt::LeftButton);
+    QTest::mouseClick(dialog.cmdPlay, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !MsgBox::shown().isEmpty(); }, 5000));
+    Sound::setTestDouble(true);
+    EXPECT_EQ(messages(), QStringList{Ler_Texto(1606) + u'\n' + QDir::toNativeSeparators(bad)});
+    // The choice is the user's: OK stores the browsed file all the same.
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    EXPECT_EQ(ini("som0", "email"), QDir::toNativeSeparators(bad));
+}
+
 // --- keys, geometry, tab order ---
 
 TEST_F(Options, CtrlTabCyclesThePagesAndEnterPressesOkUntilAnEnvelopeBoxHasTheFocus)
@@ -692,12 +745,13 @@ TEST_F(Options, GeometryInTwips)
         int left, top, width, height;
     };
     const Row rows[] = {
-        {"tbsOptions", dialog.tbsOptions, 105, 120, 5895, 3135},
-        {"page 1", dialog.picOptions[0], 210, 720, 5685, 2385},
-        {"cmdOk", dialog.cmdOk, 3690, 3345, 1110, 345},
-        {"cmdCancelar", dialog.cmdCancelar, 4890, 3345, 1110, 345},
+        // The design's places, 480 twips taller for the account list.
+        {"tbsOptions", dialog.tbsOptions, 105, 120, 5895, 3135 + 480},
+        {"page 1", dialog.picOptions[0], 210, 720, 5685, 2385 + 480},
+        {"cmdOk", dialog.cmdOk, 3690, 3345 + 480, 1110, 345},
+        {"cmdCancelar", dialog.cmdCancelar, 4890, 3345 + 480, 1110, 345},
     };
-    EXPECT_EQ(dialog.size(), Twips::size(6150, 3765));
+    EXPECT_EQ(dialog.size(), Twips::size(6150, 3765 + 480));
     for (const Row &row : rows)
         EXPECT_EQ(row.control->geometry(), Twips::rect(row.left, row.top, row.width, row.height)) << row.name;
     // The days box follows its label: its left edge at the label's width + 250.

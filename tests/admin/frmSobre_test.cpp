@@ -12,16 +12,20 @@ namespace {
 class About : public AdminTest
 {
   protected:
-    // Opens the box from the command; the test acts on it while it is open.
+    // Opens the box from the command; the test acts on it while it is open,
+    // which it must be, modally.
     void openAbout(const std::function<void(frmSobre &)> &act)
     {
+        bool opened = false;
         Forms::setModalHandler([&](QWidget *window) {
             auto *box = qobject_cast<frmSobre *>(window);
             ASSERT_NE(box, nullptr);
+            opened = true;
             act(*box);
         });
         neighbours().sobre();
         Forms::setModalHandler({});
+        EXPECT_TRUE(opened) << "the box did not open modally";
     }
 
     static void moveOver(QWidget *widget)

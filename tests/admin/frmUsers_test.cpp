@@ -2,6 +2,7 @@
 #include "admin/frmDeleteUser.h"
 #include "admin/frmEditUser.h"
 #include "admin/frmNovoUser.h"
+#include "admin/frmOpcoes.h"
 
 #include <gtest/gtest.h>
 
@@ -450,6 +451,42 @@ TEST_F(DeleteUserTest, TheOnlyUserDeletingHimselfLeavesABookWithoutUsers)
     EXPECT_FALSE(state().PermSystemTray);
     EXPECT_EQ(state().IDUtilizador, QStringLiteral("0"));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Zembra ") + state().VersaoBD + u' ');
+}
+
+TEST_F(DeleteUserTest, AfterDeletingHimselfTheBookRunsWithItsOwnSettingsNotHis)
+{
+    const auto write = [this](const QString &section, const char *key, const char *value) {
+        ASSERT_TRUE(Profile::write(filePath(QStringLiteral("config.ini")), section, QLatin1String(key),
+                                   QLatin1String(value)));
+    };
+    const QString a = QString::number(ana);
+    write(QStringLiteral("emailnotify0"), "activo", "0");
+    write(QStringLiteral("emailnotify0"), "minutos", "30");
+    write(QStringLiteral("emailnotify") + a, "activo", "1");
+    write(QStringLiteral("emailnotify") + a, "minutos", "15");
+    write(QStringLiteral("messenger") + a, "activo", "1");
+    write(QStringLiteral("som") + a, "email", "/home/ana/ding.wav");
+    SharedState &s = state(); // as her login read them
+    s.EmailNotifyActivo = 1;
+    s.EmailNotifyMinutos = 15;
+    s.MessengerActivo = 1;
+    s.SomEmail = QStringLiteral("/home/ana/ding.wav");
+
+    ASSERT_TRUE(remove(0));
+    EXPECT_EQ(s.EmailNotifyActivo, 0);
+    EXPECT_EQ(s.EmailNotifyMinutos, 30);
+    EXPECT_EQ(s.MessengerActivo, 0) << "nothing stored for the book: what a fresh start has";
+    EXPECT_EQ(s.SomEmail, QString());
+
+    // Options confirmed without touching a page keeps the book's values.
+    frmOpcoes::abrir(false);
+    ASSERT_NE(frmOpcoes::instance(), nullptr);
+    QTest::mouseClick(frmOpcoes::instance()->cmdOk, Qt::LeftButton);
+    const QString ini = filePath(QStringLiteral("config.ini"));
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("emailnotify0"), QStringLiteral("activo")), "0");
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("emailnotify0"), QStringLiteral("minutos")), "30");
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("messenger0"), QStringLiteral("activo")), "0");
+    EXPECT_EQ(Profile::read(ini, QStringLiteral("som0"), QStringLiteral("email")), QString());
 }
 
 TEST_F(DeleteUserTest, AloneWithoutTasksOrMemosHisMailGoesAndHisGroupsAreShared)

@@ -5,6 +5,7 @@
 #include "platform/gui/Tray.h"
 #include "support/Screenshot.h"
 #include "support/TestPictures.h"
+#include "support/WindowLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +83,6 @@ TEST_P(MainShots, FullContactEmptyGroupAndPopUpMenu)
     save(w.grab(), "emptygroup");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MainShots, ::testing::Values("InglesUK", "PortuguesPT"));
+INSTANTIATE_TEST_SUITE_P(Languages, MainShots, ::testing::ValuesIn(everyLanguage()));
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "contacts/frmProcurar.h"
 #include "contacts/frmVerImagem.h"
 #include "shell/Program.h"
+#include "support/WindowLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ class frmShots : public DialogsTest
 
 TEST_F(frmShots, ContactEditor)
 {
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         setLanguage(language);
         fillFilter();
         state().ModoContacto = QStringLiteral("Add");

@@ -1,4 +1,4 @@
-// Each task window paints, in English and Portuguese: a picture of it is taken
+// Each task window paints, in each language: a picture of it is taken
 // and checked. With ZEMBRA_SHOTS set, the pictures are also kept to be looked at.
 
 #include "organizer/TaskFixture.h"
@@ -6,6 +6,7 @@
 #include "organizer/frmListaTarefas.h"
 #include "organizer/frmTarefas.h"
 #include "support/Screenshot.h"
+#include "support/WindowLayout.h"
 
 #include <QApplication>
 
@@ -26,7 +27,7 @@ class TaskShots : public TasksTest
 
 TEST_F(TaskShots, EditorListReminderAndAcknowledgement)
 {
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         state().IdiomaActual = QLatin1String(language);
         const QString suffix = QLatin1String(language);
         const qint64 id =

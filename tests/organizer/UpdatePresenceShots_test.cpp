@@ -4,6 +4,7 @@
 #include "shell/MainFixture.h"
 #include "support/HttpTestServer.h"
 #include "support/Screenshot.h"
+#include "support/WindowLayout.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -48,6 +49,6 @@ TEST_P(UpdatePresenceShots, ProgressWindowAndUpdateQuestion)
     EXPECT_TRUE(Shell::opened().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, UpdatePresenceShots, ::testing::Values("InglesUK", "PortuguesPT"));
+INSTANTIATE_TEST_SUITE_P(Languages, UpdatePresenceShots, ::testing::ValuesIn(everyLanguage()));
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/WindowLayout.h"
 #include "ui/Forms.h"
 #include "ui/Twips.h"
+#include "support/WindowLayout.h"
 
 #include <QDir>
 #include <QPointer>
@@ -285,7 +286,7 @@ TEST_F(EditorTest, EscClosesWithoutSavingAndBoxesTakeFiftyCharacters)
 TEST_F(EditorTest, Pictures)
 {
     const qint64 id = addAccount("ana.silva@example.org", "pop.example.org:995");
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         state().IdiomaActual = language;
         auto editor = open("Add");
         fill(*editor, "ana.silva@example.org", "pop.example.org", "ana.silva", "secret");

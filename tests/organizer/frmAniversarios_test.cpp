@@ -12,6 +12,7 @@
 #include "support/TestPictures.h"
 #include "support/UiDoubles.h"
 #include "ui/Twips.h"
+#include "support/WindowLayout.h"
 
 #include <QApplication>
 #include <QImage>
@@ -413,7 +414,7 @@ TEST_F(Birthdays, Shots)
                 QStringLiteral("ana.jpg"));
     addBirthday(QStringLiteral("Bruno Carvalho"), QStringLiteral("18"), QStringLiteral("6"));
     addBirthday(QStringLiteral("Carla Sousa"), QStringLiteral("20"), QStringLiteral("6"));
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         state().IdiomaActual = QLatin1String(language);
         for (const bool withPhoto : {true, false}) {
             fill();

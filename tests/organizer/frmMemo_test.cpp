@@ -9,6 +9,7 @@
 #include "support/UiDoubles.h"
 #include "support/WindowManagerRun.h"
 #include "ui/Twips.h"
+#include "support/WindowLayout.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -591,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Memos, Shots)
 {
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         DE::instance().run("cmdUPDATEIdioma", {QLatin1String(language)});
         sql("DELETE FROM TblMemos");
         restart();

@@ -3,6 +3,7 @@
 #include "support/Screenshot.h"
 #include "support/UiDoubles.h"
 #include "ui/Twips.h"
+#include "support/WindowLayout.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -121,7 +122,7 @@ TEST_F(PopupTest, AClickAfterAFailureOpensTheOptionsOrTheUnlockWhenLocked)
 
 TEST_F(PopupTest, Pictures)
 {
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
+    for (const char *language : everyLanguage()) {
         state().IdiomaActual = language;
         frmPopupEmail *popup = showWithAccount();
         slide(popup->TimerUp);

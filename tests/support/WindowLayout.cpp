@@ -1,5 +1,6 @@
 #include "support/WindowLayout.h"
 
+#include "shell/core/SharedState.h"
 #include "support/Screenshot.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,15 @@ QString captionOf(const QWidget *control)
     return {};
 }
 
+// The width of a caption's longest line.
+int captionWidth(const QWidget *control, const QString &caption)
+{
+    int widest = 0;
+    for (const QString &line : caption.split(u'\n'))
+        widest = qMax(widest, control->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
 void expectChildrenFit(QWidget *parent, QWidget *window)
 {
     const QRect inside = parent->rect();
@@ -60,7 +70,7 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
             EXPECT_LE(needed.width(), room) << caption.toStdString();
             EXPECT_LE(needed.height(), control->height()) << caption.toStdString();
         } else {
-            EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), room) << caption.toStdString();
+            EXPECT_LE(captionWidth(control, caption), room) << caption.toStdString();
         }
         controls << control;
         if (qobject_cast<QGroupBox *>(control))
@@ -94,4 +104,20 @@ void shoot(QWidget *window, const QString &name)
     window->show();
     QApplication::processEvents();
     expectPaintedAndKeep(window->grab(), name);
+}
+
+const std::vector<const char *> &everyLanguage()
+{
+    static const std::vector<const char *> columns{"PortuguesPT", "PortuguesBR", "InglesUK", "EspanholES",
+                                                   "ItalianoIT",  "FrancesFR",   "AlemaoDE"};
+    return columns;
+}
+
+void inEveryLanguage(const std::function<void(const QString &suffix)> &checks)
+{
+    for (const char *language : everyLanguage()) {
+        SCOPED_TRACE(language);
+        state().IdiomaActual = QLatin1String(language);
+        checks(u'-' + QLatin1String(language));
+    }
 }

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class QWidget;
 
 // Checks of a window as a person meets it.
@@ -25,3 +28,11 @@ void clickThroughWindow(QWidget *control, QPoint at = {});
 
 // Shows the window and keeps its picture (see Screenshot.h).
 void shoot(QWidget *window, const QString &name);
+
+// The text columns of the seven interface languages, for checks run in each.
+const std::vector<const char *> &everyLanguage();
+
+// Runs the checks once in each of the seven interface languages: the language
+// is the interface's while they run and is named in their failures; 'suffix'
+// ("-InglesUK") tells the pictures of one language from another's.
+void inEveryLanguage(const std::function<void(const QString &suffix)> &checks);

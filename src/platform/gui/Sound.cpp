@@ -23,7 +23,7 @@ Double &testDouble()
 
 } // namespace
 
-bool play(const QString &path)
+bool play(const QString &path, std::function<void()> failed)
 {
     Double &d = testDouble();
     if (d.installed)
@@ -35,9 +35,12 @@ bool play(const QString &path)
 
     // The effect lives, owned by the application, until it has played or failed.
     auto *effect = new QSoundEffect(QCoreApplication::instance());
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-        if (effect->status() == QSoundEffect::Error)
-            effect->deleteLater();
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, failed = std::move(failed)] {
+        if (effect->status() != QSoundEffect::Error)
+            return;
+        effect->deleteLater();
+        if (failed)
+            failed();
     });
     QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
         if (!effect->isPlaying())

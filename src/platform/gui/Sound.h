@@ -3,13 +3,17 @@
 #include <QString>
 #include <QStringList>
 
-// Plays wave files without waiting. Every failure is silent: an empty path, a
-// missing or unreadable file, no audio device.
+#include <functional>
+
+// Plays wave files without waiting. An empty path, a missing or unreadable
+// file, a file that does not decode as a sound or no audio device is silent
+// unless the caller asks to hear of it.
 namespace Sound {
 
 // Returns whether playing was started (false for an empty path or a file that
-// does not exist); the sound may still fail silently later.
-bool play(const QString &path);
+// does not exist). The file is decoded after the return: when that fails,
+// or the sound cannot be played, 'failed' runs later from the event loop.
+bool play(const QString &path, std::function<void()> failed = {});
 
 // Test double. While installed, play() records every path asked for and
 // plays nothing. Installing or removing clears the record.
