@@ -16,7 +16,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,16 @@ class ReportControlTest : public ProgramFolderTest
             QFile::remove(target);
             QFile::copy(filePath(name), target);
         }
+    }
+
+    // The preview window the last run opened.
+    static ReportPreview *shownPreview()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
+                return p;
+        }
+        return nullptr;
     }
 
     QStringList allNames() const
@@ -452,54 +466,102 @@ TEST_F(ReportControlTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(ReportControlTest, ThePreviewShowsALongListOneSectionAtATime)
+TEST_F(ReportControlTest, ThePreviewShowsTheFirstPageAtOnceAndCountsTheWholeReport)
 {
     {
         Connection db(databasePath());
         Transaction transaction(db);
+        db.execute("DELETE FROM TblLista");
         auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 2, '555')");
         for (int i = 0; i < 1500; ++i) {
             insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
             insert.execute();
         }
+        // A card taller than a page, so some pages begin inside a contact.
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i)
+            lines << QStringLiteral("note line %1").arg(i);
+        auto &tall = db.statement("UPDATE TblLista SET Obs = ? WHERE Nome = 'Person 0100'");
+        tall.bindText(1, lines.join(QLatin1Char('\n')));
+        tall.execute();
         transaction.commit();
     }
     ReportControl::setTestOutput(nullptr);
+    for (const char *templateName : {"lista.rpt", "memo.rpt"}) {
+        SCOPED_TRACE(templateName);
+        ReportControl report;
+        prepare(report, templateName);
+        report.WindowTitle = QStringLiteral("Print Preview");
+        report.WindowState = 2;
+        ASSERT_TRUE(report.run());
+        ReportPreview *preview = shownPreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview"));
+        EXPECT_TRUE(preview->isMaximized());
+        // The first page shows before any other page is laid out.
+        EXPECT_EQ(preview->currentPage(), 1);
+        EXPECT_EQ(preview->pagesFound(), 1);
+        EXPECT_FALSE(preview->pageCountKnown());
+        auto *pages = preview->findChild<QLabel *>(QStringLiteral("lblPaginas"));
+        EXPECT_EQ(pages->text().trimmed(), QStringLiteral("Page 1 of at least 1"));
+
+        // The rest is counted while the window takes its events.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pageCountKnown(); }, 60000));
+        const int count = preview->pagesFound();
+        EXPECT_EQ(pages->text().trimmed(), QStringLiteral("Page 1 of %1").arg(count));
+
+        // Each page begins where the printed report's page does.
+        const QString pdf = filePath(QStringLiteral("whole.pdf"));
+        CommonDialog::setNextFileName(pdf);
+        preview->saveReportAsPdf();
+        const QStringList printed = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(printed.size(), count);
+        EXPECT_GT(count, 40);
+        const QRegularExpression firstLine(QStringLiteral("(Person \\d{4}|note line \\d+)\\b"));
+        for (int page = 1; page <= count; ++page) {
+            const PageStart start = preview->pageStart(page);
+            const QString expected = start.piece == 0 ? QStringLiteral("Person %1").arg(start.row, 4, 10, QLatin1Char('0'))
+                                                      : QStringLiteral("note line");
+            EXPECT_TRUE(firstLine.match(printed[page - 1]).captured(1).startsWith(expected))
+                << "page " << page << ": " << printed[page - 1].left(300).toStdString();
+        }
+
+        // The page buttons move through the whole report.
+        const auto click = [&](const char *name) {
+            preview->findChild<QAction *>(QLatin1String(name))->trigger();
+        };
+        click("cmdUltima");
+        EXPECT_EQ(preview->currentPage(), count);
+        EXPECT_EQ(pages->text().trimmed(), QStringLiteral("Page %1 of %1").arg(count));
+        click("cmdSeguinte");
+        EXPECT_EQ(preview->currentPage(), count);
+        click("cmdAnterior");
+        EXPECT_EQ(preview->currentPage(), count - 1);
+        click("cmdPrimeira");
+        EXPECT_EQ(preview->currentPage(), 1);
+        click("cmdSeguinte");
+        EXPECT_EQ(preview->currentPage(), 2);
+        preview->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ReportControlTest, ThePreviewOpensAtTheTopOfTheFirstPageAndShowsEachPageFromItsTop)
+{
+    ReportControl::setTestOutput(nullptr);
     ReportControl report;
-    prepare(report, "lista.rpt");
-    report.WindowTitle = QStringLiteral("Print Preview");
+    prepare(report, "memo.rpt");
     report.WindowState = 2;
-    report.WindowSwitch1 = true;
     ASSERT_TRUE(report.run());
-
-    ReportPreview *preview = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
-            preview = p;
-    }
+    ReportPreview *preview = shownPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview"));
-    EXPECT_TRUE(preview->isMaximized());
-    EXPECT_EQ(preview->pageCount(), ReportPreview::sectionPages);
-    ASSERT_TRUE(preview->hasNextSection());
-
-    // Walk to the end: the sections together hold every row once, pages
-    // numbered on from section to section, and the last section says so.
-    int sections = 1;
-    while (preview->hasNextSection()) {
-        preview->showSection(preview->section() + 1);
-        ++sections;
-    }
-    EXPECT_GE(sections, 2);
-    EXPECT_LT(preview->pageCount(), ReportPreview::sectionPages + 1);
-    const QString pdf = filePath(QStringLiteral("whole.pdf"));
-    CommonDialog::setNextFileName(pdf);
-    preview->saveReportAsPdf();
-    const QString text = pdfText(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("Person 0000")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Person 1499")));
-    EXPECT_EQ(text.count(QLatin1Char('\f')),
-              (sections - 1) * ReportPreview::sectionPages + preview->pageCount());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    auto *area = preview->findChild<QScrollArea *>(QStringLiteral("pageArea"));
+    auto *page = preview->findChild<QWidget *>(QStringLiteral("preview"));
+    // The page is taller than the window, and its top shows.
+    ASSERT_GT(page->height(), area->viewport()->height());
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    EXPECT_GE(page->mapTo(area->viewport(), QPoint(0, 0)).y(), 0);
     preview->close();
     QApplication::processEvents();
 }
@@ -513,15 +575,11 @@ TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
         prepare(report, "memo.rpt");
         report.WindowTitle = QStringLiteral("Preview");
         ASSERT_TRUE(report.run());
-        ReportPreview *preview = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
-                preview = p;
-        }
+        ReportPreview *preview = shownPreview();
         ASSERT_NE(preview, nullptr);
-        const QString next = preview->findChild<QAction *>(QStringLiteral("cmdSeguintes"))->text();
-        EXPECT_EQ(next,
-                  QString::fromUtf8(language == QByteArray("InglesUK") ? "Next pages" : "Páginas seguintes"));
+        const QString save = preview->findChild<QAction *>(QStringLiteral("cmdPdf"))->text();
+        EXPECT_EQ(save,
+                  QString::fromUtf8(language == QByteArray("InglesUK") ? "Save as PDF" : "Guardar como PDF"));
         expectPaintedAndKeep(preview->grab(), QStringLiteral("ReportPreview_") + QLatin1String(language));
         preview->close();
         QApplication::processEvents();
@@ -603,11 +661,7 @@ TEST_F(ReportControlTest, APreviewOverAModalWindowTakesTheInputUntilItCloses)
         ReportControl report;
         prepare(report, "lista.rpt");
         EXPECT_TRUE(report.run());
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
-                return p;
-        }
-        return nullptr;
+        return shownPreview();
     };
     ReportPreview *free = openPreview();
     ASSERT_NE(free, nullptr);
