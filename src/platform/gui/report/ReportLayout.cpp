@@ -225,12 +225,12 @@ ReportPages::ReportPages(const ReportText &text, QSizeF pageSize, const PageStar
 
 ReportPages::~ReportPages() = default;
 
-std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html) const
+std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html, double points) const
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(layoutDevice());
     QFont font = doc->defaultFont();
-    font.setPointSizeF(m_text.report().fontPoints);
+    font.setPointSizeF(points > 0 ? points : m_text.report().fontPoints);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setHtml(html);
@@ -243,11 +243,18 @@ bool ReportPages::readRow()
     QStringList row;
     if (!m_nextRow(row))
         return false;
-    Pending pending{makeDocument(m_text.detailHtml(row)), m_rowsRead++, 0, 0};
+    const QString html = m_text.detailHtml(row);
+    Pending pending{makeDocument(html), m_rowsRead++, 0, 0};
+    const ReportTemplate &report = m_text.report();
+    for (double points = report.fontPoints - 0.5;
+         report.shrinkPoints > 0 && points >= report.shrinkPoints && pending.doc->size().height() > m_bodyHeight;
+         points -= 0.5)
+        pending.doc = makeDocument(html, points);
     if (pending.doc->size().height() > m_bodyHeight) {
         // Taller than a page: the document breaks itself into page-high pieces between lines.
         pending.doc->setPageSize(QSizeF(m_width, m_bodyHeight));
-        pending.pieces = pending.doc->pageCount();
+        // A block that must keep to one page shows its first piece only.
+        pending.pieces = report.shrinkPoints > 0 ? 1 : pending.doc->pageCount();
     }
     m_pending = std::move(pending);
     return true;

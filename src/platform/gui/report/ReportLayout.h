@@ -78,7 +78,8 @@ struct PageStart
 // Lays the rows of a run out on pages, one page at a time: a long list never
 // holds more than one page of laid-out text. A detail block moves whole to the
 // next page when it does not fit; one taller than a page flows over as many
-// pages as it needs, breaking between lines. Laid out from the start of any
+// pages as it needs, breaking between lines, unless the template shrinks it
+// to fit one page. Laid out from the start of any
 // page, the pages come out as they do from the first.
 class ReportPages
 {
@@ -125,7 +126,7 @@ class ReportPages
         int pieces = 0; // 0: a block that fits on a page
     };
 
-    std::unique_ptr<QTextDocument> makeDocument(const QString &html) const;
+    std::unique_ptr<QTextDocument> makeDocument(const QString &html, double points = 0) const;
     bool readRow();
 
     const ReportText &m_text;
