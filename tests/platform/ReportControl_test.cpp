@@ -17,12 +17,20 @@
 #include <QLocale>
 #include <QProcess>
 #include <QLabel>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QToolBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,6 +150,20 @@ class ReportControlTest : public ProgramFolderTest
             QFile::remove(target);
             QFile::copy(filePath(name), target);
         }
+    }
+
+    // Replaces the contacts by that many people named "Person 0000" on, in group 2.
+    void fillWithPeople(int count)
+    {
+        Connection db(databasePath());
+        Transaction transaction(db);
+        db.execute("DELETE FROM TblLista");
+        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 2, '555')");
+        for (int i = 0; i < count; ++i) {
+            insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
+            insert.execute();
+        }
+        transaction.commit();
     }
 
     // The preview window the last run opened.
@@ -468,23 +490,16 @@ TEST_F(ReportControlTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
 
 TEST_F(ReportControlTest, ThePreviewShowsTheFirstPageAtOnceAndCountsTheWholeReport)
 {
+    fillWithPeople(1500);
     {
-        Connection db(databasePath());
-        Transaction transaction(db);
-        db.execute("DELETE FROM TblLista");
-        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 2, '555')");
-        for (int i = 0; i < 1500; ++i) {
-            insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
-            insert.execute();
-        }
         // A card taller than a page, so some pages begin inside a contact.
+        Connection db(databasePath());
         QStringList lines;
         for (int i = 1; i <= 150; ++i)
             lines << QStringLiteral("note line %1").arg(i);
         auto &tall = db.statement("UPDATE TblLista SET Obs = ? WHERE Nome = 'Person 0100'");
         tall.bindText(1, lines.join(QLatin1Char('\n')));
         tall.execute();
-        transaction.commit();
     }
     ReportControl::setTestOutput(nullptr);
     for (const char *templateName : {"lista.rpt", "memo.rpt"}) {
@@ -564,6 +579,141 @@ TEST_F(ReportControlTest, ThePreviewOpensAtTheTopOfTheFirstPageAndShowsEachPageF
     EXPECT_GE(page->mapTo(area->viewport(), QPoint(0, 0)).y(), 0);
     preview->close();
     QApplication::processEvents();
+}
+
+TEST_F(ReportControlTest, TheRunPrintsWithThePrinterAndSettingsChosenInThePrintDialog)
+{
+    fillWithPeople(300);
+    ReportControl::setTestOutput(nullptr);
+    const QString printed = filePath(QStringLiteral("printed.pdf"));
+    std::optional<QPageLayout> offered;
+    ReportControl::setPrintDialogDouble([&](QPrinter &printer) {
+        offered = printer.pageLayout();
+        // The user's choices: a printer (here one that writes a PDF), two
+        // copies, pages 2 to 3, Letter paper upright.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setCopyCount(2);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        return true;
+    });
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    ASSERT_TRUE(report.PrinterSelect());
+    // The dialog offers the template's paper.
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(offered->orientation(), QPageLayout::Landscape);
+
+    report.Destination = ReportControl::ToPrinter;
+    ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+    ReportControl::setPrintDialogDouble(nullptr);
+    const QString info = runTool(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts")))) << info.toStdString();
+    // A PDF printer makes no copies itself: the run paints both, each whole.
+    const QStringList pages = pdfText(printed).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Person 0000")));
+    for (int page = 0; page < 4; ++page) {
+        const QString number = QString::number(2 + page % 2); // each page ends with its number
+        EXPECT_TRUE(pages[page].trimmed().endsWith(number)) << pages[page].toStdString();
+        EXPECT_EQ(pages[page], pages[page % 2]);
+    }
+}
+
+TEST_F(ReportControlTest, ASavedPdfGetsTheModeOfANewFileUnderTheUmask)
+{
+    const struct
+    {
+        mode_t umask;
+        QFile::Permissions expected;
+    } cases[] = {
+        {022, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        {027, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
+        {002, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        QFile::remove(output);
+        ASSERT_TRUE(report.run());
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(output) & (owner | others), c.expected);
+    }
+    ::umask(before);
+}
+
+TEST_F(ReportControlTest, ThePreviewIsUsedFromTheKeyboard)
+{
+    fillWithPeople(300);
+    ReportControl::setTestOutput(nullptr);
+    int printDialogs = 0;
+    ReportControl::setPrintDialogDouble([&](QPrinter &) {
+        ++printDialogs;
+        return false;
+    });
+    const auto open = [this]() -> QPointer<ReportPreview> {
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        EXPECT_TRUE(report.run());
+        ReportPreview *preview = shownPreview();
+        if (preview) {
+            preview->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+        }
+        return preview;
+    };
+    QPointer<ReportPreview> preview = open();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pageCountKnown(); }, 30000));
+    preview->showPage(2); // every page button enabled
+
+    // Tab visits every toolbar button, and the one with the focus looks different.
+    const auto *bar = preview->findChild<QToolBar *>(QStringLiteral("toolbar"));
+    QSet<QString> reached;
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QAction *action : bar->actions()) {
+            QWidget *button = bar->widgetForAction(action);
+            if (!action->objectName().isEmpty() && button && button->hasFocus())
+                reached << action->objectName();
+        }
+    }
+    EXPECT_EQ(reached, (QSet<QString>{"cmdImprimir", "cmdPdf", "cmdPrimeira", "cmdAnterior", "cmdSeguinte",
+                                      "cmdUltima", "cmdReduzir", "cmdAmpliar", "cmdLargura", "cmdFechar"}));
+    QWidget *save = bar->widgetForAction(preview->findChild<QAction *>(QStringLiteral("cmdPdf")));
+    while (!save->hasFocus())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QImage focused = save->grab().toImage();
+    QTest::keyClick(save, Qt::Key_Tab);
+    EXPECT_NE(save->grab().toImage(), focused);
+
+    // Ctrl+S saves, Ctrl+P asks for the printer.
+    const QString pdf = filePath(QStringLiteral("keys.pdf"));
+    CommonDialog::setNextFileName(pdf);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(pdf));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printDialogs, 1);
+    ReportControl::setPrintDialogDouble(nullptr);
+
+    // Esc and Ctrl+W close it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(preview.isNull());
+    preview = open();
+    ASSERT_NE(preview, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(preview.isNull());
 }
 
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)

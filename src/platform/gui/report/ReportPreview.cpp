@@ -141,7 +141,7 @@ ReportPreview::ReportPreview(ReportRun run, const QString &title)
     add("cmdLargura", QIcon(), FitWidth, true, [this] { setZoom(0, true); });
     m_bar->addSeparator();
     add("cmdFechar", icon(QStyle::SP_DialogCloseButton), CloseCaption, true, &QWidget::close)
-        ->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence::Close});
+        ->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
     // Every button can be reached with Tab, and shows when it has the focus.
     for (QAction *action : m_bar->actions()) {
         if (auto *button = qobject_cast<QToolButton *>(m_bar->widgetForAction(action)))

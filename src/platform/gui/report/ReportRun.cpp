@@ -129,14 +129,17 @@ bool ReportRun::print(QPrinter &printer)
     // A print run of a long list takes a while: the pointer says so.
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(printer.pageLayout()));
-    if (!pager)
-        return false;
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int from = range ? printer.fromPage() : 1;
     const int to = range ? std::max(printer.toPage(), from) : INT_MAX;
+    // A printer that cannot make copies itself (a PDF file) gets each copy painted.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const int rounds = printer.collateCopies() ? copies : 1;
+    const int eachPage = printer.collateCopies() ? 1 : copies;
     QPainter painter;
-    const auto openPainter = [&] {
+    const auto nextSheet = [&] {
+        if (painter.isActive())
+            return printer.newPage();
         if (painter.begin(&printer))
             return true;
         error = said(PrintFailed,
@@ -144,27 +147,30 @@ bool ReportRun::print(QPrinter &printer)
         return false;
     };
     const qreal scale = printer.logicalDpiX() / ReportPages::layoutDpi;
-    bool painted = false;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    while (pager->nextPage()) {
-        const int number = pager->page().pageNumber();
-        if (number >= from) {
-            if (painted ? !printer.newPage() : !openPainter())
-                break;
-            pager->page().paint(painter, scale);
-            painted = true;
-        }
-        if (number >= to)
+    for (int round = 0; round < rounds && error.isEmpty(); ++round) {
+        const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(printer.pageLayout()));
+        if (!pager)
             break;
-        // A long run keeps the windows painted; what the user types waits for its end.
-        if (sinceRepaint.elapsed() > 100) {
-            QGuiApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceRepaint.restart();
+        while (pager->nextPage()) {
+            const int number = pager->page().pageNumber();
+            for (int sheet = 0; number >= from && sheet < eachPage; ++sheet) {
+                if (!nextSheet())
+                    return false;
+                pager->page().paint(painter, scale);
+            }
+            if (number >= to)
+                break;
+            // A long run keeps the windows painted; what the user types waits for its end.
+            if (sinceRepaint.elapsed() > 100) {
+                QGuiApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sinceRepaint.restart();
+            }
         }
     }
-    if (error.isEmpty() && !painted)
-        openPainter(); // a range past the end still gives a (blank) document
+    if (error.isEmpty() && !painter.isActive())
+        nextSheet(); // a range past the end still gives a (blank) document
     if (painter.isActive())
         painter.end();
     return error.isEmpty();
