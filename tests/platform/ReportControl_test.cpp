@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QToolBar>
 #include <QPointer>
 #include <QTest>
@@ -714,6 +715,42 @@ TEST_F(ReportControlTest, ThePreviewIsUsedFromTheKeyboard)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_TRUE(preview.isNull());
+}
+
+TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
+{
+    fillWithPeople(1500);
+    // A window that wants painting while the run goes on, and a look at the pointer meanwhile.
+    struct Watched : QWidget
+    {
+        bool *running = nullptr;
+        int paintedDuringRun = 0;
+        void paintEvent(QPaintEvent *) override { paintedDuringRun += *running ? 1 : 0; }
+    } window;
+    bool running = false;
+    window.running = &running;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool busyDuringRun = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (running) {
+            busyDuringRun = QGuiApplication::overrideCursor() &&
+                            QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            window.update();
+        }
+    });
+    look.start(0);
+
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.Destination = ReportControl::ToPrinter;
+    running = true;
+    ASSERT_TRUE(report.run());
+    running = false;
+    EXPECT_TRUE(busyDuringRun);
+    EXPECT_GT(window.paintedDuringRun, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
