@@ -233,9 +233,10 @@ void runPreview(benchmark::State &bench, const char *templateName)
             bench.SkipWithError("no preview");
             break;
         }
-        // Shown: laid out and painted into the window, before the page count goes on.
+        // Shown: laid out and the window painted (into a picture, as the limit
+        // paints its page), before the page count goes on.
         QCoreApplication::sendPostedEvents();
-        preview->repaint();
+        preview->grab();
         bench.PauseTiming();
         while (preview->pagesFound() < 2 && !preview->pageCountKnown())
             QApplication::processEvents();
