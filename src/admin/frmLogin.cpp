@@ -48,13 +48,18 @@ frmLogin::frmLogin(QWidget *parent) : FormBase<QDialog>(parent)
     cmdOk->setDefault(true);
     cmdCancelar = new QPushButton(this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    timerEspera = new Timer(this);
+    lblEspera = new QLabel(this);
+    lblEspera->setObjectName(QStringLiteral("lblEspera"));
+    lblEspera->setWordWrap(true);
+    lblEspera->hide();
+    timerEspera = new Timer(this, 1000);
     FocusColours::apply({txtUser, txtPass});
 
     Label1->setGeometry(Twips::rect(240, 270, 1560, 255));
     txtUser->setGeometry(Twips::rect(1920, 240, 2640, 315));
     Label2->setGeometry(Twips::rect(240, 690, 1560, 255));
     txtPass->setGeometry(Twips::rect(1920, 660, 2640, 315));
+    lblEspera->setGeometry(Twips::rect(240, 1140, 1440, 495));
     cmdOk->setGeometry(Twips::rect(1800, 1200, 1275, 375));
     cmdCancelar->setGeometry(Twips::rect(3285, 1200, 1275, 375));
     setFixedSize(Twips::size(4800, 1800));
@@ -98,12 +103,7 @@ void frmLogin::Form_Load()
     cmdCancelar->setText(textOrEmpty(43));
     centrarNoEcra(this);
     // Wrong passwords in a row count across the window's openings.
-    const int espera = esperaAposFalhas(g_falhas);
-    if (espera > 0) {
-        timerEspera->setInterval(espera);
-        timerEspera->setEnabled(true);
-    }
-    actualizarOk();
+    esperar(esperaAposFalhas(g_falhas));
     if (!txtUser->isEnabled())
         txtPass->setFocus();
 }
@@ -153,6 +153,10 @@ void frmLogin::cmdOk_Click()
     // The check takes a noticeable moment by design: it runs beside the
     // window, which stays painted and answers Cancel.
     m_verificacao.reset(QThread::create([this, hashes, typed] {
+        // A name of no row takes as long as a wrong password: the time of the
+        // answer does not tell whether the name exists.
+        if (hashes.isEmpty())
+            Passwords::verifyAgainstDummy(typed);
         for (int i = 0; i < hashes.size(); ++i) {
             if (Passwords::verifyPassword(hashes[i], typed)) {
                 m_encontrado = i;
@@ -205,18 +209,30 @@ void frmLogin::recusar()
     ++g_falhas;
     // Never which of the two was wrong.
     MsgBox::show(textOrEmpty(101), MsgBox::OK, MsgBox::Critical, QStringLiteral("Login"));
-    const int espera = esperaAposFalhas(g_falhas);
-    if (espera > 0) {
-        timerEspera->setInterval(espera);
-        timerEspera->setEnabled(true);
-    }
-    actualizarOk();
+    esperar(esperaAposFalhas(g_falhas));
     txtPass->setFocus();
+}
+
+void frmLogin::esperar(int milissegundos)
+{
+    m_segundosEspera = (milissegundos + 999) / 1000;
+    timerEspera->setEnabled(false);
+    timerEspera->setEnabled(m_segundosEspera > 0);
+    actualizarEspera();
 }
 
 void frmLogin::timerEspera_Timer()
 {
-    timerEspera->setEnabled(false);
+    if (--m_segundosEspera <= 0)
+        timerEspera->setEnabled(false);
+    actualizarEspera();
+}
+
+void frmLogin::actualizarEspera()
+{
+    // Not only a grey OK: the window says why and for how long.
+    lblEspera->setText(textOrEmpty(2121).arg(m_segundosEspera));
+    lblEspera->setVisible(timerEspera->Enabled());
     actualizarOk();
 }
 
@@ -235,7 +251,7 @@ void frmLogin::Form_QueryUnload(bool &cancel)
         m_verificacao.reset();
         txtPass->setEnabled(true);
     }
-    timerEspera->setEnabled(false);
+    esperar(0);
     if (state().UtilizadorActual.isEmpty())
         Program::end(0);
     else

@@ -47,7 +47,10 @@ class frmLogin : public FormBase<QDialog>
     QLineEdit *txtPass;
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
-    // Keeps OK disabled for the wait after wrong passwords.
+    // Shown during the wait after wrong passwords, with the seconds left.
+    QLabel *lblEspera;
+    // Ticks each second of the wait after wrong passwords; OK stays disabled
+    // until the count ends.
     Timer *timerEspera;
 
   protected:
@@ -65,10 +68,13 @@ class frmLogin : public FormBase<QDialog>
     void verificacaoTerminada();
     void entrar(const Candidato &user);
     void recusar();
+    void esperar(int milissegundos);
     void timerEspera_Timer();
+    void actualizarEspera();
     void actualizarOk();
 
     std::unique_ptr<QThread> m_verificacao;
     std::vector<Candidato> m_candidatos;
     std::atomic<int> m_encontrado{-1};
+    int m_segundosEspera = 0;
 };

@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 
 #include <optional>
@@ -54,6 +55,14 @@ constexpr int kNewUserMinutes = 60; // what a new user starts with
 const QString kRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
 
 QPointer<frmOpcoes> g_instance;
+
+// Where the photo dialog first opens: the user's pictures folder, or the home
+// folder where there is none.
+QString pastaFotosInicial()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QDir::toNativeSeparators(QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+}
 
 QString text(int id)
 {
@@ -657,9 +666,9 @@ void frmOpcoes::cmdOk_Click()
         keys.append({section("som"), QStringLiteral("email"), NovoSomEmail});
     if (!NovoSomTarefa.isEmpty())
         keys.append({section("som"), QStringLiteral("tarefa"), NovoSomTarefa});
-    const bool photoFolderUnset = s.UltimaPastaFotos.isEmpty();
-    if (photoFolderUnset)
-        keys.append({QStringLiteral("fotografias"), QStringLiteral("lastpathpic"), QStringLiteral("c:\\")});
+    const QString photoFolder = s.UltimaPastaFotos.isEmpty() ? pastaFotosInicial() : QString();
+    if (!photoFolder.isEmpty())
+        keys.append({QStringLiteral("fotografias"), QStringLiteral("lastpathpic"), photoFolder});
     keys.append({QStringLiteral("basedados"), QStringLiteral("caminhobd"), database});
 
     // The settings row and the settings file change together or not at all.
@@ -712,8 +721,8 @@ void frmOpcoes::cmdOk_Click()
         s.SomEmail = NovoSomEmail;
     if (!NovoSomTarefa.isEmpty())
         s.SomTarefa = NovoSomTarefa;
-    if (photoFolderUnset)
-        s.UltimaPastaFotos = QStringLiteral("c:\\");
+    if (!photoFolder.isEmpty())
+        s.UltimaPastaFotos = photoFolder;
 
     // A database other than the one in use: say when it takes over, unless
     // the file dialog already said so for this path.

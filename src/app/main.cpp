@@ -60,8 +60,10 @@ class FirstPaintProbe : public QObject
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
-    // The main window hides to the notification area; only Exit ends the program.
+    // The main window hides to the notification area; only Exit, or a signal
+    // asking the program to end, ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    Program::endOnTerminationSignals();
 
     const QString executableFolder = QCoreApplication::applicationDirPath();
     const QString folder =

@@ -457,8 +457,7 @@ void frmAddEdit::save()
         // Deleted meanwhile (another copy of the program on the same book):
         // nothing was saved, so the editor must stay open with the typed data.
         if (de.cn.changes() == 0)
-            throw DbError(QStringLiteral("O contacto já não existe na base de dados | "
-                                         "The contact no longer exists in the database"));
+            throw DbError(textOrEmpty(2046));
     }
     Main *main = Main::instance();
     if (!main)

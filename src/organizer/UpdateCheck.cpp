@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSeccao = QStringLiteral("zembra");
@@ -42,6 +44,16 @@ QUrl endereco(const QString &host, const QString &path)
         return {};
     url.setPath(path);
     return url;
+}
+
+// A version text that holds a control or format character (NUL, a
+// bidirectional override...) is no version: it would go into the settings
+// file and the question as it came.
+bool versaoLegivel(const QString &versao)
+{
+    return std::none_of(versao.cbegin(), versao.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
 }
 
 } // namespace
@@ -124,7 +136,7 @@ void UpdateCheck::acabar(const QString &conhecida, bool descarregou)
     const QString oferecida =
         descarregou ? Profile::read(state().AppPath + QStringLiteral("/versao.ini"), kSeccao, QStringLiteral("versaoactual"))
                     : QString();
-    if (oferecida.isEmpty()) {
+    if (oferecida.isEmpty() || !versaoLegivel(oferecida)) {
         m_ultimaTentativaFalhada = Clock::now();
         m_aVerificar = false;
         return;

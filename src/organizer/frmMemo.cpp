@@ -213,6 +213,12 @@ frmMemo *frmMemo::novo(const QString &titulo)
     w->show(); // lays it out and stores it
     w->txtTop = QString::number(w->Top());
     w->txtLeft = QString::number(w->Left());
+    // It takes the typing. A window manager does not give a new tool window
+    // the focus by itself, and hands it back to the main window as the title
+    // prompt closes: the window asks to be made active (once it is mapped).
+    w->raise();
+    w->activateWindow();
+    w->txtMemo->setFocus();
     return w;
 }
 

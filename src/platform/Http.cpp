@@ -56,10 +56,12 @@ void get(const Request &request, std::function<void(const Result &)> done)
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (*tooLarge) {
             result.error = QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes);
-        } else if (reply->error() != QNetworkReply::NoError && result.status == 0) {
-            result.error = reply->errorString();
-        } else if (result.status < 200 || result.status > 299) {
+        } else if (result.status != 0 && (result.status < 200 || result.status > 299)) {
             result.error = QStringLiteral("HTTP status %1").arg(result.status);
+        } else if (reply->error() != QNetworkReply::NoError || result.status == 0) {
+            // A 2xx status says nothing of the body after it: a body that
+            // ends before its announced length is such an error.
+            result.error = reply->errorString();
         } else {
             QByteArray body = reply->readAll();
             if (body.size() > maxBytes) {

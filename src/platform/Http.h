@@ -9,8 +9,8 @@
 // One HTTP GET on the event loop: the caller never waits. The request asks for
 // a fresh copy (no cache read or write), sends and keeps no cookies, follows
 // no redirect and closes its connection afterwards. The answer counts only
-// with a 2xx status and a body of at most maxBytes; anything else is a failure
-// with a readable reason.
+// with a 2xx status, no error on the way and the whole body it announced, of
+// at most maxBytes; anything else is a failure with a readable reason.
 namespace Http {
 
 struct Result

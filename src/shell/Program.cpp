@@ -1,5 +1,6 @@
 #include "shell/Program.h"
 
+#include "platform/TerminationSignals.h"
 #include "shell/Neighbours.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,11 @@ void end(int exitCode)
         return;
     }
     QCoreApplication::exit(exitCode);
+}
+
+void endOnTerminationSignals()
+{
+    TerminationSignals::install([] { end(0); });
 }
 
 bool ending()

@@ -30,6 +30,11 @@ void loadResources();
 // which is stored first. Leaves the event loop, or, before it runs, makes
 // main() return instead of entering it.
 void end(int exitCode = 0);
+// From now on SIGTERM, SIGHUP and SIGINT end the program through end(), as
+// Exit does and without a question: typed memo text stored, then the event
+// loop left, after which the book is closed as at any end.
+void endOnTerminationSignals();
+
 // Whether end() has been called.
 bool ending();
 

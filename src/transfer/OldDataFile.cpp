@@ -1,7 +1,9 @@
 #include "transfer/OldDataFile.h"
 
 #include "data/DE.h"
+#include "shell/core/Texts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,21 +41,21 @@ std::optional<Contents> read(const QString &path, QString *why)
     const QFileInfo info(path);
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("the file cannot be read");
+        *why = textOrEmpty(2042);
         return std::nullopt;
     }
     if (info.size() > MaxBytes) {
-        *why = QStringLiteral("the file is larger than %1 MB").arg(MaxBytes / (1024 * 1024));
+        *why = textOrEmpty(2043).arg(MaxBytes / (1024 * 1024));
         return std::nullopt;
     }
     const QByteArray data = file.readAll();
     if (data.isEmpty()) {
-        *why = QStringLiteral("the file is empty");
+        *why = textOrEmpty(2044);
         return std::nullopt;
     }
     // The older version wrote plain text: a NUL byte means a binary or UTF-16 file.
     if (data.contains('\0')) {
-        *why = QStringLiteral("the file is not a text data file");
+        *why = textOrEmpty(2045);
         return std::nullopt;
     }
 
@@ -111,15 +113,23 @@ QStringList contactValues(const std::array<QString, 16> &f)
             month(f[9]), QString(), f[5],  QString(), f[6], f[7],  f[10],     f[15]};
 }
 
-Imported importInto(const QStringList &records, const QString &groupId)
+Imported importInto(const QStringList &records, const QString &groupId,
+                    const std::function<void()> &meanwhile)
 {
     Imported result;
+    QElapsedTimer sinceMeanwhile;
+    sinceMeanwhile.start();
     DE &de = DE::instance();
     const LargeCache cache(de.cn, 256);
     Transaction transaction(de.cn);
     for (const QString &line : records) {
+        if (meanwhile && sinceMeanwhile.hasExpired(100)) {
+            meanwhile();
+            sinceMeanwhile.restart();
+        }
         const auto f = fields(line);
-        if (!f) {
+        // A record without a name (a line of terminators alone) is no contact.
+        if (!f || (*f)[0].trimmed().isEmpty()) {
             ++result.skipped;
             continue;
         }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The data file of the program's older version: Windows-1252 text, a header
@@ -19,8 +20,9 @@ struct Contents
     QStringList records; // the non-empty lines after the header, decoded
 };
 
-// Reads the file; nothing, with the reason in *why, when it cannot be read or
-// is not a text file of the older version (empty, too large, binary or UTF-16).
+// Reads the file; nothing, with the reason in *why (in the interface language),
+// when it cannot be read or is not a text file of the older version (empty,
+// too large, binary or UTF-16).
 std::optional<Contents> read(const QString &path, QString *why);
 
 // Windows-1252 bytes to text, the bytes 0x80-0x9F included.
@@ -39,11 +41,13 @@ QStringList contactValues(const std::array<QString, 16> &f);
 struct Imported
 {
     int imported = 0;
-    int skipped = 0; // lines that could not be cut into their fields
+    int skipped = 0; // lines that could not be cut into their fields or name no one
 };
 
 // Adds the records to the group, in one transaction: all or nothing. Throws
-// DbError when the book refuses one, leaving it as it was.
-Imported importInto(const QStringList &records, const QString &groupId);
+// DbError when the book refuses one, leaving it as it was. 'meanwhile', when
+// given, is called every tenth of a second or so while the records are added.
+Imported importInto(const QStringList &records, const QString &groupId,
+                    const std::function<void()> &meanwhile = {});
 
 } // namespace OldDataFile

@@ -70,7 +70,11 @@ void frmImportar::cmdSeguinte_Click()
     // A data file of the older version in any letter case; anything else is a database to merge.
     if (path.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
         QString why;
-        const std::optional<OldDataFile::Contents> contents = OldDataFile::read(path, &why);
+        std::optional<OldDataFile::Contents> contents;
+        {
+            const WizardBusy busy;
+            contents = OldDataFile::read(path, &why);
+        }
         if (!contents) {
             naoImportado(path, why);
             return;

@@ -12,6 +12,8 @@
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
+#include <optional>
+
 frmImportar2::frmImportar2(QWidget *parent) : FormBase<QDialog>(parent)
 {
     const WizardStep step = makeWizardStep(this, "frmImportar2", 1800, 2240);
@@ -55,21 +57,28 @@ void frmImportar2::ComboGrupos_Click()
 void frmImportar2::cmdSeguinte_Click()
 {
     if (ComboGrupos->ListIndex() < 0) {
-        MsgBox::show(QStringLiteral("nenhum grupo criado."), MsgBox::OK, MsgBox::Exclamation);
+        MsgBox::show(textOrEmpty(2041), MsgBox::OK, MsgBox::Exclamation);
         return;
     }
     OldDataFile::Imported counts;
-    try {
-        counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text());
-    } catch (const DbError &error) {
+    std::optional<QString> failure;
+    {
+        const WizardBusy busy;
+        try {
+            counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), &WizardBusy::repaint);
+        } catch (const DbError &error) {
+            failure = error.message();
+        }
+        if (Main *main = Main::instance(); main && !failure) {
+            main->Limpar_Dados();
+            main->Carregar_Tabela();
+        }
+    }
+    if (failure) {
         MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + state().CaminhoImportar +
-                         QStringLiteral("\r\n") + error.message(),
+                         QStringLiteral("\r\n") + *failure,
                      MsgBox::OK, MsgBox::Critical);
         return;
-    }
-    if (Main *main = Main::instance()) {
-        main->Limpar_Dados();
-        main->Carregar_Tabela();
     }
     MsgBox::show(textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(1801) + QStringLiteral(": ") +
                      QString::number(counts.imported) + QStringLiteral("\r\n") + textOrEmpty(1802) +

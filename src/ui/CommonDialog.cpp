@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QQueue>
+#include <QRegularExpression>
 
 namespace CommonDialog {
 
@@ -47,11 +48,21 @@ QWidget *owner()
 
 QString qtFilter(const QString &filter)
 {
+    static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\(([^()]*)\\)$"));
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        entries.append(parts[i] + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        // A description that already ends with its patterns ("Sounds (*.wav)")
+        // loses them: the dialog shows the list it is given once.
+        QString description = parts[i];
+        const QRegularExpressionMatch shown = shownPatterns.match(description);
+        const QStringList listed = shown.captured(1).split(separators, Qt::SkipEmptyParts);
+        if (shown.hasMatch() && listed.join(u';').compare(patterns.join(u';'), Qt::CaseInsensitive) == 0)
+            description.truncate(shown.capturedStart());
+        entries.append(description + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
     }
     return entries.join(QLatin1String(";;"));
 }

@@ -1,5 +1,7 @@
 #include "admin/UsersFixture.h"
 #include "shell/FormServices.h"
+#include "shell/core/Passwords.h"
+#include "support/WindowLayout.h"
 
 #include <QKeyEvent>
 
@@ -142,6 +144,62 @@ TEST_F(frmLoginTest, OkNeedsANameAndWaitsLongerAfterRepeatedMistakes)
     submit(login, QStringLiteral("Bea"), QString());
     EXPECT_EQ(state().UtilizadorActual, QStringLiteral("Bea"));
     EXPECT_EQ(frmLogin::tentativasFalhadas(), 0);
+}
+
+TEST_F(frmLoginTest, DuringTheWaitTheWindowSaysHowManySecondsAreLeft)
+{
+    frmLogin login;
+    login.show();
+    EXPECT_FALSE(login.lblEspera->isVisible());
+    const auto waitOut = [&login] {
+        while (login.timerEspera->Enabled())
+            login.timerEspera->fire();
+    };
+    for (int attempt = 1; attempt <= 8; ++attempt) {
+        waitOut();
+        submit(login, QStringLiteral("Bea"), QStringLiteral("guess"));
+    }
+    EXPECT_TRUE(login.lblEspera->isVisible());
+    EXPECT_EQ(login.lblEspera->text(), Ler_Texto(2121).arg(30));
+    for (int left = 29; left > 0; --left) {
+        ASSERT_TRUE(login.timerEspera->fire());
+        EXPECT_EQ(login.lblEspera->text(), Ler_Texto(2121).arg(left));
+        EXPECT_TRUE(login.lblEspera->isVisible());
+        EXPECT_FALSE(login.cmdOk->isEnabled());
+    }
+    ASSERT_TRUE(login.timerEspera->fire());
+    EXPECT_FALSE(login.lblEspera->isVisible());
+    EXPECT_TRUE(login.cmdOk->isEnabled());
+
+    // The longest wait's words fit the window in every language.
+    for (const char *language :
+         {"PortuguesPT", "PortuguesBR", "InglesUK", "EspanholES", "ItalianoIT", "FrancesFR", "AlemaoDE"}) {
+        SCOPED_TRACE(language);
+        state().IdiomaActual = QLatin1String(language);
+        frmLogin again;
+        again.txtUser->setText(QStringLiteral("Bea"));
+        again.show();
+        EXPECT_TRUE(again.lblEspera->isVisible());
+        EXPECT_EQ(again.lblEspera->text(), Ler_Texto(2121).arg(30));
+        expectControlsFit(&again);
+        shoot(&again, QStringLiteral("frmLogin-wait-") + QLatin1String(language));
+        again.hide();
+    }
+}
+
+TEST_F(frmLoginTest, AnUnknownNameCostsTheSamePasswordWorkAsAWrongPassword)
+{
+    // The dummy is made on the first unknown name and checked on the next.
+    for (const char *name : {"Ana Silva", "Nobody", "Nobody", "Bea"}) {
+        SCOPED_TRACE(name);
+        frmLogin::resetTentativas();
+        frmLogin login;
+        login.show();
+        const int before = Passwords::argon2Verifications();
+        submit(login, QString::fromUtf8(name), QStringLiteral("guess"));
+        EXPECT_EQ(Passwords::argon2Verifications() - before, 1);
+        EXPECT_TRUE(state().UtilizadorActual.isEmpty());
+    }
 }
 
 TEST(frmLoginWait, GrowsAndStopsAtHalfAMinute)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -192,16 +194,36 @@ TEST_F(Options, LoadPausesTheTimersAndCancelStoresNothing)
     EXPECT_TRUE(main->timerTarefas->Enabled());
 }
 
-TEST_F(Options, PhotoFolderGetsADefaultOnlyWhenItHasNone)
+TEST_F(Options, PhotoFolderGetsTheUsersPicturesOrHomeOnlyWhenItHasNone)
 {
-    for (const char *folder : {"", "/home/ana/fotos"}) {
-        SCOPED_TRACE(folder);
-        state().UltimaPastaFotos = QLatin1String(folder);
-        setIni("fotografias", "lastpathpic", QLatin1String(folder));
+    // A home of its own, with the default pictures folder or without it.
+    QTemporaryDir home;
+    const QByteArray realHome = qgetenv("HOME");
+    const QByteArray realConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([realHome, realConfig] {
+        qputenv("HOME", realHome);
+        if (!realConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", realConfig);
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString pictures = home.path() + QStringLiteral("/Pictures");
+    struct Case
+    {
+        const char *stored;
+        bool picturesExists;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", false, home.path()}, {"", true, pictures}, {"/home/ana/fotos", true, "/home/ana/fotos"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.picturesExists ? " with Pictures" : " without Pictures"));
+        ASSERT_TRUE(c.picturesExists ? QDir().mkpath(pictures) : QDir(pictures).removeRecursively());
+        state().UltimaPastaFotos = QLatin1String(c.stored);
+        setIni("fotografias", "lastpathpic", QLatin1String(c.stored));
         openOptions().cmdOk_Click();
-        const QString expected = *folder ? QLatin1String(folder) : QStringLiteral("c:\\");
-        EXPECT_EQ(state().UltimaPastaFotos, expected);
-        EXPECT_EQ(ini("fotografias", "lastpathpic"), expected);
+        EXPECT_EQ(state().UltimaPastaFotos, c.expected);
+        EXPECT_EQ(ini("fotografias", "lastpathpic"), c.expected);
         closeOptions();
     }
 }

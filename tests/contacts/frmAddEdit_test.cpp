@@ -189,13 +189,13 @@ TEST_F(frmAddEditTest, AnEditOfAContactDeletedMeanwhileIsNotLost)
     auto editor = open("Edit", id);
     editor->txtNome->setText(QStringLiteral("Ana Maria"));
     DE::instance().run("cmdEliminarNome", {QString::number(id)}); // another copy of the program
+    state().IdiomaActual = QStringLiteral("EspanholES");          // said in the interface language alone
 
     editor->cmdOk_Click();
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
-    EXPECT_TRUE(MsgBox::shown()[0].text.contains("no longer exists"))
-        << MsgBox::shown()[0].text.toStdString();
+    EXPECT_EQ(MsgBox::shown()[0].text, QStringLiteral("El contacto ya no existe en la base de datos."));
     EXPECT_TRUE(editor->isLoaded());
     EXPECT_EQ(editor->txtNome->text(), "Ana Maria");
     EXPECT_EQ(contactCount(), 0);

@@ -105,6 +105,7 @@ struct FailedAnswer
     int status;
     QByteArray body;
     bool keepsOldFile; // a failed download never touches the file
+    qint64 announcedLength = -1; // the body's own length when < 0
 };
 
 class UpdateCheckFailureTest : public UpdateCheckTest, public ::testing::WithParamInterface<FailedAnswer>
@@ -119,7 +120,7 @@ TEST_P(UpdateCheckFailureTest, FailureChangesNothingAndIsRetriedHourly)
     old.write(kVersao52);
     old.close();
 
-    server.answer(GetParam().status, GetParam().body);
+    server.answer(GetParam().status, GetParam().body, GetParam().announcedLength);
     tick();
     EXPECT_TRUE(MsgBox::shown().isEmpty());
     EXPECT_EQ(ini("data"), QString());
@@ -139,12 +140,21 @@ TEST_P(UpdateCheckFailureTest, FailureChangesNothingAndIsRetriedHourly)
     EXPECT_EQ(server.requests().size(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckFailureTest,
-                         ::testing::Values(FailedAnswer{"NotFound", 404, kVersao52, true},
-                                           FailedAnswer{"ServerError", 500, kVersao52, true},
-                                           FailedAnswer{"TenMegabytes", 200, QByteArray(10 * 1024 * 1024, 'x'), true},
-                                           FailedAnswer{"NoSection", 200, "<html>moved</html>", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UpdateCheckFailureTest,
+    ::testing::Values(FailedAnswer{"NotFound", 404, kVersao52, true},
+                      FailedAnswer{"ServerError", 500, kVersao52, true},
+                      FailedAnswer{"TenMegabytes", 200, QByteArray(10 * 1024 * 1024, 'x'), true},
+                      FailedAnswer{"NoSection", 200, "<html>moved</html>", false},
+                      // 28 of 100 bytes, then the connection closes.
+                      FailedAnswer{"CutShort", 200, "[zembra]\r\nversaoactual=5.3\r\n", true, 100},
+                      FailedAnswer{"NulInVersion", 200, QByteArray("[zembra]\r\nversaoactual=5.3\0x\r\n", 30),
+                                   false},
+                      FailedAnswer{"BidiOverride", 200,
+                                   "[zembra]\r\nversaoactual=\xe2\x80\xae"
+                                   "3.5\r\n",
+                                   false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheckTest, UnreachableServerAsksNothingAndWaitsAnHour)
 {

@@ -7,12 +7,16 @@
 #include "shell/Program.h"
 #include "support/Screenshot.h"
 #include "support/UiDoubles.h"
+#include "support/WindowManagerRun.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,42 @@ TEST_F(Memos, TrayAndToolbarCreateMemosToo)
 }
 
 // --- text and Save ---
+
+TEST_F(Memos, ANewMemoTakesTheTypingUnderAWindowManager)
+{
+    // Which window gets the keys is the window manager's choice: this runs
+    // on a real X server with one.
+    if (!underWindowManager())
+        return runUnderWindowManager();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    // The real title prompt, answered with the keyboard.
+    CommonDialog::setTestDouble(false);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        auto *prompt = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!prompt || !prompt->isActiveWindow())
+            return;
+        answer.stop();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Compras"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    answer.start(50);
+    main->Memo_Click();
+    ASSERT_EQ(frmMemo::abertos().size(), 1);
+    frmMemo *memo = frmMemo::abertos().first();
+    EXPECT_EQ(memo->lblTitle->text(), QStringLiteral("Compras"));
+
+    // Keys go to the window the manager made active, once it has settled.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(memo));
+    QTest::qWait(1000);
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    for (char key : QByteArray("leite"))
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+    EXPECT_EQ(memo->txtMemo->toPlainText(), QStringLiteral("leite"));
+    EXPECT_TRUE(main->txtProcura->text().isEmpty());
+}
 
 TEST_F(Memos, TypedTextShowsSaveAndIsStoredOnlyBySaveOrTheNextStore)
 {

@@ -19,8 +19,8 @@ HttpTestServer::HttpTestServer()
                     return;
                 m_requests.append(buffer->left(end));
                 buffer->clear();
-                socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Scripted\r\nContent-Length: "
-                              + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n");
+                socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Scripted\r\nContent-Length: " +
+                              QByteArray::number(m_announcedLength) + "\r\nConnection: close\r\n\r\n");
                 socket->write(m_body);
                 socket->disconnectFromHost();
             });

@@ -5,7 +5,7 @@
 #include <QTcpServer>
 
 // A small HTTP server on 127.0.0.1 for the tests: every request gets the one
-// scripted answer (status and body) and closes its connection. It records the
+// scripted answer (status, body and announced length) and closes its connection. It records the
 // head of each request it received.
 class HttpTestServer : public QObject
 {
@@ -15,10 +15,13 @@ class HttpTestServer : public QObject
     quint16 port() const { return m_server.serverPort(); }
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
-    void answer(int status, const QByteArray &body)
+    // A Content-Length larger than the body acts a connection cut short: the
+    // body is sent and the connection closed before the announced end.
+    void answer(int status, const QByteArray &body, qint64 announcedLength = -1)
     {
         m_status = status;
         m_body = body;
+        m_announcedLength = announcedLength < 0 ? body.size() : announcedLength;
     }
 
     // Heads of the requests so far ("GET /versao.ini HTTP/1.1\r\nHost: ...").
@@ -32,6 +35,7 @@ class HttpTestServer : public QObject
     QList<QByteArray> m_requests;
     int m_status = 200;
     QByteArray m_body;
+    qint64 m_announcedLength = 0;
 };
 
 // Processes events until the condition holds or the time is up; the result of

@@ -53,7 +53,15 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
         // Room beside a check mark, a radio circle or a button's frame.
         const int room = control->width() - (qobject_cast<QAbstractButton *>(control) ? 24 : 0) -
                          (qobject_cast<QGroupBox *>(control) ? 16 : 0);
-        EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), room) << caption.toStdString();
+        if (auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap()) {
+            // A wrapping label fits when its lines do, each word on one line.
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX),
+                                                                   Qt::TextWordWrap, caption);
+            EXPECT_LE(needed.width(), room) << caption.toStdString();
+            EXPECT_LE(needed.height(), control->height()) << caption.toStdString();
+        } else {
+            EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), room) << caption.toStdString();
+        }
         controls << control;
         if (qobject_cast<QGroupBox *>(control))
             expectChildrenFit(control, window);

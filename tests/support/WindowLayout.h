@@ -13,7 +13,8 @@ class QWidget;
 void expectTabOrder(QWidget *window, const QStringList &order);
 
 // Every named, visible control lies inside its parent (the window or a
-// frame), no two of one parent overlap, and each caption fits its control.
+// frame), no two of one parent overlap, and each caption fits its control
+// (a word-wrapping label's on the lines it has room for).
 void expectControlsFit(QWidget *window);
 
 // Shows the window and keeps its picture (see Screenshot.h).

@@ -18,7 +18,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -66,6 +69,21 @@ class TransferTest : public MainWindowTest
     }
 
     Recordset rows(const QByteArray &sqlText) { return DE::instance().cn.statement(sqlText).fetchAll(); }
+
+    // Runs the import command: step one gets the path and Next, step two is
+    // handed to 'atStep2'.
+    void importDataFile(const QString &path, const std::function<void(frmImportar2 *)> &atStep2)
+    {
+        Forms::setModalHandler([&](QWidget *window) {
+            if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+                step1->txtCaminho->setText(path);
+                step1->cmdSeguinte_Click();
+            } else if (auto *step2 = qobject_cast<frmImportar2 *>(window)) {
+                atStep2(step2);
+            }
+        });
+        neighbours().importar();
+    }
 };
 
 TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
@@ -81,21 +99,17 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
     file += record({"Ana", "", "", "", "", "", "", "", "1", "Janeiro"}, 15) + "\n";
     // Too few terminators: cannot be cut.
     file += record({"Broken", "1"}, 3) + "\r\n";
+    // The terminators alone: a record without a name is no contact.
+    file += record({}) + "\r\n";
     file += record({"Rui", "", "", "", "", "", "", "", "", "March"});
     const QString path = write(QStringLiteral("old.DAT"), file);
 
     MsgBox::setNextAnswer(MsgBox::Ok);
-    Forms::setModalHandler([&](QWidget *window) {
-        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
-            step1->txtCaminho->setText(path);
-            step1->cmdSeguinte_Click();
-        } else if (auto *step2 = qobject_cast<frmImportar2 *>(window)) {
-            EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 4"));
-            step2->ComboGrupos->setListIndex(1); // the second "Amigos": by its ID, not its name
-            step2->cmdSeguinte_Click();
-        }
+    importDataFile(path, [](frmImportar2 *step2) {
+        EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 5"));
+        step2->ComboGrupos->setListIndex(1); // the second "Amigos": by its ID, not its name
+        step2->cmdSeguinte_Click();
     });
-    neighbours().importar();
 
     const Recordset rs = rows("SELECT * FROM TblLista ORDER BY ID");
     ASSERT_EQ(rs.RecordCount(), 3);
@@ -123,7 +137,7 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
     // The result names what was imported and what was passed over; the list shows the contacts.
     ASSERT_FALSE(MsgBox::shown().isEmpty());
     EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1801) + QStringLiteral(": 3")));
-    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1802) + QStringLiteral(": 1")));
+    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1802) + QStringLiteral(": 2")));
     EXPECT_EQ(main->ListaNomes->ListCount(), 3);
     EXPECT_TRUE(main->isEnabled());
 }
@@ -154,6 +168,81 @@ TEST_F(TransferTest, WizardRunsFromTheKeyboard)
               1);
 }
 
+// While the records are added the program shows it is working: the busy
+// cursor is up and the wizard keeps painting, with the import's transaction
+// still open; afterwards the cursor is back.
+TEST_F(TransferTest, LongImportShowsTheBusyCursorAndKeepsPainting)
+{
+    QByteArray file = "header\r\n";
+    for (int i = 0; i < 20000; ++i)
+        file += record({"Contact " + QByteArray::number(i)}) + "\r\n";
+    const QString path = write(QStringLiteral("long.dat"), file);
+
+    struct PaintWatch : QObject
+    {
+        int paintsWhileImporting = 0;
+        bool busyAtEachPaint = true;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !sqlite3_get_autocommit(DE::instance().cn.handle())) {
+                ++paintsWhileImporting;
+                const QCursor *cursor = QApplication::overrideCursor();
+                busyAtEachPaint = busyAtEachPaint && cursor && cursor->shape() == Qt::WaitCursor;
+            }
+            return false;
+        }
+    } watch;
+    MsgBox::setNextAnswer(MsgBox::Ok);
+    importDataFile(path, [&](frmImportar2 *step2) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(step2)); // as when a user clicks
+        step2->installEventFilter(&watch);
+        step2->cmdSeguinte_Click();
+    });
+
+    EXPECT_EQ(count("TblLista"), 20000);
+    EXPECT_GE(watch.paintsWhileImporting, 1);
+    EXPECT_TRUE(watch.busyAtEachPaint);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+struct Refusal
+{
+    const char *name;
+    const char *language;
+    const char *expected;
+};
+
+class ImportRefusalTest : public TransferTest, public ::testing::WithParamInterface<Refusal>
+{
+};
+
+// Without groups step two says so, in the interface language; without the
+// right to add contacts the wizard does not open at all.
+TEST_P(ImportRefusalTest, SaysWhyInTheInterfaceLanguage)
+{
+    const QString path = write(QStringLiteral("one.dat"), "header\r\n" + record({"Ana"}) + "\r\n");
+    const bool withoutRight = QLatin1String(GetParam().name) == QLatin1String("WithoutTheAddRight");
+    if (withoutRight)
+        state().PermAdicionar = false;
+    else
+        sql("DELETE FROM TblGrupos");
+    state().IdiomaActual = QString::fromLatin1(GetParam().language);
+    importDataFile(path, [](frmImportar2 *step2) { step2->cmdSeguinte_Click(); });
+
+    EXPECT_EQ(Forms::modalWindows().isEmpty(), withoutRight);
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown().first().text, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(count("TblLista"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportRefusalTest,
+    ::testing::Values(Refusal{"NoGroupGerman", "AlemaoDE", "Es wurde noch keine Gruppe angelegt."},
+                      Refusal{"NoGroupPortugueseBR", "PortuguesBR", "Nenhum grupo foi criado."},
+                      Refusal{"WithoutTheAddRight", "FrancesFR",
+                              "Vous n'avez pas le droit d'effectuer cette opération."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(TransferTest, HeaderOnlyFileImportsNothing)
 {
     const QString path = write(QStringLiteral("empty.dat"), "header only\r\n");
@@ -161,6 +250,30 @@ TEST_F(TransferTest, HeaderOnlyFileImportsNothing)
     const auto contents = OldDataFile::read(path, &why);
     ASSERT_TRUE(contents.has_value());
     EXPECT_TRUE(contents->records.isEmpty());
+}
+
+// Why a data file is refused is said in the interface language.
+TEST_F(TransferTest, RefusalReasonsAreInTheInterfaceLanguage)
+{
+    const QString tooLarge = write(QStringLiteral("large.dat"), "header\r\n");
+    ASSERT_TRUE(QFile::resize(tooLarge, OldDataFile::MaxBytes + 1)); // sparse: nothing is written
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {filePath(QStringLiteral("missing.dat")), QStringLiteral("Não é possível ler o ficheiro.")},
+        {tooLarge, QStringLiteral("O ficheiro tem mais de 128 MB.")},
+        {write(QStringLiteral("empty.dat"), ""), QStringLiteral("O ficheiro está vazio.")},
+        {write(QStringLiteral("binary.dat"), QByteArray("head\0er", 7)),
+         QStringLiteral("O ficheiro não é um ficheiro de dados em texto.")},
+    };
+    state().IdiomaActual = QStringLiteral("PortuguesPT");
+    for (const auto &c : cases) {
+        QString why;
+        EXPECT_FALSE(OldDataFile::read(c.path, &why).has_value()) << c.path.toStdString();
+        EXPECT_EQ(why, c.reason);
+    }
 }
 
 struct BadFile

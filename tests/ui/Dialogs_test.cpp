@@ -157,13 +157,19 @@ TEST_P(QtFilterTest, ConvertsClassicFilters)
               QString::fromUtf8(GetParam().qt));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QtFilterTest,
-                         ::testing::Values(FilterCase{"Base de dados|*.mdb", "Base de dados (*.mdb)"},
-                                           FilterCase{"Dados|*.dat;*.mdb", "Dados (*.dat *.mdb)"},
-                                           FilterCase{
-                                               "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF (*.gif)|*.gif",
-                                               "Bitmaps (*.bmp;*.dib) (*.bmp *.dib);;GIF (*.gif) (*.gif)"},
-                                           FilterCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QtFilterTest,
+    ::testing::Values(FilterCase{"Base de dados|*.mdb", "Base de dados (*.mdb)"},
+                      FilterCase{"Dados|*.dat;*.mdb", "Dados (*.dat *.mdb)"},
+                      // Patterns already in the description are shown once.
+                      FilterCase{"Sounds (*.wav)|*.wav", "Sounds (*.wav)"},
+                      FilterCase{"Text (*.txt)|*.txt", "Text (*.txt)"},
+                      FilterCase{"Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF (*.GIF)|*.gif",
+                                 "Bitmaps (*.bmp *.dib);;GIF (*.gif)"},
+                      FilterCase{"Pictures (*.jpg, *.png)|*.jpg;*.png", "Pictures (*.jpg *.png)"},
+                      // Other brackets, or other patterns, stay.
+                      FilterCase{"Text (plain)|*.txt", "Text (plain) (*.txt)"},
+                      FilterCase{"Old (*.doc)|*.odt", "Old (*.doc) (*.odt)"}, FilterCase{"", ""}));
 
 // --- modal windows ---
 

@@ -9,11 +9,13 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
 
 QString g_keyFilePath;
+std::atomic<int> g_argon2Verifications{0};
 
 bool sodiumReady()
 {
@@ -97,10 +99,37 @@ bool verifyPassword(const QString &stored, const QString &typed)
     if (hashed.size() >= crypto_pwhash_STRBYTES)
         return false;
     QByteArray clear = typed.toUtf8();
+    ++g_argon2Verifications;
     const bool match =
         crypto_pwhash_str_verify(hashed.constData(), clear.constData(), size_t(clear.size())) == 0;
     wipe(clear);
     return match;
+}
+
+void verifyAgainstDummy(const QString &typed)
+{
+    if (!sodiumReady())
+        return;
+    // Made on first use, of a random password and with the limits of real
+    // strings. Making it costs what a verification costs, so that first call
+    // does no more.
+    bool madeNow = false;
+    static const QString dummy = [&madeNow] {
+        madeNow = true;
+        unsigned char random[16];
+        randombytes_buf(random, sizeof random);
+        const QByteArray password(reinterpret_cast<const char *>(random), sizeof random);
+        return hashPassword(QString::fromLatin1(password.toHex()));
+    }();
+    if (madeNow)
+        ++g_argon2Verifications;
+    else
+        verifyPassword(dummy, typed);
+}
+
+int argon2Verifications()
+{
+    return g_argon2Verifications;
 }
 
 std::optional<QString> encryptSecret(const QString &clear)

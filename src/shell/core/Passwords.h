@@ -19,6 +19,15 @@ QString hashPassword(const QString &password);
 // anything else stored there (an empty or old-style value included).
 bool verifyPassword(const QString &stored, const QString &typed);
 
+// Does the work of one verifyPassword against a fixed Argon2id string that no
+// password matches, so that a name with no row is answered no sooner than a
+// wrong password for a real name.
+void verifyAgainstDummy(const QString &typed);
+
+// Argon2id checks of a typed password against a real or the dummy string
+// made so far in this run (the making of the dummy counts as its first check).
+int argon2Verifications();
+
 // The base64 text of a fresh nonce followed by the encrypted secret; nothing
 // when the key file cannot be read or created (a damaged key file included),
 // so a secret is never stored empty by mistake.

@@ -1,0 +1,113 @@
+// A signal asking the program to end (SIGTERM, SIGHUP, SIGINT) ends it as
+// Exit does: memo text typed since the last store is stored, the book is
+// closed cleanly, the exit code is 0. Checked with real signals sent to a
+// child process running the program's own end path.
+#include "data/Connection.h"
+#include "organizer/Organizer.h"
+#include "organizer/frmMemo.h"
+#include "shell/Program.h"
+#include "shell/core/SharedState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char kChildFolder[] = "ZEMBRA_SIGNAL_CHILD_FOLDER";
+const QString kTyped = QStringLiteral("leite e ovos");
+
+// The child: the program's end wiring, a memo with text typed and not yet
+// stored, and the event loop, until a signal ends it. The tests below run it
+// in a process of its own.
+TEST(TerminationSignalChild, RunsUntilASignalEndsIt)
+{
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the termination signal tests as their child";
+    state().AppPath = QDir::toNativeSeparators(folder);
+    state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    state().IDUtilizador = QStringLiteral("0");
+    registerOrganizer();
+    Program::endOnTerminationSignals();
+
+    frmMemo *memo = frmMemo::novo(QStringLiteral("Compras"));
+    QApplication::setActiveWindow(memo);
+    memo->txtMemo->setFocus();
+    QTest::keyClicks(memo->txtMemo, kTyped);
+    ASSERT_FALSE(memo->cmdGuardar->isHidden()) << "the typed text must be unsaved";
+
+    std::printf("signal-child-ready\n");
+    std::fflush(stdout);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+struct SignalCase
+{
+    const char *name;
+    std::vector<int> sent; // sent one right after the other
+};
+
+class TerminationSignal : public ::testing::TestWithParam<SignalCase>
+{
+};
+
+TEST_P(TerminationSignal, StoresTypedMemoTextAndClosesTheBook)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), book));
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildFolder), folder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TerminationSignalChild.RunsUntilASignalEndsIt")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("signal-child-ready") && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("signal-child-ready")) << output.toStdString();
+    // The book is in use, its log beside it.
+    ASSERT_TRUE(QFileInfo::exists(book + QStringLiteral("-wal")));
+
+    for (const int number : GetParam().sent)
+        ASSERT_EQ(::kill(pid_t(child.processId()), number), 0);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    output += child.readAllStandardOutput();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+
+    // Closed cleanly: the log was folded into the book and removed.
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-wal")));
+    Connection check(book);
+    EXPECT_EQ(check.statement("PRAGMA integrity_check").fetchAll().textOrEmpty(0, 0), QStringLiteral("ok"));
+    const Recordset memos = check.statement("SELECT Titulo, Descricao FROM TblMemos").fetchAll();
+    ASSERT_EQ(memos.RecordCount(), 1);
+    EXPECT_EQ(memos.textOrEmpty(0, 0), QStringLiteral("Compras"));
+    EXPECT_EQ(memos.textOrEmpty(0, 1), kTyped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
+                         ::testing::Values(SignalCase{"Terminate", {SIGTERM}}, SignalCase{"HangUp", {SIGHUP}},
+                                           SignalCase{"Interrupt", {SIGINT}},
+                                           // A second signal while the end is under way changes nothing.
+                                           SignalCase{"TwoInARow", {SIGTERM, SIGINT, SIGTERM}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

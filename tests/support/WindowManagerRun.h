@@ -1,0 +1,16 @@
+#pragma once
+
+// For what only a window manager decides, such as which window takes the
+// keys: the running test is run again, alone, by this test program on the
+// xcb platform in a fresh X server (Xvfb) with a window manager (openbox).
+//
+//     if (!underWindowManager())
+//         return runUnderWindowManager();
+//     ... the test itself, on the real display ...
+//
+// In the usual offscreen run, runUnderWindowManager() starts the server, the
+// manager and the run, and the test passes or fails with that run; it is
+// skipped when Xvfb or openbox is not installed.
+
+bool underWindowManager();
+void runUnderWindowManager();
