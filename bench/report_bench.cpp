@@ -2,7 +2,8 @@
 // .xlsx and to .txt, each next to the least the same work takes (the same
 // rows read on a bare connection and written with the library alone, or with
 // a plain file, in the same run), with the peak memory of each export; and
-// the preview of the card list and the phone list up to its first page shown.
+// the preview of the card list and the phone list up to its first page shown,
+// at 100,000 and 1,000,000 contacts, each next to one page laid out by hand.
 
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
@@ -12,13 +13,19 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -177,33 +184,68 @@ void BM_Export_txt_limit(benchmark::State &bench)
     closeBare(db);
 }
 
-// From the run to the preview window showing its first page; the limit is 1 s.
+// The preview: from the run to the window showing its first page, next to
+// the least one page of the same template takes: the same first rows read on
+// a bare connection into one text document of one page, painted on a picture
+// of the paper.
+
+struct PreviewBook
+{
+    explicit PreviewBook(int contacts)
+    {
+        database = makeSeededProgramFolder(folder.path(), contacts, 20, 42);
+    }
+    QTemporaryDir folder;
+    QString database;
+};
+
+PreviewBook &previewBook(int contacts)
+{
+    static std::map<int, std::unique_ptr<PreviewBook>> books;
+    auto &book = books[contacts];
+    if (!book)
+        book = std::make_unique<PreviewBook>(contacts);
+    return *book;
+}
+
+// Rows on the first page of each template, as the program's preview laid it out.
+std::map<std::string, qint64> g_firstPageRows;
+
 void runPreview(benchmark::State &bench, const char *templateName)
 {
+    const PreviewBook &book = previewBook(int(bench.range(0)));
     ReportControl report;
     report.ReportFileName = templatePath(templateName);
-    report.DataSource = book().database;
-    report.DataFiles0 = book().database;
+    report.DataSource = book.database;
+    report.DataFiles0 = book.database;
     report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = QStringLiteral("Preview");
-    double peak = 0;
     for (auto _ : bench) {
-        resetPeakMemory();
         if (!report.run())
             bench.SkipWithError(report.lastError().toStdString().c_str());
-        QApplication::processEvents();
-        peak = std::max(peak, peakMegabytes());
-        bench.PauseTiming();
+        ReportPreview *preview = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ReportPreview *>(w))
-                w->close();
+            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
+                preview = p;
         }
+        if (!preview) {
+            bench.SkipWithError("no preview");
+            break;
+        }
+        // Shown: laid out and the window painted (into a picture, as the limit
+        // paints its page), before the page count goes on.
+        QCoreApplication::sendPostedEvents();
+        preview->grab();
+        bench.PauseTiming();
+        while (preview->pagesFound() < 2 && !preview->pageCountKnown())
+            QApplication::processEvents();
+        g_firstPageRows[templateName] = preview->pagesFound() > 1 ? preview->pageStart(2).row : 0;
+        preview->close();
         QApplication::processEvents();
         bench.ResumeTiming();
     }
-    bench.counters["peak_MB"] = peak;
-    bench.counters["limit_ms"] = 1000;
+    bench.counters["rows"] = double(g_firstPageRows[templateName]);
 }
 
 void BM_Preview_cards_firstPage(benchmark::State &bench)
@@ -214,6 +256,114 @@ void BM_Preview_cards_firstPage(benchmark::State &bench)
 void BM_Preview_phoneList_firstPage(benchmark::State &bench)
 {
     runPreview(bench, "lista.rpt");
+}
+
+// One page by hand: the first rows' values, escaped, in HTML like the template's.
+struct BarePage
+{
+    const char *sql; // takes the number of rows
+    QPageLayout layout;
+    double fontPoints;
+    QString (*html)(sqlite3_stmt *rows, int count);
+};
+
+QString escapedColumn(sqlite3_stmt *rows, int i)
+{
+    return QString::fromUtf8(column(rows, i)).toHtmlEscaped();
+}
+
+QString phoneListHtml(sqlite3_stmt *rows, int count)
+{
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr bgcolor=\"#dde6ef\">");
+    for (const char *heading : {"Name", "Telephone 1", "Telephone 2", "Fax", "Mobile 1", "Mobile 2", "Mobile 3"})
+        html += QStringLiteral("<td><b>%1</b></td>").arg(QLatin1String(heading));
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < count && sqlite3_step(rows) == SQLITE_ROW; ++r) {
+        html += QStringLiteral("<tr><td width=\"25%\"><b>") + escapedColumn(rows, 0) + QStringLiteral("</b></td>");
+        for (int c = 1; c < 7; ++c)
+            html += QStringLiteral("<td width=\"12.5%\">") + escapedColumn(rows, c) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QString cardsHtml(sqlite3_stmt *rows, int count)
+{
+    static const char *const headings[] = {"Telephone 1", "Telephone 2", "Fax", "Mobile 1", "Mobile 2",
+                                           "Mobile 3", "E-mail 1", "E-mail 2", "Web site"};
+    QString html;
+    for (int r = 0; r < count && sqlite3_step(rows) == SQLITE_ROW; ++r) {
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"0.5\" "
+                               "style=\"margin-bottom: 10px;\"><tr><td colspan=\"2\" bgcolor=\"#e4ecf4\">"
+                               "<span style=\"font-size: 12pt; font-weight: bold;\">") +
+                escapedColumn(rows, 0) + QStringLiteral("</span></td></tr>");
+        if (sqlite3_column_bytes(rows, 13) > 0)
+            html += QStringLiteral("<tr><td colspan=\"2\">") + escapedColumn(rows, 13) + QStringLiteral("</td></tr>");
+        for (int c = 1; c < 10; ++c) {
+            if (sqlite3_column_bytes(rows, c) > 0)
+                html += QStringLiteral("<tr><td width=\"28%\">%1</td><td>").arg(QLatin1String(headings[c - 1])) +
+                        escapedColumn(rows, c) + QStringLiteral("</td></tr>");
+        }
+        if (sqlite3_column_bytes(rows, 10) > 0)
+            html += QStringLiteral("<tr><td width=\"28%\">Birthday</td><td>%1 %2 %3</td></tr>")
+                        .arg(escapedColumn(rows, 10), escapedColumn(rows, 11), escapedColumn(rows, 12));
+        if (sqlite3_column_bytes(rows, 14) > 0)
+            html += QStringLiteral("<tr><td colspan=\"2\"><i>") + escapedColumn(rows, 14) + QStringLiteral("</i></td></tr>");
+        html += QStringLiteral("</table>");
+    }
+    return html;
+}
+
+void runPreviewLimit(benchmark::State &bench, const char *templateName, const BarePage &page)
+{
+    const PreviewBook &book = previewBook(int(bench.range(0)));
+    const int count = int(g_firstPageRows[templateName]);
+    const QSizeF paper = page.layout.fullRect(QPageLayout::Point).size() * (96.0 / 72.0);
+    const QRectF printable(page.layout.paintRect(QPageLayout::Point).topLeft() * (96.0 / 72.0),
+                           page.layout.paintRect(QPageLayout::Point).size() * (96.0 / 72.0));
+    for (auto _ : bench) {
+        sqlite3 *db = openBare(book.database);
+        sqlite3_stmt *rows = nullptr;
+        sqlite3_prepare_v2(db, page.sql, -1, &rows, nullptr);
+        sqlite3_bind_int(rows, 1, count);
+        QTextDocument doc;
+        QFont font = doc.defaultFont();
+        font.setPointSizeF(page.fontPoints);
+        doc.setDefaultFont(font);
+        doc.setDocumentMargin(0);
+        doc.setHtml(page.html(rows, count));
+        doc.setTextWidth(printable.width());
+        QImage picture(paper.toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.translate(printable.topLeft());
+        doc.drawContents(&painter, QRectF(QPointF(0, 0), printable.size()));
+        painter.end();
+        sqlite3_finalize(rows);
+        closeBare(db);
+    }
+    bench.counters["rows"] = count;
+}
+
+void BM_Preview_cards_firstPage_limit(benchmark::State &bench)
+{
+    const BarePage page{"SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Email1, "
+                        "Email2, Website, Dia, Mes, Ano, Morada, Obs FROM TblLista "
+                        "ORDER BY Nome COLLATE NOCASE_UNICODE, ID LIMIT ?",
+                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
+                                    QPageLayout::Millimeter),
+                        10, cardsHtml};
+    runPreviewLimit(bench, "memo.rpt", page);
+}
+
+void BM_Preview_phoneList_firstPage_limit(benchmark::State &bench)
+{
+    const BarePage page{"SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3 FROM TblLista "
+                        "ORDER BY Nome COLLATE NOCASE_UNICODE, ID LIMIT ?",
+                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                                    QPageLayout::Millimeter),
+                        9, phoneListHtml};
+    runPreviewLimit(bench, "lista.rpt", page);
 }
 
 } // namespace
@@ -231,8 +381,6 @@ int main(int argc, char **argv)
         {"Export_xlsx_limit", BM_Export_xlsx_limit},
         {"Export_txt", BM_Export_txt},
         {"Export_txt_limit", BM_Export_txt_limit},
-        {"Preview_cards_firstPage", BM_Preview_cards_firstPage},
-        {"Preview_phoneList_firstPage", BM_Preview_phoneList_firstPage},
     };
     for (const auto &[name, function] : benchmarks) {
         benchmark::RegisterBenchmark(name, function)
@@ -240,6 +388,24 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Repetitions(kRepetitions)
             ->ReportAggregatesOnly(true);
+    }
+
+    // The previews at two sizes, each right after the program's run it is the limit of.
+    const std::pair<const char *, Function> previews[] = {
+        {"Preview_cards_firstPage", BM_Preview_cards_firstPage},
+        {"Preview_cards_firstPage_limit", BM_Preview_cards_firstPage_limit},
+        {"Preview_phoneList_firstPage", BM_Preview_phoneList_firstPage},
+        {"Preview_phoneList_firstPage_limit", BM_Preview_phoneList_firstPage_limit},
+    };
+    for (const int contacts : {100000, 1000000}) {
+        for (const auto &[name, function] : previews) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(contacts)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(kRepetitions)
+                ->ReportAggregatesOnly(true);
+        }
     }
 
     benchmark::Initialize(&argc, argv);

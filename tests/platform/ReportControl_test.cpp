@@ -16,9 +16,22 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QLabel>
+#include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QToolBar>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +151,30 @@ class ReportControlTest : public ProgramFolderTest
             QFile::remove(target);
             QFile::copy(filePath(name), target);
         }
+    }
+
+    // Replaces the contacts by that many people named "Person 0000" on, in group 2.
+    void fillWithPeople(int count)
+    {
+        Connection db(databasePath());
+        Transaction transaction(db);
+        db.execute("DELETE FROM TblLista");
+        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 2, '555')");
+        for (int i = 0; i < count; ++i) {
+            insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
+            insert.execute();
+        }
+        transaction.commit();
+    }
+
+    // The preview window the last run opened.
+    static ReportPreview *shownPreview()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
+                return p;
+        }
+        return nullptr;
     }
 
     QStringList allNames() const
@@ -452,56 +489,268 @@ TEST_F(ReportControlTest, AnExportThatCannotBeWrittenSaysSoAndLeavesNoFile)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(ReportControlTest, ThePreviewShowsALongListOneSectionAtATime)
+TEST_F(ReportControlTest, ThePreviewShowsTheFirstPageAtOnceAndCountsTheWholeReport)
 {
+    fillWithPeople(1500);
     {
+        // A card taller than a page, so some pages begin inside a contact.
         Connection db(databasePath());
-        Transaction transaction(db);
-        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 2, '555')");
-        for (int i = 0; i < 1500; ++i) {
-            insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
-            insert.execute();
-        }
-        transaction.commit();
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i)
+            lines << QStringLiteral("note line %1").arg(i);
+        auto &tall = db.statement("UPDATE TblLista SET Obs = ? WHERE Nome = 'Person 0100'");
+        tall.bindText(1, lines.join(QLatin1Char('\n')));
+        tall.execute();
     }
     ReportControl::setTestOutput(nullptr);
+    for (const char *templateName : {"lista.rpt", "memo.rpt"}) {
+        SCOPED_TRACE(templateName);
+        ReportControl report;
+        prepare(report, templateName);
+        report.WindowTitle = QStringLiteral("Print Preview");
+        report.WindowState = 2;
+        ASSERT_TRUE(report.run());
+        ReportPreview *preview = shownPreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview"));
+        EXPECT_TRUE(preview->isMaximized());
+        // The first page shows before any other page is laid out.
+        EXPECT_EQ(preview->currentPage(), 1);
+        EXPECT_EQ(preview->pagesFound(), 1);
+        EXPECT_FALSE(preview->pageCountKnown());
+        auto *pages = preview->findChild<QLabel *>(QStringLiteral("lblPaginas"));
+        EXPECT_EQ(pages->text().trimmed(), QStringLiteral("Page 1 of at least 1"));
+
+        // The rest is counted while the window takes its events.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pageCountKnown(); }, 60000));
+        const int count = preview->pagesFound();
+        EXPECT_EQ(pages->text().trimmed(), QStringLiteral("Page 1 of %1").arg(count));
+
+        // Each page begins where the printed report's page does.
+        const QString pdf = filePath(QStringLiteral("whole.pdf"));
+        CommonDialog::setNextFileName(pdf);
+        preview->saveReportAsPdf();
+        const QStringList printed = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(printed.size(), count);
+        EXPECT_GT(count, 40);
+        const QRegularExpression firstLine(QStringLiteral("(Person \\d{4}|note line \\d+)\\b"));
+        for (int page = 1; page <= count; ++page) {
+            const PageStart start = preview->pageStart(page);
+            const QString expected = start.piece == 0 ? QStringLiteral("Person %1").arg(start.row, 4, 10, QLatin1Char('0'))
+                                                      : QStringLiteral("note line");
+            EXPECT_TRUE(firstLine.match(printed[page - 1]).captured(1).startsWith(expected))
+                << "page " << page << ": " << printed[page - 1].left(300).toStdString();
+        }
+
+        // The page buttons move through the whole report.
+        const auto click = [&](const char *name) {
+            preview->findChild<QAction *>(QLatin1String(name))->trigger();
+        };
+        click("cmdUltima");
+        EXPECT_EQ(preview->currentPage(), count);
+        EXPECT_EQ(pages->text().trimmed(), QStringLiteral("Page %1 of %1").arg(count));
+        click("cmdSeguinte");
+        EXPECT_EQ(preview->currentPage(), count);
+        click("cmdAnterior");
+        EXPECT_EQ(preview->currentPage(), count - 1);
+        click("cmdPrimeira");
+        EXPECT_EQ(preview->currentPage(), 1);
+        click("cmdSeguinte");
+        EXPECT_EQ(preview->currentPage(), 2);
+        preview->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ReportControlTest, ThePreviewOpensAtTheTopOfTheFirstPageAndShowsEachPageFromItsTop)
+{
+    ReportControl::setTestOutput(nullptr);
     ReportControl report;
-    prepare(report, "lista.rpt");
-    report.WindowTitle = QStringLiteral("Print Preview");
+    prepare(report, "memo.rpt");
     report.WindowState = 2;
-    report.WindowSwitch1 = true;
     ASSERT_TRUE(report.run());
-
-    ReportPreview *preview = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
-            preview = p;
-    }
+    ReportPreview *preview = shownPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Print Preview"));
-    EXPECT_TRUE(preview->isMaximized());
-    EXPECT_EQ(preview->pageCount(), ReportPreview::sectionPages);
-    ASSERT_TRUE(preview->hasNextSection());
-
-    // Walk to the end: the sections together hold every row once, pages
-    // numbered on from section to section, and the last section says so.
-    int sections = 1;
-    while (preview->hasNextSection()) {
-        preview->showSection(preview->section() + 1);
-        ++sections;
-    }
-    EXPECT_GE(sections, 2);
-    EXPECT_LT(preview->pageCount(), ReportPreview::sectionPages + 1);
-    const QString pdf = filePath(QStringLiteral("whole.pdf"));
-    CommonDialog::setNextFileName(pdf);
-    preview->saveReportAsPdf();
-    const QString text = pdfText(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("Person 0000")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Person 1499")));
-    EXPECT_EQ(text.count(QLatin1Char('\f')),
-              (sections - 1) * ReportPreview::sectionPages + preview->pageCount());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    auto *area = preview->findChild<QScrollArea *>(QStringLiteral("pageArea"));
+    auto *page = preview->findChild<QWidget *>(QStringLiteral("preview"));
+    // The page is taller than the window, and its top shows.
+    ASSERT_GT(page->height(), area->viewport()->height());
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    EXPECT_GE(page->mapTo(area->viewport(), QPoint(0, 0)).y(), 0);
     preview->close();
     QApplication::processEvents();
+}
+
+TEST_F(ReportControlTest, TheRunPrintsWithThePrinterAndSettingsChosenInThePrintDialog)
+{
+    fillWithPeople(300);
+    ReportControl::setTestOutput(nullptr);
+    const QString printed = filePath(QStringLiteral("printed.pdf"));
+    std::optional<QPageLayout> offered;
+    ReportControl::setPrintDialogDouble([&](QPrinter &printer) {
+        offered = printer.pageLayout();
+        // The user's choices: a printer (here one that writes a PDF), two
+        // copies, pages 2 to 3, Letter paper upright.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setCopyCount(2);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        return true;
+    });
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    ASSERT_TRUE(report.PrinterSelect());
+    // The dialog offers the template's paper.
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(offered->orientation(), QPageLayout::Landscape);
+
+    report.Destination = ReportControl::ToPrinter;
+    ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+    ReportControl::setPrintDialogDouble(nullptr);
+    const QString info = runTool(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts")))) << info.toStdString();
+    // A PDF printer makes no copies itself: the run paints both, each whole.
+    const QStringList pages = pdfText(printed).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Person 0000")));
+    for (int page = 0; page < 4; ++page) {
+        const QString number = QString::number(2 + page % 2); // each page ends with its number
+        EXPECT_TRUE(pages[page].trimmed().endsWith(number)) << pages[page].toStdString();
+        EXPECT_EQ(pages[page], pages[page % 2]);
+    }
+}
+
+TEST_F(ReportControlTest, ASavedPdfGetsTheModeOfANewFileUnderTheUmask)
+{
+    const struct
+    {
+        mode_t umask;
+        QFile::Permissions expected;
+    } cases[] = {
+        {022, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        {027, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
+        {002, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        QFile::remove(output);
+        ASSERT_TRUE(report.run());
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(output) & (owner | others), c.expected);
+    }
+    ::umask(before);
+}
+
+TEST_F(ReportControlTest, ThePreviewIsUsedFromTheKeyboard)
+{
+    fillWithPeople(300);
+    ReportControl::setTestOutput(nullptr);
+    int printDialogs = 0;
+    ReportControl::setPrintDialogDouble([&](QPrinter &) {
+        ++printDialogs;
+        return false;
+    });
+    const auto open = [this]() -> QPointer<ReportPreview> {
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        EXPECT_TRUE(report.run());
+        ReportPreview *preview = shownPreview();
+        if (preview) {
+            preview->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+        }
+        return preview;
+    };
+    QPointer<ReportPreview> preview = open();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pageCountKnown(); }, 30000));
+    preview->showPage(2); // every page button enabled
+
+    // Tab visits every toolbar button, and the one with the focus looks different.
+    const auto *bar = preview->findChild<QToolBar *>(QStringLiteral("toolbar"));
+    QSet<QString> reached;
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QAction *action : bar->actions()) {
+            QWidget *button = bar->widgetForAction(action);
+            if (!action->objectName().isEmpty() && button && button->hasFocus())
+                reached << action->objectName();
+        }
+    }
+    EXPECT_EQ(reached, (QSet<QString>{"cmdImprimir", "cmdPdf", "cmdPrimeira", "cmdAnterior", "cmdSeguinte",
+                                      "cmdUltima", "cmdReduzir", "cmdAmpliar", "cmdLargura", "cmdFechar"}));
+    QWidget *save = bar->widgetForAction(preview->findChild<QAction *>(QStringLiteral("cmdPdf")));
+    while (!save->hasFocus())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QImage focused = save->grab().toImage();
+    QTest::keyClick(save, Qt::Key_Tab);
+    EXPECT_NE(save->grab().toImage(), focused);
+
+    // Ctrl+S saves, Ctrl+P asks for the printer.
+    const QString pdf = filePath(QStringLiteral("keys.pdf"));
+    CommonDialog::setNextFileName(pdf);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(pdf));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printDialogs, 1);
+    ReportControl::setPrintDialogDouble(nullptr);
+
+    // Esc and Ctrl+W close it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(preview.isNull());
+    preview = open();
+    ASSERT_NE(preview, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(preview.isNull());
+}
+
+TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
+{
+    fillWithPeople(1500);
+    // A window that wants painting while the run goes on, and a look at the pointer meanwhile.
+    struct Watched : QWidget
+    {
+        bool *running = nullptr;
+        int paintedDuringRun = 0;
+        void paintEvent(QPaintEvent *) override { paintedDuringRun += *running ? 1 : 0; }
+    } window;
+    bool running = false;
+    window.running = &running;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool busyDuringRun = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (running) {
+            busyDuringRun = QGuiApplication::overrideCursor() &&
+                            QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            window.update();
+        }
+    });
+    look.start(0);
+
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.Destination = ReportControl::ToPrinter;
+    running = true;
+    ASSERT_TRUE(report.run());
+    running = false;
+    EXPECT_TRUE(busyDuringRun);
+    EXPECT_GT(window.paintedDuringRun, 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
@@ -513,15 +762,11 @@ TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
         prepare(report, "memo.rpt");
         report.WindowTitle = QStringLiteral("Preview");
         ASSERT_TRUE(report.run());
-        ReportPreview *preview = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
-                preview = p;
-        }
+        ReportPreview *preview = shownPreview();
         ASSERT_NE(preview, nullptr);
-        const QString next = preview->findChild<QAction *>(QStringLiteral("cmdSeguintes"))->text();
-        EXPECT_EQ(next,
-                  QString::fromUtf8(language == QByteArray("InglesUK") ? "Next pages" : "Páginas seguintes"));
+        const QString save = preview->findChild<QAction *>(QStringLiteral("cmdPdf"))->text();
+        EXPECT_EQ(save,
+                  QString::fromUtf8(language == QByteArray("InglesUK") ? "Save as PDF" : "Guardar como PDF"));
         expectPaintedAndKeep(preview->grab(), QStringLiteral("ReportPreview_") + QLatin1String(language));
         preview->close();
         QApplication::processEvents();
@@ -603,11 +848,7 @@ TEST_F(ReportControlTest, APreviewOverAModalWindowTakesTheInputUntilItCloses)
         ReportControl report;
         prepare(report, "lista.rpt");
         EXPECT_TRUE(report.run());
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
-                return p;
-        }
-        return nullptr;
+        return shownPreview();
     };
     ReportPreview *free = openPreview();
     ASSERT_NE(free, nullptr);

@@ -255,7 +255,7 @@ TEST_F(PrintWindows, AnEmptyDatabasePathReadsTheProgramFoldersBookAndKeepsThatPa
     EXPECT_EQ(namesIn(reports.fileText(1)).size(), 4);
 }
 
-TEST_F(PrintWindows, ThePreviewTakesInputOverThePrintWindowThatStaysOpen)
+TEST_F(PrintWindows, ThePreviewTakesInputOverThePrintWindowUntilEscClosesIt)
 {
     ReportControl::setTestOutput({}); // the real preview window
     QPointer<QWidget> preview;
@@ -275,7 +275,23 @@ TEST_F(PrintWindows, ThePreviewTakesInputOverThePrintWindowThatStaysOpen)
         EXPECT_EQ(preview->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(preview->windowTitle(), Ler_Texto(77));
         EXPECT_TRUE(window.isVisible());
-        preview->close();
+
+        // Keys typed at the print window meanwhile do not reach it.
+        window.CheckBoxPrevisualizar->setFocus();
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        EXPECT_TRUE(window.CheckBoxPrevisualizar->isChecked());
+
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(preview.isNull());
+        EXPECT_EQ(QApplication::activeModalWidget(), &window);
+        // The print window takes the keys again.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        EXPECT_FALSE(window.CheckBoxPrevisualizar->isChecked());
     });
 }
 

@@ -5,6 +5,9 @@
 #include "transfer/PrintFixture.h"
 #include "transfer/frmEnvelope.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +88,38 @@ INSTANTIATE_TEST_SUITE_P(Feeds, EnvelopeFeeds,
                                            FeedCase{"", {N, N, N}, "envelope_center.rpt"},
                                            FeedCase{"../../etc/passwd", {N, N, N}, "envelope_center.rpt"}),
                          [](const auto &info) { return std::to_string(info.index); });
+
+TEST_F(EnvelopeTest, ALongAddressStaysOnOneEnvelopeWhateverTheFeed)
+{
+    QStringList values = contact(QStringLiteral("Maria Margarida de Albuquerque e Castro"), trabalho);
+    values[13] = QStringLiteral(
+        "Quinta da Boa Esperança, Casa da Eira Velha, Lote 14, Bloco B, Entrada 3\n"
+        "Rua do Comendador Manuel Joaquim Pereira de Vasconcelos e Sousa, n.º 1234, 5.º andar direito\n"
+        "Lugar de Baixo\n"
+        "Apartado 77\n"
+        "4900-123 Viana do Castelo\n"
+        "Portugal");
+    const qint64 maria = addContact(values);
+    fillFilter(); // the main list shows her
+    Forms::setModalHandler([](QWidget *shown) { qobject_cast<frmEnvelope *>(shown)->cmdImprimir->click(); });
+    for (const char *feed : {"envelope_left", "envelope_center", "envelope_right"}) {
+        SCOPED_TRACE(feed);
+        state().AlimentacaoEnvelope = QLatin1String(feed);
+        showContact(maria);
+        const int before = reports.runs();
+        main->ImprimirEnvelope_Click();
+        ASSERT_EQ(reports.runs(), before + 1);
+        const QString pdf = reports.path(reports.runs() - 1);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        // The whole address, to the country, is on that one page.
+        const QString text = reports.pdfText();
+        for (const char *shown : {"Maria Margarida", "Quinta da Boa", "Vasconcelos", "4900-123 Viana do Castelo", "Portugal"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    }
+}
 
 TEST_F(EnvelopeTest, AFeedClickIsStoredAtOnceEvenWhenTheWindowIsCancelled)
 {

@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace {
 
 enum Text {
@@ -26,6 +28,12 @@ std::function<QString()> &testOutput()
 {
     static std::function<QString()> pathForNextRun;
     return pathForNextRun;
+}
+
+std::function<bool(QPrinter &)> &printDialogDouble()
+{
+    static std::function<bool(QPrinter &)> user;
+    return user;
 }
 
 struct FileFormat
@@ -51,7 +59,8 @@ FileFormat fileFormat(int format)
 struct ReportControl::Private
 {
     QMap<int, QString> parameterFields;
-    QString printerName;
+    QString printerName;                   // the last printer chosen, offered first next time
+    std::unique_ptr<QPrinter> chosenPrinter; // for the next run to the printer
     bool printerRefused = false; // the user cancelled the printer choice
     QString lastError;
 };
@@ -73,25 +82,36 @@ void ReportControl::clearParameterFields()
     d->parameterFields.clear();
 }
 
+bool ReportControl::askPrinter(QPrinter &printer, QWidget *parent)
+{
+    if (printDialogDouble())
+        return printDialogDouble()(printer);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        MsgBox::show(reportText(NoPrinter), MsgBox::OK, MsgBox::Critical);
+        return false;
+    }
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool ReportControl::PrinterSelect()
 {
-    if (testOutput()) {
+    d->chosenPrinter.reset();
+    if (testOutput() && !printDialogDouble()) {
         d->printerRefused = false;
         return true;
     }
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        MsgBox::show(reportText(NoPrinter), MsgBox::OK, MsgBox::Critical);
-        d->printerRefused = true;
-        return false;
-    }
-    QPrinter printer(QPrinter::HighResolution);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!d->printerName.isEmpty())
-        printer.setPrinterName(d->printerName);
-    QPrintDialog dialog(&printer);
-    d->printerRefused = dialog.exec() != QDialog::Accepted;
-    if (!d->printerRefused)
-        d->printerName = printer.printerName();
-    return !d->printerRefused;
+        printer->setPrinterName(d->printerName);
+    if (const auto report = ReportTemplate::load(ReportFileName, nullptr))
+        printer->setPageLayout(report->pageLayout());
+    d->printerRefused = !askPrinter(*printer);
+    if (d->printerRefused)
+        return false;
+    d->printerName = printer->printerName();
+    d->chosenPrinter = std::move(printer);
+    return true;
 }
 
 void ReportControl::setAction(int action)
@@ -108,6 +128,11 @@ QString ReportControl::lastError() const
 void ReportControl::setTestOutput(std::function<QString()> pathForNextRun)
 {
     testOutput() = std::move(pathForNextRun);
+}
+
+void ReportControl::setPrintDialogDouble(std::function<bool(QPrinter &)> user)
+{
+    printDialogDouble() = std::move(user);
 }
 
 bool ReportControl::run()
@@ -165,12 +190,17 @@ bool ReportControl::run()
             d->lastError = QStringLiteral("The printer choice was cancelled.");
             return false;
         }
-        if (QPrinterInfo::availablePrinters().isEmpty())
-            return fail(reportText(NoPrinter));
-        QPrinter printer(QPrinter::HighResolution);
-        if (!d->printerName.isEmpty())
-            printer.setPrinterName(d->printerName);
-        done = run.print(printer);
+        // The printer and settings the user chose, or the default printer on the template's paper.
+        std::unique_ptr<QPrinter> printer = std::move(d->chosenPrinter);
+        if (!printer) {
+            if (QPrinterInfo::availablePrinters().isEmpty())
+                return fail(reportText(NoPrinter));
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (!d->printerName.isEmpty())
+                printer->setPrinterName(d->printerName);
+            printer->setPageLayout(report->pageLayout());
+        }
+        done = run.print(*printer);
     } else {
         const FileFormat format = fileFormat(PrintFileType);
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class QPrinter;
+class QWidget;
+
 // The report control: every printed, previewed and exported page of the
 // program runs through one of these. A caller sets the members below, then
 // calls setAction(1) (or run()) to run a report with them; one instance serves
@@ -65,10 +68,16 @@ public:
     bool WindowSwitch2 = false;
     bool WindowSwitch3 = false;
 
-    // Lets the user choose the printer for the next run to the printer.
-    // Returns false when the user cancels (the next run then prints nothing)
-    // or when no printer is installed (said in a message).
+    // Lets the user choose the printer for the next run to the printer, and
+    // its settings (copies, page range, paper, orientation), which that run
+    // keeps. The dialog opens with the template's paper. Returns false when
+    // the user cancels (the next run then prints nothing) or when no printer
+    // is installed (said in a message).
     bool PrinterSelect();
+
+    // The print dialog on that printer; false when cancelled or when no
+    // printer is installed (said in a message).
+    static bool askPrinter(QPrinter &printer, QWidget *parent = nullptr);
 
     // Action 1 runs the report with the members as set; other values do nothing.
     void setAction(int action);
@@ -80,6 +89,11 @@ public:
     // printer), and exports ask no file name: they write to that path.
     // PrinterSelect() then asks nothing and returns true. Pass nullptr to end it.
     static void setTestOutput(std::function<QString()> pathForNextRun);
+
+    // Test seam. While set, the print dialog does not open: the function plays
+    // the user on the dialog's printer and returns whether the user printed.
+    // It wins over setTestOutput for the printer choice. Pass nullptr to end it.
+    static void setPrintDialogDouble(std::function<bool(QPrinter &)> user);
 
 private:
     struct Private;

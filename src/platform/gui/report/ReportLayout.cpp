@@ -3,7 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QLocale>
-#include <QPagedPaintDevice>
+#include <QPageLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -19,10 +19,7 @@ QString escaped(const QString &value)
     return html;
 }
 
-// Blocks are laid out at 96 dots per inch, as on a screen, whatever the
-// printer's resolution: lengths in the templates' HTML then mean what they
-// mean on screen, and the painter scales each page to the printer.
-constexpr qreal kLayoutDpi = 96;
+constexpr qreal kLayoutDpi = ReportPages::layoutDpi;
 
 QPaintDevice *layoutDevice()
 {
@@ -204,30 +201,36 @@ std::vector<QVariant> ReportText::exportRow(const QStringList &row) const
     return out;
 }
 
-ReportPages::ReportPages(const ReportText &text, QPagedPaintDevice &device, QPainter &painter,
-                         int firstPageNumber, int pageLimit)
-    : m_text(text), m_device(device), m_painter(painter), m_pageNumber(firstPageNumber),
-      m_pageLimit(pageLimit)
+QSizeF ReportPages::layoutPageSize(const QPageLayout &layout)
 {
-    m_scale = device.logicalDpiX() / kLayoutDpi;
-    m_width = device.width() / m_scale;
-    const qreal pageHeight = device.height() / m_scale;
-    const auto header = makeDocument(text.headerHtml(firstPageNumber));
-    const auto footer = makeDocument(text.footerHtml(firstPageNumber));
+    return layout.paintRect(QPageLayout::Point).size() * (kLayoutDpi / 72.0);
+}
+
+ReportPages::ReportPages(const ReportText &text, QSizeF pageSize, const PageStart &start, int firstPageNumber,
+                         NextRow nextRow)
+    : m_text(text), m_nextRow(std::move(nextRow)), m_width(pageSize.width()), m_rowsRead(start.row),
+      m_pageNumber(firstPageNumber - 1)
+{
+    // The header and footer are measured once, so every page has the same body
+    // whichever page the layout starts from.
+    const auto header = makeDocument(text.headerHtml(1));
+    const auto footer = makeDocument(text.footerHtml(1));
     m_bodyTop = text.report().header.isEmpty() ? 0 : header->size().height();
     const qreal footerHeight = text.report().footer.isEmpty() ? 0 : footer->size().height();
-    m_footerTop = pageHeight - footerHeight;
-    m_bodyHeight = std::max<qreal>(m_footerTop - m_bodyTop, pageHeight / 4);
+    m_footerTop = pageSize.height() - footerHeight;
+    m_bodyHeight = std::max<qreal>(m_footerTop - m_bodyTop, pageSize.height() / 4);
+    if (start.piece > 0 && readRow())
+        m_pending->piece = start.piece;
 }
 
 ReportPages::~ReportPages() = default;
 
-std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html) const
+std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html, double points) const
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(layoutDevice());
     QFont font = doc->defaultFont();
-    font.setPointSizeF(m_text.report().fontPoints);
+    font.setPointSizeF(points > 0 ? points : m_text.report().fontPoints);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setHtml(html);
@@ -235,75 +238,97 @@ std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html) co
     return doc;
 }
 
-bool ReportPages::addRow(const QStringList &row)
+bool ReportPages::readRow()
 {
-    std::shared_ptr<QTextDocument> doc = makeDocument(m_text.detailHtml(row));
-    const qreal height = doc->size().height();
-    const bool fits = m_y + height <= m_bodyHeight;
-    if (!fits && m_pageHasContent) {
-        if (m_pageLimit > 0 && m_painted + 1 >= m_pageLimit)
-            return false;
-        paintPage();
+    QStringList row;
+    if (!m_nextRow(row))
+        return false;
+    const QString html = m_text.detailHtml(row);
+    Pending pending{makeDocument(html), m_rowsRead++, 0, 0};
+    const ReportTemplate &report = m_text.report();
+    for (double points = report.fontPoints - 0.5;
+         report.shrinkPoints > 0 && points >= report.shrinkPoints && pending.doc->size().height() > m_bodyHeight;
+         points -= 0.5)
+        pending.doc = makeDocument(html, points);
+    if (pending.doc->size().height() > m_bodyHeight) {
+        // Taller than a page: the document breaks itself into page-high pieces between lines.
+        pending.doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+        // A block that must keep to one page shows its first piece only.
+        pending.pieces = report.shrinkPoints > 0 ? 1 : pending.doc->pageCount();
     }
-    if (height <= m_bodyHeight) {
-        m_items.push_back({doc, m_y, -1});
-        m_y += height;
-        m_pageHasContent = true;
-        return true;
-    }
-    // Taller than a page: the document breaks itself into page-high pieces between lines.
-    doc->setPageSize(QSizeF(m_width, m_bodyHeight));
-    const int pieces = doc->pageCount();
-    for (int piece = 0; piece < pieces; ++piece) {
-        if (piece > 0)
-            paintPage();
-        m_items.push_back({doc, 0, piece});
-        m_pageHasContent = true;
-    }
-    const QTextBlock last = doc->lastBlock();
-    const qreal bottom = doc->documentLayout()->blockBoundingRect(last).bottom();
-    m_y = std::max<qreal>(0, bottom - (pieces - 1) * m_bodyHeight);
+    m_pending = std::move(pending);
     return true;
 }
 
-void ReportPages::finish()
+bool ReportPages::nextPage()
 {
-    if (m_pageHasContent || m_painted == 0)
-        paintPage();
+    if (m_ended || (m_started && !m_next))
+        return false;
+    m_items.clear();
+    m_next.reset();
+    ++m_pageNumber;
+    const bool first = !m_started;
+    m_started = true;
+    qreal y = 0;
+    bool hasContent = false;
+    for (;;) {
+        if (!m_pending && !readRow()) {
+            m_ended = true;
+            return hasContent || first;
+        }
+        Pending &block = *m_pending;
+        if (block.pieces == 0) {
+            const qreal height = block.doc->size().height();
+            if (hasContent && y + height > m_bodyHeight) {
+                m_next = PageStart{block.row, 0};
+                return true;
+            }
+            m_items.push_back({block.doc, y, -1});
+            y += height;
+        } else {
+            if (hasContent) {
+                m_next = PageStart{block.row, block.piece};
+                return true;
+            }
+            m_items.push_back({block.doc, 0, block.piece});
+            if (++block.piece < block.pieces) {
+                m_next = PageStart{block.row, block.piece};
+                return true;
+            }
+            const QTextBlock last = block.doc->lastBlock();
+            const qreal bottom = block.doc->documentLayout()->blockBoundingRect(last).bottom();
+            y = std::max<qreal>(0, bottom - (block.pieces - 1) * m_bodyHeight);
+        }
+        hasContent = true;
+        m_pending.reset();
+    }
 }
 
-void ReportPages::paintPage()
+void ReportPages::paint(QPainter &painter, qreal scale) const
 {
-    if (m_painted > 0)
-        m_device.newPage();
-    m_painter.save();
-    m_painter.scale(m_scale, m_scale);
+    painter.save();
+    painter.scale(scale, scale);
     if (!m_text.report().header.isEmpty()) {
         const auto header = makeDocument(m_text.headerHtml(m_pageNumber));
-        header->drawContents(&m_painter);
+        header->drawContents(&painter);
     }
     for (const Item &item : m_items) {
-        m_painter.save();
-        m_painter.translate(0, m_bodyTop + item.y);
+        painter.save();
+        painter.translate(0, m_bodyTop + item.y);
         if (item.docPage < 0) {
-            item.doc->drawContents(&m_painter);
+            item.doc->drawContents(&painter);
         } else {
-            m_painter.translate(0, -item.docPage * m_bodyHeight);
-            item.doc->drawContents(&m_painter, QRectF(0, item.docPage * m_bodyHeight, m_width, m_bodyHeight));
+            painter.translate(0, -item.docPage * m_bodyHeight);
+            item.doc->drawContents(&painter, QRectF(0, item.docPage * m_bodyHeight, m_width, m_bodyHeight));
         }
-        m_painter.restore();
+        painter.restore();
     }
     if (!m_text.report().footer.isEmpty()) {
         const auto footer = makeDocument(m_text.footerHtml(m_pageNumber));
-        m_painter.save();
-        m_painter.translate(0, m_footerTop);
-        footer->drawContents(&m_painter);
-        m_painter.restore();
+        painter.save();
+        painter.translate(0, m_footerTop);
+        footer->drawContents(&painter);
+        painter.restore();
     }
-    m_painter.restore();
-    m_items.clear();
-    m_y = 0;
-    m_pageHasContent = false;
-    ++m_painted;
-    ++m_pageNumber;
+    painter.restore();
 }

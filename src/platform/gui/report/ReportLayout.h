@@ -6,15 +6,17 @@
 #include <QDate>
 #include <QHash>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class QPagedPaintDevice;
+class QPageLayout;
 class QPainter;
 class QTextDocument;
 
@@ -65,24 +67,48 @@ class ReportText
     QStringList m_months; // parameter texts of mes01..mes12
 };
 
-// Lays the rows of a run out on pages and paints each page as soon as it is
-// full, so a long list never holds more than one page of laid-out text. A
-// detail block moves whole to the next page when it does not fit; one taller
-// than a page flows over as many pages as it needs, breaking between lines.
+// Where a page begins: a row (counted from 0 in the run's order), and the
+// piece of that row's block when the block is taller than a page.
+struct PageStart
+{
+    qint64 row = 0;
+    int piece = 0;
+};
+
+// Lays the rows of a run out on pages, one page at a time: a long list never
+// holds more than one page of laid-out text. A detail block moves whole to the
+// next page when it does not fit; one taller than a page flows over as many
+// pages as it needs, breaking between lines, unless the template shrinks it
+// to fit one page. Laid out from the start of any
+// page, the pages come out as they do from the first.
 class ReportPages
 {
   public:
-    // The painter is active on the device, whose page layout is the template's.
-    // pageLimit: a row that would start page pageLimit + 1 is refused (0 = no limit).
-    ReportPages(const ReportText &text, QPagedPaintDevice &device, QPainter &painter, int firstPageNumber = 1,
-                int pageLimit = 0);
+    // Gives the next row's values; false at the end.
+    using NextRow = std::function<bool(QStringList &row)>;
+
+    // pageSize: the printable area in layout pixels (96 per inch, see
+    // layoutPageSize). Rows are read from start.row on; the first page laid
+    // out is numbered firstPageNumber.
+    ReportPages(const ReportText &text, QSizeF pageSize, const PageStart &start, int firstPageNumber,
+                NextRow nextRow);
     ~ReportPages();
 
-    // Places a row; false (row not placed) when it would start a page past the limit.
-    bool addRow(const QStringList &row);
-    // Paints the page in progress (also an empty first page, so a run always has one).
-    void finish();
-    int pagesPainted() const { return m_painted; }
+    // Lays out the next page; false when the report has no more pages. The
+    // first call always gives a page, an empty one for a report without rows.
+    bool nextPage();
+    int pageNumber() const { return m_pageNumber; }
+    // Where the page after the one laid out begins; nothing when it was the last.
+    const std::optional<PageStart> &nextStart() const { return m_next; }
+    // Paints the page laid out, its printable area's top left at the painter's
+    // origin, scale: device pixels per layout pixel.
+    void paint(QPainter &painter, qreal scale) const;
+
+    // Blocks are laid out at this many dots per inch, as on a screen, whatever
+    // the device: lengths in the templates' HTML mean what they mean on screen.
+    static constexpr qreal layoutDpi = 96;
+    // The printable area of a page layout in layout pixels.
+    static QSizeF layoutPageSize(const QPageLayout &layout);
 
   private:
     struct Item
@@ -91,22 +117,29 @@ class ReportPages
         qreal y = 0;
         int docPage = -1; // -1: the whole block; else the piece of a block taller than a page
     };
+    // A row read but not yet wholly placed.
+    struct Pending
+    {
+        std::shared_ptr<QTextDocument> doc;
+        qint64 row = 0;
+        int piece = 0;
+        int pieces = 0; // 0: a block that fits on a page
+    };
 
-    std::unique_ptr<QTextDocument> makeDocument(const QString &html) const;
-    void paintPage();
+    std::unique_ptr<QTextDocument> makeDocument(const QString &html, double points = 0) const;
+    bool readRow();
 
     const ReportText &m_text;
-    QPagedPaintDevice &m_device;
-    QPainter &m_painter;
-    int m_pageNumber;
-    int m_pageLimit;
-    int m_painted = 0;
-    qreal m_scale = 1; // device pixels per layout pixel
+    NextRow m_nextRow;
     qreal m_width = 0;
     qreal m_bodyTop = 0;
     qreal m_bodyHeight = 0;
     qreal m_footerTop = 0;
-    qreal m_y = 0;
-    bool m_pageHasContent = false;
+    qint64 m_rowsRead = 0;
+    int m_pageNumber = 0;
+    bool m_started = false;
+    bool m_ended = false;
+    std::optional<Pending> m_pending;
+    std::optional<PageStart> m_next;
     std::vector<Item> m_items;
 };

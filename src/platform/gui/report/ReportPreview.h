@@ -2,6 +2,9 @@
 
 #include "platform/gui/report/ReportRun.h"
 
+#include <QPageLayout>
+#include <QPicture>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -9,46 +12,64 @@
 
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
+class QScrollArea;
+class QToolBar;
 
-// The preview window of a report: Qt's print preview of one section of the
-// report at a time (sectionPages pages), with buttons to go to the previous
-// and next section, so a long list never holds the pictures of all its pages.
-// It prints the whole report and saves it as a PDF. Not modal; it deletes
-// itself when closed.
+// The preview window of a report: one page at a time, laid out when it is
+// shown, so the first page shows as soon as it is laid out and a long list
+// never holds more than one page. Meanwhile the rest of the report is laid out
+// in short steps between the window's events to count its pages and to find
+// where each page begins; the page count shows once known, and until then the
+// pages found so far. It prints the whole report and saves it as a PDF. Not
+// modal; it deletes itself when closed.
 class ReportPreview : public QWidget
 {
     Q_OBJECT
 
   public:
-    static constexpr int sectionPages = 20;
-
     // A run that has been checked (ReportRun::check).
     ReportPreview(ReportRun run, const QString &title);
     ~ReportPreview() override;
 
-    // The section shown: 0 for the first.
-    int section() const { return m_section; }
-    bool hasNextSection() const;
-    void showSection(int section);
-    int pageCount() const; // pages of the section shown
+    int currentPage() const { return m_current; }
+    // Pages found so far; the report's page count once pageCountKnown().
+    int pagesFound() const { return int(m_starts.size()); }
+    bool pageCountKnown() const { return m_countKnown; }
+    // Where a page found so far begins.
+    PageStart pageStart(int number) const { return m_starts.at(size_t(number - 1)); }
+    // Shows that page (kept within the pages found so far), at its top.
+    void showPage(int number);
 
     void printReport();
     void saveReportAsPdf();
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
-    void paintSection(QPrinter *printer);
+    class PageView;
+
+    void countSomePages();
+    void setZoom(qreal zoom, bool fitWidth);
     void updateActions();
 
     ReportRun m_run;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_view = nullptr;
+    QPageLayout m_layout;
+    QSizeF m_pageSize; // printable area, layout pixels
+    QToolBar *m_bar = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    PageView *m_view = nullptr;
     QLabel *m_pages = nullptr;
-    QAction *m_previousSection = nullptr;
-    QAction *m_nextSection = nullptr;
-    // Where each section found so far begins; the last entry may be the end.
-    std::vector<ReportRun::Section> m_sections;
-    bool m_lastSectionKnown = false;
-    int m_section = 0;
+    QAction *m_first = nullptr;
+    QAction *m_previous = nullptr;
+    QAction *m_next = nullptr;
+    QAction *m_last = nullptr;
+    // Where each page found so far begins: m_starts[n - 1] for page n.
+    std::vector<PageStart> m_starts{PageStart{}};
+    bool m_countKnown = false;
+    std::unique_ptr<ReportPager> m_counter;
+    QTimer m_counting;
+    int m_current = 0;
+    qreal m_zoom = 1; // screen pixels per layout pixel
+    bool m_fitWidth = true;
 };

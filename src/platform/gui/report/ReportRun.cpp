@@ -8,13 +8,19 @@
 #include "platform/gui/report/ReportQuery.h"
 #include "shell/core/Texts.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
+#include <climits>
+#include <sys/stat.h>
 #include <cstdio>
 
 QString reportText(int id)
@@ -75,47 +81,99 @@ bool ReportRun::check()
     return openReport(*this) != nullptr;
 }
 
-bool ReportRun::print(QPrinter &printer)
+struct ReportPager::Data
 {
-    printSection(printer, Section{}, 0);
-    return error.isEmpty();
+    std::unique_ptr<OpenReport> open;
+    std::unique_ptr<ReportText> text;
+    std::unique_ptr<RowCursor> rows;
+};
+
+std::unique_ptr<ReportPager> ReportPager::open(ReportRun &run, QSizeF pageSize, const PageStart &start,
+                                               int firstPageNumber)
+{
+    run.error.clear();
+    std::unique_ptr<ReportPager> pager(new ReportPager);
+    pager->m_run = &run;
+    pager->m_data = std::make_unique<Data>();
+    Data &data = *pager->m_data;
+    data.open = openReport(run);
+    if (!data.open)
+        return nullptr;
+    data.text = std::make_unique<ReportText>(run.report, *data.open->query, run.params, reportText);
+    try {
+        data.rows = std::make_unique<RowCursor>(data.open->db, *data.open->query, start.row);
+    } catch (const DbError &e) {
+        run.error = said(DataUnreadable, run.dataSource + QStringLiteral("\n") + e.message());
+        return nullptr;
+    }
+    pager->m_pages = std::make_unique<ReportPages>(*data.text, pageSize, start, firstPageNumber,
+                                                   [&data](QStringList &row) { return data.rows->next(row); });
+    return pager;
 }
 
-std::optional<ReportRun::Section> ReportRun::printSection(QPrinter &printer, const Section &section,
-                                                          int pageLimit)
+ReportPager::~ReportPager() = default;
+
+bool ReportPager::nextPage()
+{
+    try {
+        return m_pages->nextPage();
+    } catch (const DbError &e) {
+        m_run->error = said(DataUnreadable, m_run->dataSource + QStringLiteral("\n") + e.message());
+        return false;
+    }
+}
+
+bool ReportRun::print(QPrinter &printer)
 {
     error.clear();
-    const auto open = openReport(*this);
-    if (!open)
-        return std::nullopt;
-    printer.setPageLayout(report.pageLayout());
+    // A print run of a long list takes a while: the pointer says so.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int from = range ? printer.fromPage() : 1;
+    const int to = range ? std::max(printer.toPage(), from) : INT_MAX;
+    // A printer that cannot make copies itself (a PDF file) gets each copy painted.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const int rounds = printer.collateCopies() ? copies : 1;
+    const int eachPage = printer.collateCopies() ? 1 : copies;
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    const auto nextSheet = [&] {
+        if (painter.isActive())
+            return printer.newPage();
+        if (painter.begin(&printer))
+            return true;
         error = said(PrintFailed,
                      printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
-        return std::nullopt;
-    }
-    const ReportText text(report, *open->query, params, reportText);
-    ReportPages pages(text, printer, painter, section.firstPage, pageLimit);
-    std::optional<Section> next;
-    try {
-        RowCursor rows(open->db, *open->query, section.firstRow);
-        QStringList row;
-        qint64 rowNumber = section.firstRow;
-        while (rows.next(row)) {
-            if (!pages.addRow(row)) {
-                next = Section{rowNumber, section.firstPage + pages.pagesPainted() + 1};
-                break;
+        return false;
+    };
+    const qreal scale = printer.logicalDpiX() / ReportPages::layoutDpi;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    for (int round = 0; round < rounds && error.isEmpty(); ++round) {
+        const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(printer.pageLayout()));
+        if (!pager)
+            break;
+        while (pager->nextPage()) {
+            const int number = pager->page().pageNumber();
+            for (int sheet = 0; number >= from && sheet < eachPage; ++sheet) {
+                if (!nextSheet())
+                    return false;
+                pager->page().paint(painter, scale);
             }
-            ++rowNumber;
+            if (number >= to)
+                break;
+            // A long run keeps the windows painted; what the user types waits for its end.
+            if (sinceRepaint.elapsed() > 100) {
+                QGuiApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sinceRepaint.restart();
+            }
         }
-    } catch (const DbError &e) {
-        error = said(DataUnreadable, dataSource + QStringLiteral("\n") + e.message());
-        next.reset();
     }
-    pages.finish();
-    painter.end();
-    return next;
+    if (error.isEmpty() && !painter.isActive())
+        nextSheet(); // a range past the end still gives a (blank) document
+    if (painter.isActive())
+        painter.end();
+    return error.isEmpty();
 }
 
 // A file beside the target that becomes the target only by a rename at the
@@ -133,6 +191,12 @@ static bool openBeside(QTemporaryFile &temporary, const QString &path)
 
 static bool renameOver(QTemporaryFile &temporary, const QString &path)
 {
+    // The temporary file is the user's alone; the document gets the mode of
+    // any new file the user saves (0666 less the umask).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(QFile::encodeName(temporary.fileName()).constData(), 0666 & ~mask) != 0)
+        return false;
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
         return false;
@@ -194,6 +258,7 @@ bool ReportRun::savePdf(const QString &path)
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.pageLayout());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(temporary.fileName());
     if (!print(printer))

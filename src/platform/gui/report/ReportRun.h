@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/gui/report/ReportLayout.h"
 #include "platform/gui/report/ReportTemplate.h"
 
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -23,20 +25,10 @@ struct ReportRun
     // What went wrong, said for the user; empty after a run that worked.
     QString error;
 
-    // Paints the report on the printer (or PDF printer), every page; false
-    // with error set when the data cannot be read.
+    // Paints the report on the printer (or PDF printer): every page, or the
+    // pages of the printer's page range. Windows repaint meanwhile. False with
+    // error set when the data cannot be read or the printer cannot be used.
     bool print(QPrinter &printer);
-
-    // Paints the pages of one section of the report: rows from firstRow on,
-    // numbered from firstPage, as many pages as pageLimit allows (0 = all).
-    // Returns the first row of the next section, or nothing when the report
-    // ended in this one (also on a failure, with error set).
-    struct Section
-    {
-        qint64 firstRow = 0;
-        int firstPage = 1;
-    };
-    std::optional<Section> printSection(QPrinter &printer, const Section &section, int pageLimit);
 
     // Checks the template's fields, the selection and the sort against the
     // database without reading rows; false with error set.
@@ -49,6 +41,29 @@ struct ReportRun
 
     // The PDF of the whole report at path, through a temporary file.
     bool savePdf(const QString &path);
+};
+
+// The pages of a run laid out one at a time from the start of a page, as the
+// preview shows them; it keeps the run's database open while it lives.
+class ReportPager
+{
+  public:
+    // Nothing, with run.error set, when the data cannot be read.
+    static std::unique_ptr<ReportPager> open(ReportRun &run, QSizeF pageSize, const PageStart &start = {},
+                                             int firstPageNumber = 1);
+    ~ReportPager();
+
+    // Lays out the next page; false at the end of the report, or on a failure
+    // (then run.error is set).
+    bool nextPage();
+    const ReportPages &page() const { return *m_pages; }
+
+  private:
+    ReportPager() = default;
+    struct Data;
+    ReportRun *m_run = nullptr;
+    std::unique_ptr<Data> m_data;
+    std::unique_ptr<ReportPages> m_pages;
 };
 
 // The interface text by id, "" when it cannot be read.

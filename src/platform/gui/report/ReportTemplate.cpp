@@ -77,6 +77,11 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
         t.fontPoints = value.toDouble(&ok);
         if (!ok || t.fontPoints <= 0)
             return fail(error, QStringLiteral("bad font size: %1").arg(value));
+    } else if (key == QLatin1String("shrink")) {
+        bool ok = false;
+        t.shrinkPoints = value.toDouble(&ok);
+        if (!ok || t.shrinkPoints <= 0)
+            return fail(error, QStringLiteral("bad shrink size: %1").arg(value));
     } else if (key.startsWith(QLatin1String("param "))) {
         const QString name = key.mid(6).trimmed();
         if (!identifier().match(name).hasMatch())

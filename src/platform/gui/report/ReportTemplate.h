@@ -17,6 +17,10 @@
 //   page = A4 | Letter | DL | C5           page = A4 landscape for the other orientation
 //   margins = 15 15 15 15                  left top right bottom, in millimetres
 //   font = 10                              point size of the text
+//   shrink = 7                             a detail block taller than the page is set in
+//                                          smaller type, down to this size, until it fits
+//                                          on one page; one that still does not fit ends
+//                                          at the page's end (an envelope is one page)
 //   param telefone1 = #28                  a parameter field and the interface text it
 //                                          shows while no caller sets it
 //   param email1 = E-mail 1                (or a fixed text)
@@ -60,6 +64,7 @@ struct ReportTemplate
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF marginsMm{15, 15, 15, 15};
     double fontPoints = 10;
+    double shrinkPoints = 0; // 0: a block taller than a page flows over pages
     std::vector<Param> params;
     std::vector<Column> columns;
     QString header;
