@@ -44,6 +44,8 @@ QString said(Message message, const QString &detail)
 
 } // namespace
 
+namespace {
+
 // Shows a long run as busy, and keeps the windows painted while it goes on.
 class BusyRun
 {
@@ -53,7 +55,7 @@ class BusyRun
     BusyRun(const BusyRun &) = delete;
     BusyRun &operator=(const BusyRun &) = delete;
 
-    // Called once per row: the first lets the busy look show, then the
+    // Called before each row: the first lets the busy look show, then the
     // windows' events are taken about ten times a second.
     void tick()
     {
@@ -67,6 +69,8 @@ class BusyRun
     qint64 m_rows = 0;
     QElapsedTimer m_clock;
 };
+
+} // namespace
 
 // The open database and the checked query of one run.
 struct OpenReport
@@ -248,6 +252,7 @@ class ExportRows
 
     bool next(ReportExport::Row &row)
     {
+        m_busy.tick();
         if (!m_rows.step())
             return false;
         row.resize(m_columns.size());
@@ -280,7 +285,6 @@ class ExportRows
             }
             value.text = QByteArrayView(typed.constData(), typed.size());
         }
-        m_busy.tick();
         return true;
     }
 
