@@ -42,10 +42,6 @@ QString said(Message message, const QString &detail)
     return reportText(message) + QLatin1Char(' ') + detail;
 }
 
-} // namespace
-
-namespace {
-
 // Shows a long run as busy, and keeps the windows painted while it goes on.
 class BusyRun
 {
