@@ -277,9 +277,9 @@ void frmAddEdit::setCaptions()
             // The design caption stays.
         }
     }
-    // The day and month captions end where their boxes begin.
-    fitCaption(lblDia, 3);
-    fitCaption(lblMes, 3);
+    // The day, month and year captions end where their boxes begin.
+    for (QLabel *caption : {lblDia, lblMes, lblAno})
+        fitCaption(caption, 3);
 }
 
 void frmAddEdit::Form_Load()

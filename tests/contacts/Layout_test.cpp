@@ -6,7 +6,10 @@
 #include "contacts/frmFixture.h"
 #include "contacts/frmProcurar.h"
 #include "support/LayoutTable.h"
+#include "support/WindowLayout.h"
 #include "ui/Twips.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,13 +89,12 @@ TEST_F(Layout, AddressChooser)
 }
 
 // Captions whose design width is tight keep their one line in every language,
-// with the day and month captions clear of the boxes after them.
+// with the day, month and year captions clear of the boxes after them.
 TEST_F(Layout, TightCaptionsFitTheirWidth)
 {
     main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
     state().ModoContacto = QStringLiteral("Add");
-    for (const char *language : {"InglesUK", "PortuguesPT", "AlemaoDE"}) {
-        state().IdiomaActual = QLatin1String(language);
+    inEveryLanguage([&](const QString &) {
         frmAddEdit editor(main.get());
         editor.Load();
         frmEmail chooser(main.get());
@@ -101,11 +103,24 @@ TEST_F(Layout, TightCaptionsFitTheirWidth)
         {
             QLabel *label;
             int gap;
-        } captions[] = {{editor.lblDia, 3}, {editor.lblMes, 3}, {chooser.lblLegenda1, 0}};
+        } captions[] = {{editor.lblDia, 3}, {editor.lblMes, 3}, {editor.lblAno, 3}, {chooser.lblLegenda1, 0}};
         for (const auto &[label, gap] : captions)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() - gap)
-                << language << " " << label->objectName().toStdString();
-    }
+                << label->objectName().toStdString();
+    });
+}
+
+// The search window holds its captions and keeps its controls apart in every
+// language.
+TEST_F(Layout, SearchWindowFitsItsCaptionsInEachLanguage)
+{
+    inEveryLanguage([&](const QString &) {
+        frmProcurar search; // its captions come as it is activated
+        search.show();
+        search.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
+        expectControlsFit(&search);
+    });
 }
 
 TEST_F(Layout, SearchWindow)
