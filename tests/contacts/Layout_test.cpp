@@ -34,7 +34,7 @@ TEST_F(Layout, ContactEditor)
                               {"txtTelemovel2", 2400, 1560, 2175, 285, 5},
                               {"txtTelemovel3", 4680, 1560, 2175, 285, 6},
                               {"txtFotografia", 120, 2160, 6735, 285, 7},
-                              {"cmd_foto", 7080, 2640, 1695, 420, 8},
+                              {"cmd_foto", 7080, 2640, 1755, 420, 8},
                               {"txtWebsite", 120, 2760, 6735, 285, 9},
                               {"txtEmail1", 120, 3360, 4335, 285, 10},
                               {"txtEmail2", 4560, 3360, 4215, 285, 11},
@@ -44,8 +44,8 @@ TEST_F(Layout, ContactEditor)
                               {"txtMes", 1800, 5520, 735, 285, 15},
                               {"txtAno", 3120, 5520, 1215, 285, 16},
                               {"ComboGrupos", 4560, 5520, 1755, 315, 17},
-                              {"cmdOk", 6420, 5460, 1155, 375, 18},
-                              {"cmdCancelar", 7680, 5460, 1155, 375, 19},
+                              {"cmdOk", 6420, 5460, 1050, 375, 18},
+                              {"cmdCancelar", 7575, 5460, 1260, 375, 19},
                               {"Thumb", 7080, 960, 1680, 1680},
                               {"txtIDGrupo", 4260, 5520, 315, 315},
                               {"IconNovo", 8520, 75, 240, 240},
@@ -83,8 +83,8 @@ TEST_F(Layout, AddressChooser)
                                {"lblLegenda1", 120, 240, 3540, 210},
                                {"OptionEmail1", 120, 600, 4695, 255},
                                {"OptionEmail2", 120, 960, 4695, 255},
-                               {"cmdOk", 1140, 1440, 1155, 315},
-                               {"cmdCancelar", 2400, 1440, 1155, 315},
+                               {"cmdOk", 1035, 1440, 1260, 315},
+                               {"cmdCancelar", 2400, 1440, 1260, 315},
                            });
 }
 
@@ -110,11 +110,20 @@ TEST_F(Layout, TightCaptionsFitTheirWidth)
     });
 }
 
-// The search window holds its captions and keeps its controls apart in every
-// language.
-TEST_F(Layout, SearchWindowFitsItsCaptionsInEachLanguage)
+// The editor, the address chooser and the search window hold their captions
+// and keep their controls apart in every language.
+TEST_F(Layout, EveryWindowFitsItsCaptionsInEachLanguage)
 {
+    main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
+    main->txtEmail2->setText(QStringLiteral("ana.sousa@trabalho.exemplo.pt"));
+    state().ModoContacto = QStringLiteral("Add");
     inEveryLanguage([&](const QString &) {
+        frmAddEdit editor(main.get());
+        editor.Load();
+        expectControlsFit(&editor);
+        frmEmail chooser(main.get());
+        chooser.Load();
+        expectControlsFit(&chooser);
         frmProcurar search; // its captions come as it is activated
         search.show();
         search.activateWindow();
