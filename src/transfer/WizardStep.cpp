@@ -19,9 +19,11 @@ WizardStep makeWizardStep(QDialog *window, const char *name, int buttonsTop, int
     bold.setBold(true);
     step.Label1->setFont(bold);
     step.Label2 = makeControl<QLabel>(window, "Label2", 120, 600, 5400, 255);
-    step.cmdSeguinte = makeControl<QPushButton>(window, "cmdSeguinte", 3000, buttonsTop, 1200, 315);
+    // Wider than designed, ending where the design's do: "Next >" is longer
+    // in some languages.
+    step.cmdSeguinte = makeControl<QPushButton>(window, "cmdSeguinte", 2490, buttonsTop, 1455, 315);
     step.cmdSeguinte->setDefault(true);
-    step.cmdCancelar = makeControl<QPushButton>(window, "cmdCancelar", 4320, buttonsTop, 1200, 315);
+    step.cmdCancelar = makeControl<QPushButton>(window, "cmdCancelar", 4065, buttonsTop, 1455, 315);
     window->setFixedSize(Twips::size(5640, heightTwips));
     return step;
 }

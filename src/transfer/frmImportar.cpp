@@ -34,8 +34,9 @@ frmImportar::frmImportar(QWidget *parent) : FormBase<QDialog>(parent)
     cmdSeguinte = step.cmdSeguinte;
     cmdCancelar = step.cmdCancelar;
     cmdSeguinte->setEnabled(false);
-    txtCaminho = makeControl<QLineEdit>(this, "txtCaminho", 120, 900, 4080, 315);
-    cmdProcurar = makeControl<QPushButton>(this, "cmdProcurar", 4320, 900, 1200, 315);
+    // Browse stands over Cancel, as wide.
+    txtCaminho = makeControl<QLineEdit>(this, "txtCaminho", 120, 900, 3825, 315);
+    cmdProcurar = makeControl<QPushButton>(this, "cmdProcurar", 4065, 900, 1455, 315);
     setTabOrder(txtCaminho, cmdProcurar);
     setTabOrder(cmdProcurar, cmdSeguinte);
     setTabOrder(cmdSeguinte, cmdCancelar);

@@ -67,10 +67,12 @@ frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
     Twips::useDesignFont(this);
 
     Label1 = makeControl<QLabel>(this, "Label1", 0, 120, 4455, 255);
-    Label2 = makeControl<QLabel>(this, "Label2", 120, 600, 4455, 495);
-    Label3 = makeControl<QLabel>(this, "Label3", 240, 1080, 4335, 255);
-    Label5 = makeControl<QLabel>(this, "Label5", 240, 1320, 4335, 255);
-    Label4 = makeControl<QLabel>(this, "Label4", 240, 1560, 4335, 255);
+    // The source's one line ends above the rule, and the count rows follow
+    // one another without covering each other.
+    Label2 = makeControl<QLabel>(this, "Label2", 120, 600, 4455, 345);
+    Label3 = makeControl<QLabel>(this, "Label3", 240, 1080, 4335, 240);
+    Label5 = makeControl<QLabel>(this, "Label5", 240, 1320, 4335, 240);
+    Label4 = makeControl<QLabel>(this, "Label4", 240, 1560, 4335, 240);
     imgRegistos = makeControl<QLabel>(this, "imgRegistos", 80, 1120, 120, 120);
     imgTarefas = makeControl<QLabel>(this, "imgTarefas", 80, 1360, 120, 120);
     imgMemos = makeControl<QLabel>(this, "imgMemos", 80, 1600, 120, 120);
@@ -97,10 +99,11 @@ frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
     ProgressBar1->hide();
     cmdSeguinte = new QPushButton(this);
     cmdSeguinte->setObjectName(QStringLiteral("cmdSeguinte"));
-    cmdSeguinte->setGeometry(Twips::rect(2040, 2040, 1155, 315));
+    // Wider than designed, ending where the design's do, for "Cancel" in German.
+    cmdSeguinte->setGeometry(Twips::rect(1875, 2040, 1260, 315));
     cmdCancelar = new QPushButton(this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setGeometry(Twips::rect(3360, 2040, 1155, 315));
+    cmdCancelar->setGeometry(Twips::rect(3255, 2040, 1260, 315));
     setFixedSize(Twips::size(4650, 2445));
 
     connect(cmdSeguinte, &QPushButton::clicked, this, &frmImportarMDB::cmdSeguinte_Click);
