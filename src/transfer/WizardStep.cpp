@@ -5,7 +5,6 @@
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 
-#include <QApplication>
 
 WizardStep makeWizardStep(QDialog *window, const char *name, int buttonsTop, int heightTwips)
 {
@@ -34,23 +33,4 @@ void loadWizardStep(const WizardStep &step)
     step.Label1->setText(textOrEmpty(83));
     step.cmdSeguinte->setText(textOrEmpty(71));
     step.cmdCancelar->setText(textOrEmpty(43));
-}
-
-WizardBusy::WizardBusy()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    repaint();
-}
-
-WizardBusy::~WizardBusy()
-{
-    QApplication::restoreOverrideCursor();
-}
-
-void WizardBusy::repaint()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            window->repaint();
-    }
 }

@@ -8,6 +8,7 @@
 #include "transfer/frmImportar2.h"
 #include "transfer/frmImportarMDB.h"
 #include "data/DbError.h"
+#include "ui/BusyWork.h"
 #include "ui/CommonDialog.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -73,7 +74,7 @@ void frmImportar::cmdSeguinte_Click()
         QString why;
         std::optional<OldDataFile::Contents> contents;
         {
-            const WizardBusy busy;
+            const BusyWork busy(BusyWork::Events::PaintOnly);
             contents = OldDataFile::read(path, &why);
         }
         if (!contents) {

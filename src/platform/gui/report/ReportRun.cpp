@@ -7,15 +7,12 @@
 #include "platform/gui/report/ReportLayout.h"
 #include "platform/gui/report/ReportQuery.h"
 #include "shell/core/Texts.h"
+#include "ui/BusyWork.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <climits>
@@ -41,30 +38,6 @@ QString said(Message message, const QString &detail)
 {
     return reportText(message) + QLatin1Char(' ') + detail;
 }
-
-// Shows a long run as busy, and keeps the windows painted while it goes on.
-class BusyRun
-{
-  public:
-    BusyRun() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyRun() { QGuiApplication::restoreOverrideCursor(); }
-    BusyRun(const BusyRun &) = delete;
-    BusyRun &operator=(const BusyRun &) = delete;
-
-    // Called before each row: the first lets the busy look show, then the
-    // windows' events are taken about ten times a second.
-    void tick()
-    {
-        if (++m_rows % 256 != 1 || (m_clock.isValid() && m_clock.elapsed() < 100))
-            return;
-        QGuiApplication::processEvents();
-        m_clock.start();
-    }
-
-  private:
-    qint64 m_rows = 0;
-    QElapsedTimer m_clock;
-};
 
 } // namespace
 
@@ -149,9 +122,8 @@ bool ReportPager::nextPage()
 bool ReportRun::print(QPrinter &printer)
 {
     error.clear();
-    // A print run of a long list takes a while: the pointer says so.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    // A long run keeps the windows painted; what the user types waits for its end.
+    BusyWork busy(BusyWork::Events::NoInput);
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int from = range ? printer.fromPage() : 1;
     const int to = range ? std::max(printer.toPage(), from) : INT_MAX;
@@ -170,8 +142,6 @@ bool ReportRun::print(QPrinter &printer)
         return false;
     };
     const qreal scale = printer.logicalDpiX() / ReportPages::layoutDpi;
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
     for (int round = 0; round < rounds && error.isEmpty(); ++round) {
         const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(printer.pageLayout()));
         if (!pager)
@@ -185,11 +155,7 @@ bool ReportRun::print(QPrinter &printer)
             }
             if (number >= to)
                 break;
-            // A long run keeps the windows painted; what the user types waits for its end.
-            if (sinceRepaint.elapsed() > 100) {
-                QGuiApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sinceRepaint.restart();
-            }
+            busy.keepPainted();
         }
     }
     if (error.isEmpty() && !painter.isActive())
@@ -248,7 +214,7 @@ class ExportRows
 
     bool next(ReportExport::Row &row)
     {
-        m_busy.tick();
+        m_busy.keepPainted();
         if (!m_rows.step())
             return false;
         row.resize(m_columns.size());
@@ -296,7 +262,8 @@ class ExportRows
     RowCursor &m_rows;
     std::vector<Column> m_columns;
     std::vector<QByteArray> m_composed; // a date column's typed text, per column
-    BusyRun m_busy;
+    // The export window has turned off its buttons: every event may run.
+    BusyWork m_busy{BusyWork::Events::All};
 };
 
 } // namespace
