@@ -15,7 +15,8 @@ frmExportar::frmExportar(QWidget *parent) : ContactReportDialog("frmExportar", p
     ComboExportar->AddItem(QStringLiteral("Text (TXT)"), 1);
     ComboExportar->AddItem(QStringLiteral("OpenDocument (ODT)"), 2);
     placeChoices(960, 4800, ComboExportar);
-    cmdExportar = makeControl<QPushButton>(this, "cmdExportar", 2280, 3120, 1260, 375);
+    // Wider than Close to its left, for the German "EXPORTIEREN".
+    cmdExportar = makeControl<QPushButton>(this, "cmdExportar", 2040, 3120, 1500, 375);
     cmdFechar = makeControl<QPushButton>(this, "cmdFechar", 3660, 3120, 1260, 375);
     cmdExportar->setDefault(true);
     setFixedSize(Twips::size(5040, 3630));
