@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,12 +25,93 @@ QCollator makeCollator()
     return collator;
 }
 
+// ICU's rank of each printable ASCII character at the strength names are
+// compared with (0: outside the fast path). Each of these characters is one
+// collation element with a primary weight of its own, shared only by the two
+// cases of a letter, and none of them joins its neighbour into a contraction;
+// so two strings made only of them compare as their ranks do, character by
+// character, the shorter first when one begins the other, exactly as ICU
+// compares them. The ranks are taken from the collator itself, so they follow
+// whatever ICU the program runs with.
+class AsciiRanks
+{
+  public:
+    AsciiRanks()
+    {
+        std::vector<char16_t> printable;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            printable.push_back(c);
+        auto compare = [](char16_t a, char16_t b) {
+            return compareNames(QStringView(&a, 1), QStringView(&b, 1));
+        };
+        std::stable_sort(printable.begin(), printable.end(),
+                         [&](char16_t a, char16_t b) { return compare(a, b) < 0; });
+        unsigned char rank = 0;
+        for (std::size_t i = 0; i < printable.size(); ++i) {
+            if (i == 0 || compare(printable[i - 1], printable[i]) != 0)
+                ++rank;
+            m_rank[printable[i]] = rank;
+        }
+    }
+
+    // 0 for a byte outside the fast path (control characters, bytes of UTF-8 sequences).
+    unsigned char operator[](unsigned char byte) const { return byte < 0x80 ? m_rank[byte] : 0; }
+
+    // Whether every byte of the text has a rank.
+    bool covers(const unsigned char *text, int length) const
+    {
+        for (int i = 0; i < length; ++i) {
+            if (!(*this)[text[i]])
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    unsigned char m_rank[128] = {};
+};
+
+const AsciiRanks &asciiRanks()
+{
+    static const AsciiRanks ranks;
+    return ranks;
+}
+
+// UTF-8 as SQLite hands it over, into a reused buffer of UTF-16 (one for each side).
+QStringView utf16Of(const void *utf8, int length, QString &buffer)
+{
+    thread_local QStringDecoder decoder(QStringDecoder::Utf8);
+    decoder.resetState();
+    buffer.resize(length); // never more UTF-16 units than UTF-8 bytes
+    const QChar *end =
+        decoder.appendToBuffer(buffer.data(), QByteArrayView(static_cast<const char *>(utf8), length));
+    return QStringView(buffer.constData(), end - buffer.constData());
+}
+
+// The collation on the text as the book stores it: two strings of printable
+// ASCII by the ranks above, anything else through the collator.
 int collateNames(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
-    // SQLite hands over aligned native UTF-16 and byte lengths.
-    const QStringView viewA(static_cast<const QChar *>(a), lengthA / 2);
-    const QStringView viewB(static_cast<const QChar *>(b), lengthB / 2);
-    return compareNames(viewA, viewB);
+    const auto *textA = static_cast<const unsigned char *>(a);
+    const auto *textB = static_cast<const unsigned char *>(b);
+    const AsciiRanks &ranks = asciiRanks();
+    const int common = std::min(lengthA, lengthB);
+    int i = 0;
+    for (; i < common; ++i) {
+        const unsigned char rankA = ranks[textA[i]];
+        const unsigned char rankB = ranks[textB[i]];
+        if (!rankA || !rankB)
+            break;
+        if (rankA != rankB) {
+            if (!ranks.covers(textA + i, lengthA - i) || !ranks.covers(textB + i, lengthB - i))
+                break;
+            return rankA < rankB ? -1 : 1;
+        }
+    }
+    if (i == common && ranks.covers(textA + i, lengthA - i) && ranks.covers(textB + i, lengthB - i))
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    thread_local QString bufferA, bufferB;
+    return compareNames(utf16Of(a, lengthA, bufferA), utf16Of(b, lengthB, bufferB));
 }
 
 // A LIKE pattern compiled once: the text between '%' signs becomes segments,
@@ -415,8 +497,7 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 
 int registerTextFunctions(sqlite3 *db)
 {
-    int rc = sqlite3_create_collation_v2(db, "NOCASE_UNICODE", SQLITE_UTF16_ALIGNED, nullptr, collateNames,
-                                         nullptr);
+    int rc = sqlite3_create_collation_v2(db, "NOCASE_UNICODE", SQLITE_UTF8, nullptr, collateNames, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr,

@@ -1,0 +1,100 @@
+#include "data/Collation.h"
+
+#include <QCollator>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// Short strings over an alphabet that mixes every printable ASCII character
+// with what ICU treats differently: accented letters precomposed and with a
+// combining accent, letters that expand (ß, æ, the ﬁ ligature), ignorable
+// control characters, a tab, Greek and a character outside the BMP. Short,
+// so that equal prefixes, ties of case and one string beginning the other
+// come up often. Only printable ASCII when 'asciiOnly'.
+QStringList randomStrings(int count, unsigned seed, bool asciiOnly)
+{
+    QString alphabet;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        alphabet += QChar(c);
+    // The letters and blanks of names more often than the rest.
+    alphabet += QStringLiteral("aAeEsSoOnN  --''..");
+    if (!asciiOnly)
+        alphabet += QStringLiteral("éÉçÇãÃöÖñÑåÅøØłŁ");
+    if (!asciiOnly)
+        alphabet += QStringView(u"\u0301\u0327\u00DF\u00E6\uFB01\u0001\u001F\u007F\t\u00A0\u03A3\u03C3");
+    std::mt19937 random(seed);
+    QStringList strings;
+    for (int i = 0; i < count; ++i) {
+        const int length = std::uniform_int_distribution<int>(0, 6)(random);
+        QString text;
+        for (int c = 0; c < length; ++c) {
+            if (!asciiOnly && std::uniform_int_distribution<int>(0, 40)(random) == 0)
+                text += QString::fromUcs4(U"\U0001F600"); // outside the BMP
+            else
+                text += alphabet[std::uniform_int_distribution<qsizetype>(0, alphabet.size() - 1)(random)];
+        }
+        strings << text;
+    }
+    return strings;
+}
+
+} // namespace
+
+// The collation the database calls (on the stored UTF-8, with its fast path
+// for plain ASCII) must order every pair of strings as the collator does on
+// UTF-16, which is how the indexes of existing books were built: a single
+// differing sign would make such an index wrong.
+TEST(Collation, TheDatabaseOrdersEveryPairAsTheCollatorDoes)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
+    ASSERT_EQ(registerTextFunctions(raw), SQLITE_OK);
+    sqlite3_stmt *query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw,
+                                 "SELECT (?1 > ?2 COLLATE NOCASE_UNICODE) - (?1 < ?2 COLLATE NOCASE_UNICODE)",
+                                 -1, &query, nullptr),
+              SQLITE_OK);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(query, sqlite3_finalize);
+
+    QStringList strings = randomStrings(700, 7, false) + randomStrings(500, 11, true);
+    // Pairs a plain ASCII comparison would get wrong: case ties, punctuation
+    // against letters and digits, a prefix against an ignorable or accented tail.
+    strings << "" << "a" << "A" << "ab" << "aB" << "a b" << "a-b" << "ab-" << "a'b" << "O'Neill" << "oneill"
+            << "O Neill" << "van der Berg" << "Van Der Berg" << "vanderberg" << "a1" << "a10" << "a2" << "_a"
+            << "~a" << "a~" << "Z" << "z" << "zz" << "Zé" << "ze" << "zé" << "ab\u0001" << "ab\t" << "abc\u0301"
+            << "abc" << "abç" << "ss" << "ß" << "ae" << "æ" << "fi" << "\uFB01" << "#1" << "@" << "(" << ")"
+            << "[" << "{" << "0" << "9" << " " << "  ";
+
+    int failures = 0;
+    for (const QString &a : std::as_const(strings)) {
+        const QByteArray utf8A = a.toUtf8();
+        for (const QString &b : std::as_const(strings)) {
+            const QByteArray utf8B = b.toUtf8();
+            sqlite3_bind_text(query, 1, utf8A.constData(), int(utf8A.size()), SQLITE_STATIC);
+            sqlite3_bind_text(query, 2, utf8B.constData(), int(utf8B.size()), SQLITE_STATIC);
+            ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+            const int database = sqlite3_column_int(query, 0);
+            sqlite3_reset(query);
+            const int collator = sign(nameCollator().compare(a, b));
+            if (database != collator) {
+                ADD_FAILURE() << "\"" << a.toStdString() << "\" against \"" << b.toStdString()
+                              << "\": database " << database << ", collator " << collator;
+                if (++failures > 20)
+                    return;
+            }
+        }
+    }
+}
