@@ -490,6 +490,42 @@ int compareNames(QStringView a, QStringView b)
     return nameCollator().compare(a, b);
 }
 
+std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows)
+{
+    // ICU's sort keys order as its comparison does; the collator's comparison
+    // puts an empty name first, and SQL a null one before that.
+    struct Key
+    {
+        int kind; // 0 null, 1 empty, 2 text
+        QCollatorSortKey sortKey;
+        qint64 id;
+        std::size_t position;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    static const QCollatorSortKey none = nameCollator().sortKey(QString());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const NamedRow &row = rows[i];
+        const int kind = row.nameIsNull ? 0 : row.name.isEmpty() ? 1 : 2;
+        keys.push_back({kind, kind == 2 ? nameCollator().sortKey(row.name.toString()) : none, row.id, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.kind == 2) {
+            const int order = a.sortKey.compare(b.sortKey);
+            if (order != 0)
+                return order < 0;
+        }
+        return a.id < b.id;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const Key &key : keys)
+        order.push_back(key.position);
+    return order;
+}
+
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
     return matchesUtf8(LikePattern(pattern, escape), text.toUtf8());

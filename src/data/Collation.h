@@ -2,6 +2,9 @@
 
 #include <QStringView>
 
+#include <cstddef>
+#include <vector>
+
 class QCollator;
 struct sqlite3;
 
@@ -11,6 +14,19 @@ struct sqlite3;
 // the database's agree.
 const QCollator &nameCollator();
 int compareNames(QStringView a, QStringView b);
+
+// A row held in memory, to be put in the database's name order.
+struct NamedRow
+{
+    QStringView name;
+    bool nameIsNull; // SQL NULL, which comes before any text
+    qint64 id;
+};
+
+// The positions of the rows in the order of "ORDER BY name COLLATE
+// NOCASE_UNICODE, id". Each name's sort key is made once, so that many rows
+// cost far fewer calls of the collator than comparing them pair by pair.
+std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows);
 
 // Registers the collation NOCASE_UNICODE and replaces like() (two and three
 // arguments) with a Unicode case-insensitive version. Returns an SQLite code.

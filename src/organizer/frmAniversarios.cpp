@@ -3,6 +3,7 @@
 #include "contacts/BirthdayText.h"
 #include "contacts/ContactPhoto.h"
 #include "contacts/MainPainel.h"
+#include "data/Collation.h"
 #include "data/DE.h"
 #include "organizer/MainOwned.h"
 #include "platform/Clock.h"
@@ -237,6 +238,7 @@ std::array<std::pair<int, int>, 3> birthdayKeyRanges(const DaysAway &daysAway, i
 struct Entry
 {
     QString nome;
+    bool nomeNull;
     QString data;
     qint64 id;
     bool today;
@@ -254,7 +256,7 @@ int frmAniversarios::Listar_Aniversarios()
     bool anyRow = false;
     std::vector<Entry> listed;
 
-    // The candidates come from the birthday index: only the rows listed become text.
+    // The candidates come from the birthday index, in no order: only the rows listed become text.
     QStringList params{state().IDUtilizador};
     for (const auto &[low, high] : birthdayKeyRanges(daysAway, dias))
         params << QString::number(low) << QString::number(high);
@@ -284,8 +286,8 @@ int frmAniversarios::Listar_Aniversarios()
                 nomesMes[*month] = textOrEmpty(13 + *month);
             nomeMes = nomesMes[*month];
         }
-        listed.push_back({QString::fromUtf8(row.utf8(columnNome)), QString::fromUtf8(dia) + de + nomeMes,
-                          row.integer(columnId), days == 0});
+        listed.push_back({QString::fromUtf8(row.utf8(columnNome)), row.isNull(columnNome),
+                          QString::fromUtf8(dia) + de + nomeMes, row.integer(columnId), days == 0});
     });
     if (!anyRow && DE::instance().run("cmdExistemContactos", {state().IDUtilizador}).text("Existe") ==
                        QLatin1String("0"))
@@ -296,9 +298,15 @@ int frmAniversarios::Listar_Aniversarios()
     QTreeWidget *list = w.ListViewAniversarios;
     list->clear();
     list->setHeaderLabels({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")});
+    // In name order: sorting only the entries costs far less than sorting every candidate in SQL.
+    std::vector<NamedRow> names;
+    names.reserve(listed.size());
+    for (const Entry &e : listed)
+        names.push_back({e.nome, e.nomeNull, e.id});
     QList<QTreeWidgetItem *> entries;
     entries.reserve(qsizetype(listed.size()));
-    for (const Entry &e : listed) {
+    for (const std::size_t position : nameOrder(names)) {
+        const Entry &e = listed[position];
         auto *entry = new QTreeWidgetItem({e.nome, e.data, QString::number(e.id)});
         if (e.today)
             entry->setIcon(0, w.ImageList1);

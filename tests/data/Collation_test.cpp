@@ -72,11 +72,54 @@ TEST(Collation, TheDatabaseOrdersEveryPairAsTheCollatorDoes)
     QStringList strings = randomStrings(700, 7, false) + randomStrings(500, 11, true);
     // Pairs a plain ASCII comparison would get wrong: case ties, punctuation
     // against letters and digits, a prefix against an ignorable or accented tail.
-    strings << "" << "a" << "A" << "ab" << "aB" << "a b" << "a-b" << "ab-" << "a'b" << "O'Neill" << "oneill"
-            << "O Neill" << "van der Berg" << "Van Der Berg" << "vanderberg" << "a1" << "a10" << "a2" << "_a"
-            << "~a" << "a~" << "Z" << "z" << "zz" << "Zé" << "ze" << "zé" << "ab\u0001" << "ab\t" << "abc\u0301"
-            << "abc" << "abç" << "ss" << "ß" << "ae" << "æ" << "fi" << "\uFB01" << "#1" << "@" << "(" << ")"
-            << "[" << "{" << "0" << "9" << " " << "  ";
+    strings << ""
+            << "a"
+            << "A"
+            << "ab"
+            << "aB"
+            << "a b"
+            << "a-b"
+            << "ab-"
+            << "a'b"
+            << "O'Neill"
+            << "oneill"
+            << "O Neill"
+            << "van der Berg"
+            << "Van Der Berg"
+            << "vanderberg"
+            << "a1"
+            << "a10"
+            << "a2"
+            << "_a"
+            << "~a"
+            << "a~"
+            << "Z"
+            << "z"
+            << "zz"
+            << "Zé"
+            << "ze"
+            << "zé"
+            << "ab\u0001"
+            << "ab\t"
+            << "abc\u0301"
+            << "abc"
+            << "abç"
+            << "ss"
+            << "ß"
+            << "ae"
+            << "æ"
+            << "fi"
+            << "\uFB01"
+            << "#1"
+            << "@"
+            << "("
+            << ")"
+            << "["
+            << "{"
+            << "0"
+            << "9"
+            << " "
+            << "  ";
 
     int failures = 0;
     for (const QString &a : std::as_const(strings)) {
@@ -97,4 +140,63 @@ TEST(Collation, TheDatabaseOrdersEveryPairAsTheCollatorDoes)
             }
         }
     }
+}
+
+// Rows sorted in memory by nameOrder come as SQLite orders them by the
+// collation and then the ID: nulls first, then empty names, ties by ID.
+TEST(Collation, NameOrderIsTheDatabasesOrderByNameThenId)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
+    ASSERT_EQ(registerTextFunctions(raw), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(raw, "CREATE TABLE T (ID INTEGER PRIMARY KEY, Nome TEXT)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt *insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT INTO T (ID, Nome) VALUES (?, ?)", -1, &insert, nullptr),
+              SQLITE_OK);
+
+    // Each string twice, under IDs far apart, so that ties must go by ID;
+    // nulls, empty names and an ignorable one among them.
+    QStringList strings = randomStrings(400, 3, false) << "" << QString(QChar(0x0001)) << "Ana"
+                                                       << "ana";
+    std::vector<NamedRow> rows;
+    std::vector<QString> kept; // the rows' names point into these
+    kept.reserve(std::size_t(strings.size()) * 2 + 2);
+    qint64 id = 0;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (const QString &name : std::as_const(strings)) {
+            id += copy ? 7 : 3;
+            kept.push_back(name);
+            rows.push_back({kept.back(), false, id});
+        }
+        id += 5;
+        rows.push_back({QStringView(), true, id});
+    }
+    for (const NamedRow &row : rows) {
+        const QByteArray utf8 = row.name.toUtf8();
+        sqlite3_bind_int64(insert, 1, row.id);
+        if (row.nameIsNull)
+            sqlite3_bind_null(insert, 2);
+        else
+            sqlite3_bind_text(insert, 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+
+    std::vector<qint64> database;
+    sqlite3_stmt *query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT ID FROM T ORDER BY Nome COLLATE NOCASE_UNICODE, ID", -1, &query,
+                                 nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        database.push_back(sqlite3_column_int64(query, 0));
+    sqlite3_finalize(query);
+
+    std::vector<qint64> inMemory;
+    for (const std::size_t position : nameOrder(rows))
+        inMemory.push_back(rows[position].id);
+    EXPECT_EQ(inMemory, database);
 }
