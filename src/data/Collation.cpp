@@ -1,11 +1,10 @@
 #include "data/Collation.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QString>
 #include <QStringDecoder>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,15 +13,30 @@
 
 namespace {
 
-// Portuguese (Portugal): the book's home language; for Latin script it orders
-// like the common Unicode rule, so names of other languages sort as expected.
-QCollator makeCollator()
+// The collator of the name order: Portuguese (Portugal), the book's home
+// language (for Latin script it orders like the common Unicode rule, so names
+// of other languages sort as expected); case ignored (secondary strength),
+// accents not; canonically equivalent text equal; digits one by one;
+// punctuation counted. It compares the book's UTF-8 as it stands.
+const UCollator *names()
 {
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    collator.setIgnorePunctuation(false);
+    static UCollator *const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *opened = ucol_open("pt_PT", &status);
+        ucol_setAttribute(opened, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(opened, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(opened, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(opened, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        return opened;
+    }();
     return collator;
+}
+
+// An empty name comes before every other, even one that the collator finds
+// equal to nothing (made only of characters it ignores).
+int compareEmpty(qsizetype lengthA, qsizetype lengthB)
+{
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
 // ICU's rank of each printable ASCII character at the strength names are
@@ -77,19 +91,8 @@ const AsciiRanks &asciiRanks()
     return ranks;
 }
 
-// UTF-8 as SQLite hands it over, into a reused buffer of UTF-16 (one for each side).
-QStringView utf16Of(const void *utf8, int length, QString &buffer)
-{
-    thread_local QStringDecoder decoder(QStringDecoder::Utf8);
-    decoder.resetState();
-    buffer.resize(length); // never more UTF-16 units than UTF-8 bytes
-    const QChar *end =
-        decoder.appendToBuffer(buffer.data(), QByteArrayView(static_cast<const char *>(utf8), length));
-    return QStringView(buffer.constData(), end - buffer.constData());
-}
-
 // The collation on the text as the book stores it: two strings of printable
-// ASCII by the ranks above, anything else through the collator.
+// ASCII by the ranks above, anything else through the collator on the UTF-8.
 int collateNames(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
     const auto *textA = static_cast<const unsigned char *>(a);
@@ -110,8 +113,11 @@ int collateNames(void *, int lengthA, const void *a, int lengthB, const void *b)
     }
     if (i == common && ranks.covers(textA + i, lengthA - i) && ranks.covers(textB + i, lengthB - i))
         return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
-    thread_local QString bufferA, bufferB;
-    return compareNames(utf16Of(a, lengthA, bufferA), utf16Of(b, lengthB, bufferB));
+    if (lengthA == 0 || lengthB == 0)
+        return compareEmpty(lengthA, lengthB);
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(names(), static_cast<const char *>(a), lengthA, static_cast<const char *>(b), lengthB,
+                            &status);
 }
 
 // A LIKE pattern compiled once: the text between '%' signs becomes segments,
@@ -479,45 +485,50 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 } // namespace
 
-const QCollator &nameCollator()
-{
-    static const QCollator collator = makeCollator();
-    return collator;
-}
-
 int compareNames(QStringView a, QStringView b)
 {
-    return nameCollator().compare(a, b);
+    if (a.isEmpty() || b.isEmpty())
+        return compareEmpty(a.size(), b.size());
+    return ucol_strcoll(names(), reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+                        reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
 }
 
 std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows)
 {
-    // ICU's sort keys order as its comparison does; the collator's comparison
-    // puts an empty name first, and SQL a null one before that.
+    // The collator's sort keys order as its comparison does; an empty name
+    // comes first (compareNames), and SQL puts a null one before that.
     struct Key
     {
         int kind; // 0 null, 1 empty, 2 text
-        QCollatorSortKey sortKey;
+        QByteArray sortKey;
         qint64 id;
         std::size_t position;
     };
     std::vector<Key> keys;
     keys.reserve(rows.size());
-    static const QCollatorSortKey none = nameCollator().sortKey(QString());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const NamedRow &row = rows[i];
         const int kind = row.nameIsNull ? 0 : row.name.isEmpty() ? 1 : 2;
-        keys.push_back({kind, kind == 2 ? nameCollator().sortKey(row.name.toString()) : none, row.id, i});
+        QByteArray sortKey;
+        if (kind == 2) {
+            const auto *text = reinterpret_cast<const UChar *>(row.name.utf16());
+            sortKey.resize(64);
+            int32_t length = ucol_getSortKey(names(), text, int32_t(row.name.size()),
+                                             reinterpret_cast<uint8_t *>(sortKey.data()), int32_t(sortKey.size()));
+            if (length > sortKey.size()) {
+                sortKey.resize(length);
+                length = ucol_getSortKey(names(), text, int32_t(row.name.size()),
+                                         reinterpret_cast<uint8_t *>(sortKey.data()), length);
+            }
+            sortKey.truncate(length);
+        }
+        keys.push_back({kind, std::move(sortKey), row.id, i});
     }
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.kind != b.kind)
             return a.kind < b.kind;
-        if (a.kind == 2) {
-            const int order = a.sortKey.compare(b.sortKey);
-            if (order != 0)
-                return order < 0;
-        }
-        return a.id < b.id;
+        const int order = a.sortKey.compare(b.sortKey);
+        return order != 0 ? order < 0 : a.id < b.id;
     });
     std::vector<std::size_t> order;
     order.reserve(keys.size());

@@ -5,14 +5,12 @@
 #include <cstddef>
 #include <vector>
 
-class QCollator;
 struct sqlite3;
 
 // Name order of the whole program: case-insensitive, accent-aware, one fixed
 // locale rule so that an index built on one machine stays valid on another.
-// Lists that sort names themselves use the same collator, so their order and
-// the database's agree.
-const QCollator &nameCollator();
+// Lists that sort names themselves use the same comparison, so their order
+// and the database's agree.
 int compareNames(QStringView a, QStringView b);
 
 // A row held in memory, to be put in the database's name order.

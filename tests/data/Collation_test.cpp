@@ -1,6 +1,7 @@
 #include "data/Collation.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,18 @@
 #include <random>
 
 namespace {
+
+// The comparison the indexes of existing books were built with: the collator
+// on UTF-16, as SQLite handed it over.
+const QCollator &indexCollator()
+{
+    static const QCollator collator = [] {
+        QCollator made(QLocale(QLocale::Portuguese, QLocale::Portugal));
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    return collator;
+}
 
 int sign(int value)
 {
@@ -53,9 +66,9 @@ QStringList randomStrings(int count, unsigned seed, bool asciiOnly)
 } // namespace
 
 // The collation the database calls (on the stored UTF-8, with its fast path
-// for plain ASCII) must order every pair of strings as the collator does on
-// UTF-16, which is how the indexes of existing books were built: a single
-// differing sign would make such an index wrong.
+// for plain ASCII) and compareNames must order every pair of strings as the
+// collator did on UTF-16, which is how the indexes of existing books were
+// built: a single differing sign would make such an index wrong.
 TEST(Collation, TheDatabaseOrdersEveryPairAsTheCollatorDoes)
 {
     sqlite3 *raw = nullptr;
@@ -131,10 +144,11 @@ TEST(Collation, TheDatabaseOrdersEveryPairAsTheCollatorDoes)
             ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
             const int database = sqlite3_column_int(query, 0);
             sqlite3_reset(query);
-            const int collator = sign(nameCollator().compare(a, b));
-            if (database != collator) {
+            const int collator = sign(indexCollator().compare(a, b));
+            if (database != collator || sign(compareNames(a, b)) != collator) {
                 ADD_FAILURE() << "\"" << a.toStdString() << "\" against \"" << b.toStdString()
-                              << "\": database " << database << ", collator " << collator;
+                              << "\": database " << database << ", compareNames " << compareNames(a, b)
+                              << ", collator " << collator;
                 if (++failures > 20)
                     return;
             }
