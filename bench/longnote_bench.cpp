@@ -1,7 +1,7 @@
 // Showing a contact whose note is one line of 10 MB, up to the painted frame,
 // next to the limit of the same work in the same run: a bare program reading
-// the note and showing its first 65,536 characters in a bare text box,
-// painted. Two long notes: words with spaces, and one unbroken word.
+// the note and showing its first 65,536 characters in lines of 4,096 in a
+// bare text box, painted. Two long notes: words with spaces, and one unbroken word.
 
 #include "data/DE.h"
 #include "shell/Main.h"
@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,8 +83,10 @@ void BM_ShowLongNote(benchmark::State &bench)
 }
 
 // The limit: a bare program reads the long note on a connection of its own
-// and shows its first 65,536 characters in a bare read-only text box of the
-// panel box's size, painted; the box held a short note before, as the panel did.
+// and shows its first 65,536 characters, in lines of 4,096 (a longer line
+// would be laid out whole before any of it shows), in a bare read-only text
+// box of the panel box's size, painted; the box held a short note before, as
+// the panel did.
 void BM_ShowLongNote_limit(benchmark::State &bench)
 {
     const auto kind = NoteKind(bench.range(0));
@@ -108,7 +112,15 @@ void BM_ShowLongNote_limit(benchmark::State &bench)
         const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 0)),
                                                sqlite3_column_bytes(read, 0));
         sqlite3_reset(read);
-        box.setPlainText(text.left(65536));
+        // The same layout work as the panel's: lines of at most 4,096 characters.
+        QString shown;
+        shown.reserve(65536 + 16);
+        for (qsizetype at = 0; at < 65536 && at < text.size(); at += 4096) {
+            if (at)
+                shown += u'\n';
+            shown += QStringView(text).sliced(at, std::min<qsizetype>(4096, text.size() - at));
+        }
+        box.setPlainText(shown);
         box.repaint();
         QCoreApplication::processEvents();
     }
