@@ -23,8 +23,6 @@
 #include "support/Seed.h"
 
 #include <QApplication>
-#include <QCollator>
-#include <QLocale>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <map>
@@ -106,7 +105,7 @@ void BM_Birthdays_fill(benchmark::State &bench)
 // The limit: a bare program that knows the seeded book holds plain names and
 // plain day and month numbers asks for exactly the rows of 16 June to
 // 15 July in the groups everyone sees, through the birthday index; puts them
-// in name order by sort keys of a collator of its own with the same rule
+// in name order by sort keys of an ICU collator of its own with the same rule
 // (each key made once: fewer calls of the collator than SQLite's sort); and
 // fills a bare list with the same three columns, today's with the icon.
 void BM_Birthdays_limit(benchmark::State &bench)
@@ -123,8 +122,24 @@ void BM_Birthdays_limit(benchmark::State &bench)
             "AND G.IdUtilizador = 0",
             -1, &stmt, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // ICU itself, as the name order is defined: Portuguese, case ignored.
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *collator = ucol_open("pt_PT", &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    auto sortKey = [&](const QString &text) {
+        QByteArray key(64, Qt::Uninitialized);
+        const auto *utf16 = reinterpret_cast<const UChar *>(text.utf16());
+        int32_t length = ucol_getSortKey(collator, utf16, int32_t(text.size()),
+                                         reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+        if (length > key.size()) {
+            key.resize(length);
+            length = ucol_getSortKey(collator, utf16, int32_t(text.size()),
+                                     reinterpret_cast<uint8_t *>(key.data()), length);
+        }
+        key.truncate(length);
+        return key;
+    };
     const QString june = QStringLiteral(" – June"), july = QStringLiteral(" – July");
     const QIcon icon(QStringLiteral(":/icons/panel_aniversario.svg"));
     QTreeWidget list;
@@ -132,7 +147,7 @@ void BM_Birthdays_limit(benchmark::State &bench)
     list.setUniformRowHeights(true);
     struct Row
     {
-        QCollatorSortKey key;
+        QByteArray key;
         qint64 id;
         QString nome, data;
         bool today;
@@ -147,7 +162,7 @@ void BM_Birthdays_limit(benchmark::State &bench)
             };
             QString nome = text(1);
             const bool inJune = sqlite3_column_int(stmt, 3) == 6;
-            rows.push_back({collator.sortKey(nome), sqlite3_column_int64(stmt, 0), std::move(nome),
+            rows.push_back({sortKey(nome), sqlite3_column_int64(stmt, 0), std::move(nome),
                             text(2) + (inJune ? june : july), inJune && sqlite3_column_int(stmt, 2) == 16});
         }
         sqlite3_reset(stmt);
@@ -170,6 +185,7 @@ void BM_Birthdays_limit(benchmark::State &bench)
     bench.counters["entries"] = entries;
     sqlite3_finalize(stmt);
     closeBare(db);
+    ucol_close(collator);
 }
 
 // --- the birthday window with 1,000 entries ---
