@@ -1,7 +1,8 @@
 // The birthday list and the memo windows, each next to the limit of the same
 // work measured in the same run:
-// - filling the birthday list from 100,000 contacts next to a bare SQLite scan
-//   of the same rows (the command's own statement, columns read in place);
+// - filling the birthday list from 100,000 and 1,000,000 contacts next to a
+//   bare program that asks for exactly the same rows with the best plan,
+//   sorts them by name and fills a bare list with them;
 // - opening the birthday window with 1,000 entries (the Birthdays command up
 //   to the first paint);
 // - the start-up with 100 memos next to the same start-up without memos and
@@ -18,6 +19,7 @@
 #include "shell/Main.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
+#include "support/Limits.h"
 #include "support/Seed.h"
 
 #include <QApplication>
@@ -25,12 +27,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -82,12 +88,13 @@ Book &book(int contacts)
     return *g_book;
 }
 
-// --- the birthday list over 100,000 contacts ---
+// --- the birthday list over 100,000 and 1,000,000 contacts ---
 
-// The Birthdays command's fill: the command's rows into the list.
+// The Birthdays command's fill: the rows of the coming 30 days (16 June to
+// 15 July) into the list.
 void BM_Birthdays_fill(benchmark::State &bench)
 {
-    book(100000);
+    book(int(bench.range(0)));
     int entries = 0;
     for (auto _ : bench) {
         entries = frmAniversarios::Listar_Aniversarios();
@@ -95,28 +102,90 @@ void BM_Birthdays_fill(benchmark::State &bench)
     bench.counters["entries"] = entries;
 }
 
-// The limit: the same statement stepped to its end, each column read in place.
+// The limit: a bare program that knows the seeded book holds plain names and
+// plain day and month numbers asks for exactly the rows of 16 June to
+// 15 July in the groups everyone sees, through the birthday index; puts them
+// in name order by sort keys of an ICU collator of its own with the same rule
+// (each key made once: fewer calls of the collator than SQLite's sort); and
+// fills a bare list with the same three columns, today's with the icon.
 void BM_Birthdays_limit(benchmark::State &bench)
 {
-    book(100000);
-    sqlite3 *db = DE::instance().cn.handle();
+    book(int(bench.range(0)));
+    sqlite3 *db = openBare(state().CaminhoBD);
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, findCommand("cmdListarAniversarios")->sql, -1, &stmt, nullptr);
-    qint64 bytes = 0;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT L.ID, L.Nome, L.Dia, L.Mes FROM TblLista AS L INDEXED BY IdxListaAniversario "
+            "CROSS JOIN TblGrupos AS G ON G.ID = L.Grupo "
+            "WHERE L.Dia <> '' AND L.Mes <> '' "
+            "AND (CAST(L.Mes AS INTEGER) * 100 + CAST(L.Dia AS INTEGER)) BETWEEN 616 AND 715 "
+            "AND G.IdUtilizador = 0",
+            -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    // ICU itself, as the name order is defined: Portuguese, case ignored.
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *collator = ucol_open("pt_PT", &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    auto sortKey = [&](const QString &text) {
+        QByteArray key(64, Qt::Uninitialized);
+        const auto *utf16 = reinterpret_cast<const UChar *>(text.utf16());
+        int32_t length = ucol_getSortKey(collator, utf16, int32_t(text.size()),
+                                         reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
+        if (length > key.size()) {
+            key.resize(length);
+            length = ucol_getSortKey(collator, utf16, int32_t(text.size()),
+                                     reinterpret_cast<uint8_t *>(key.data()), length);
+        }
+        key.truncate(length);
+        return key;
+    };
+    const QString june = QStringLiteral(" – June"), july = QStringLiteral(" – July");
+    const QIcon icon(QStringLiteral(":/icons/panel_aniversario.svg"));
+    QTreeWidget list;
+    list.setColumnCount(3);
+    list.setUniformRowHeights(true);
+    struct Row
+    {
+        QByteArray key;
+        qint64 id;
+        QString nome, data;
+        bool today;
+    };
+    int entries = 0;
     for (auto _ : bench) {
-        sqlite3_bind_int64(stmt, 1, 0);
+        std::vector<Row> rows;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            bytes += sqlite3_column_int64(stmt, 0);
-            for (int column = 1; column < 4; ++column) {
-                sqlite3_column_text(stmt, column);
-                bytes += sqlite3_column_bytes(stmt, column);
-            }
-            bytes += sqlite3_column_int64(stmt, 4) + sqlite3_column_int64(stmt, 5);
+            auto text = [&](int column) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                         sqlite3_column_bytes(stmt, column));
+            };
+            QString nome = text(1);
+            const bool inJune = sqlite3_column_int(stmt, 3) == 6;
+            rows.push_back({sortKey(nome), sqlite3_column_int64(stmt, 0), std::move(nome),
+                            text(2) + (inJune ? june : july), inJune && sqlite3_column_int(stmt, 2) == 16});
         }
         sqlite3_reset(stmt);
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+            const int order = a.key.compare(b.key);
+            return order != 0 ? order < 0 : a.id < b.id;
+        });
+        QList<QTreeWidgetItem *> items;
+        items.reserve(qsizetype(rows.size()));
+        list.clear();
+        for (const Row &row : rows) {
+            auto *item = new QTreeWidgetItem({row.nome, row.data, QString::number(row.id)});
+            if (row.today)
+                item->setIcon(0, icon);
+            items << item;
+        }
+        list.addTopLevelItems(items);
+        entries = int(items.size());
     }
-    benchmark::DoNotOptimize(bytes);
+    bench.counters["entries"] = entries;
     sqlite3_finalize(stmt);
+    closeBare(db);
+    ucol_close(collator);
 }
 
 // --- the birthday window with 1,000 entries ---
@@ -276,8 +345,14 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemoDragStep", BM_MemoDragStep)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("MemoDragStep_limit", BM_MemoDragStep_limit)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Birthdays_fill", BM_Birthdays_fill)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Birthdays_limit", BM_Birthdays_limit)->Unit(benchmark::kMillisecond);
+    for (const int contacts : {100000, 1000000}) {
+        benchmark::RegisterBenchmark("Birthdays_fill", BM_Birthdays_fill)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Birthdays_limit", BM_Birthdays_limit)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,11 +1,11 @@
 // The contact lists and the text lookups, each next to the limit of the same
-// work measured in the same run: a raw sqlite3 walk of the same rows, in the
-// same order, into QStrings.
+// work measured in the same run: the same rows, in the same order, into
+// QStrings, by a bare program on a connection of its own with the best plan.
 
-#include "data/Commands.h"
 #include "data/DE.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "support/Limits.h"
 #include "support/Seed.h"
 
 #include <QCoreApplication>
@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -43,38 +44,6 @@ void useBook(int contacts)
     current = contacts;
 }
 
-// The limit: the command's own SQL on the same connection, read straight into vectors.
-class RawWalk
-{
-  public:
-    RawWalk(const char *command, qint64 parameter)
-    {
-        sqlite3_prepare_v2(DE::instance().cn.handle(), findCommand(command)->sql, -1, &m_stmt, nullptr);
-        m_parameter = parameter;
-    }
-    ~RawWalk() { sqlite3_finalize(m_stmt); }
-
-    std::size_t run()
-    {
-        std::vector<qint64> ids;
-        std::vector<QString> names;
-        std::vector<qint64> groups;
-        sqlite3_bind_int64(m_stmt, 1, m_parameter);
-        while (sqlite3_step(m_stmt) == SQLITE_ROW) {
-            ids.push_back(sqlite3_column_int64(m_stmt, 0));
-            names.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, 1)),
-                                              sqlite3_column_bytes(m_stmt, 1)));
-            groups.push_back(sqlite3_column_int64(m_stmt, 2));
-        }
-        sqlite3_reset(m_stmt);
-        return names.size();
-    }
-
-  private:
-    sqlite3_stmt *m_stmt = nullptr;
-    qint64 m_parameter = 0;
-};
-
 void listCommand(benchmark::State &bench, const char *command, const QString &parameter)
 {
     useBook(int(bench.range(0)));
@@ -87,14 +56,88 @@ void listCommand(benchmark::State &bench, const char *command, const QString &pa
     bench.counters["rows"] = double(rows);
 }
 
-void listLimit(benchmark::State &bench, const char *command, qint64 parameter)
+// The rows of a limit: what the command returns, in vectors.
+struct Rows
+{
+    std::vector<qint64> ids;
+    std::vector<QString> names;
+    std::vector<qint64> groups;
+    std::vector<qint64> owners;
+};
+
+QString textColumn(sqlite3_stmt *stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+// The limit of the list of all contacts a user sees, as a bare program does
+// it best on a connection of its own: the owners of the few groups read
+// first, then one walk of the covering name index that keeps the rows of the
+// groups seen.
+void BM_cmdListarTodosContactos_limit(benchmark::State &bench)
 {
     useBook(int(bench.range(0)));
-    RawWalk walk(command, parameter);
-    std::size_t rows = 0;
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(rows = walk.run());
-    bench.counters["rows"] = double(rows);
+    sqlite3 *db = openBare(state().CaminhoBD);
+    sqlite3_stmt *groups = nullptr, *names = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT ID, IdUtilizador FROM TblGrupos WHERE IdUtilizador = 0 OR IdUtilizador = ?",
+                       -1, &groups, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT ID, Nome, Grupo FROM TblLista INDEXED BY IdxListaNome "
+                       "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+                       -1, &names, nullptr);
+    std::size_t count = 0;
+    for (auto _ : bench) {
+        std::unordered_map<qint64, qint64> ownerOf;
+        sqlite3_bind_int64(groups, 1, 0);
+        while (sqlite3_step(groups) == SQLITE_ROW)
+            ownerOf.emplace(sqlite3_column_int64(groups, 0), sqlite3_column_int64(groups, 1));
+        sqlite3_reset(groups);
+        Rows rows;
+        while (sqlite3_step(names) == SQLITE_ROW) {
+            const auto owner = ownerOf.find(sqlite3_column_int64(names, 2));
+            if (owner == ownerOf.end())
+                continue;
+            rows.ids.push_back(sqlite3_column_int64(names, 0));
+            rows.names.push_back(textColumn(names, 1));
+            rows.groups.push_back(owner->first);
+            rows.owners.push_back(owner->second);
+        }
+        sqlite3_reset(names);
+        benchmark::DoNotOptimize(count = rows.names.size());
+    }
+    bench.counters["rows"] = double(count);
+    sqlite3_finalize(groups);
+    sqlite3_finalize(names);
+    closeBare(db);
+}
+
+// The limit of one group's list: a bare walk of the group-then-name index.
+void BM_cmdListarNomes_limit(benchmark::State &bench)
+{
+    useBook(int(bench.range(0)));
+    sqlite3 *db = openBare(state().CaminhoBD);
+    sqlite3_stmt *names = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT ID, Nome FROM TblLista INDEXED BY IdxListaGrupo WHERE Grupo = ? "
+                       "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+                       -1, &names, nullptr);
+    std::size_t count = 0;
+    for (auto _ : bench) {
+        Rows rows;
+        sqlite3_bind_int64(names, 1, 1);
+        while (sqlite3_step(names) == SQLITE_ROW) {
+            rows.ids.push_back(sqlite3_column_int64(names, 0));
+            rows.names.push_back(textColumn(names, 1));
+            rows.groups.push_back(1);
+        }
+        sqlite3_reset(names);
+        benchmark::DoNotOptimize(count = rows.names.size());
+    }
+    bench.counters["rows"] = double(count);
+    sqlite3_finalize(names);
+    closeBare(db);
 }
 
 void BM_cmdListarTodosContactos(benchmark::State &bench)
@@ -102,20 +145,10 @@ void BM_cmdListarTodosContactos(benchmark::State &bench)
     listCommand(bench, "cmdListarTodosContactos", QStringLiteral("0"));
 }
 
-void BM_cmdListarTodosContactos_limit(benchmark::State &bench)
-{
-    listLimit(bench, "cmdListarTodosContactos", 0);
-}
-
 // The first seeded group: one twentieth of the book.
 void BM_cmdListarNomes(benchmark::State &bench)
 {
     listCommand(bench, "cmdListarNomes", QStringLiteral("1"));
-}
-
-void BM_cmdListarNomes_limit(benchmark::State &bench)
-{
-    listLimit(bench, "cmdListarNomes", 1);
 }
 
 // The first ninety ids of the catalogue, as a window's captions would ask for them.

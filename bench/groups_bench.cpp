@@ -1,17 +1,24 @@
 // The group dialogs on a book of 100,000 contacts in two groups of 50,000:
 // deleting a group with its contacts, moving its contacts and deleting it,
 // and moving its contacts, each next to the same bare SQLite statements run
-// in the same way on the same connection; then the main window brought up
-// to date after a change, next to the main list's own reload. The book is
-// put back as it was between iterations, outside the measured time.
+// in the same way on the same connection (and the deletion once more on a
+// copy whose name indexes use the binary order: the goal is within 1.3 times
+// that); then the main window brought up to date after a change, next to a
+// bare program refilling a bare combo and list view with the same rows. The
+// book is put back as it was between iterations, outside the measured time.
 
 #include "admin/GroupDialogs.h"
 #include "data/DE.h"
 #include "shell/Main.h"
+#include "shell/core/SharedState.h"
+#include "support/BinaryNames.h"
+#include "support/Limits.h"
 #include "support/Restoring.h"
 #include "support/Seed.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QListView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -19,6 +26,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -120,6 +128,46 @@ void BM_DeleteWithContacts_limit(benchmark::State &bench)
     measureBare(bench, kDeleteContacts, kDeleteGroup);
 }
 
+// The same two statements in one transaction on a copy of the book whose
+// name indexes use the binary order, through a bare connection of its own:
+// what the deletion costs without the name collation.
+void BM_DeleteWithContacts_binaryNames(benchmark::State &bench)
+{
+    struct Copy
+    {
+        BinaryNamesBook names{book().folder.filePath(QStringLiteral("binary.mdb"))};
+        const QByteArray id = QByteArray::number(book().changed);
+        Copy()
+        {
+            names.exec("CREATE TEMP TABLE saved AS SELECT * FROM TblLista WHERE Grupo = " + id);
+            names.exec("CREATE TEMP TABLE savedGroup AS SELECT * FROM TblGrupos WHERE ID = " + id);
+        }
+        void restore()
+        {
+            names.exec("BEGIN; DELETE FROM TblLista WHERE ID IN (SELECT ID FROM temp.saved); "
+                       "INSERT INTO TblLista SELECT * FROM temp.saved; "
+                       "INSERT OR IGNORE INTO TblGrupos SELECT * FROM temp.savedGroup; COMMIT");
+        }
+    } copy;
+    sqlite3 *db = copy.names.db();
+    sqlite3_stmt *deleteContacts = nullptr, *deleteGroup = nullptr;
+    sqlite3_prepare_v2(db, kDeleteContacts, -1, &deleteContacts, nullptr);
+    sqlite3_prepare_v2(db, kDeleteGroup, -1, &deleteGroup, nullptr);
+    measureRestoring(bench, copy, [&](Copy &c) {
+        c.names.exec("BEGIN");
+        for (sqlite3_stmt *statement : {deleteContacts, deleteGroup}) {
+            sqlite3_bind_int64(statement, 1, book().changed);
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(statement);
+        }
+        c.names.exec("COMMIT");
+    });
+    sqlite3_finalize(deleteContacts);
+    sqlite3_finalize(deleteGroup);
+    bench.counters["contacts_changed"] = kContacts / kGroups;
+}
+
 void BM_MoveAndDelete(benchmark::State &bench)
 {
     measure(bench, [](Book &b) { GroupDialogs::moverEEliminar(b.changed, b.other); });
@@ -151,15 +199,56 @@ void BM_MainUpToDate(benchmark::State &bench)
     bench.counters["rows"] = window.ListaNomes->ListCount();
 }
 
+// The limit: a bare program on a connection of its own refills a combo with
+// the groups and a uniform-row list view of the main list's size with every
+// contact of the groups seen, in name order along the covering name index,
+// and repaints the list.
 void BM_MainUpToDate_limit(benchmark::State &bench)
 {
     Main &window = *book().window;
-    window.ComboGrupos->setListIndex(0);
+    sqlite3 *db = openBare(state().CaminhoBD);
+    sqlite3_stmt *groups = nullptr, *names = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ID, NomeGrupo FROM TblGrupos WHERE IdUtilizador = 0 ORDER BY ID", -1,
+                       &groups, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT ID, Nome, Grupo FROM TblLista INDEXED BY IdxListaNome "
+                       "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+                       -1, &names, nullptr);
+    auto text = [](sqlite3_stmt *stmt, int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    };
+    QComboBox combo;
+    QListView list;
+    list.setUniformItemSizes(true);
+    BareModel model;
+    list.setModel(&model);
+    list.resize(window.ListaNomes->size());
+    list.show();
     for (auto _ : bench) {
-        window.Carregar_Tabela();
-        window.ListaNomes->viewport()->repaint();
+        combo.clear();
+        std::unordered_set<qint64> seen;
+        while (sqlite3_step(groups) == SQLITE_ROW) {
+            seen.insert(sqlite3_column_int64(groups, 0));
+            combo.addItem(text(groups, 1), sqlite3_column_int64(groups, 0));
+        }
+        sqlite3_reset(groups);
+        std::vector<QString> shown;
+        std::vector<qint64> ids;
+        while (sqlite3_step(names) == SQLITE_ROW) {
+            if (!seen.count(sqlite3_column_int64(names, 2)))
+                continue;
+            ids.push_back(sqlite3_column_int64(names, 0));
+            shown.push_back(text(names, 1));
+        }
+        sqlite3_reset(names);
+        model.reset(std::move(shown), std::move(ids));
+        list.viewport()->repaint();
     }
-    bench.counters["rows"] = window.ListaNomes->ListCount();
+    bench.counters["rows"] = double(model.names.size());
+    sqlite3_finalize(groups);
+    sqlite3_finalize(names);
+    closeBare(db);
 }
 
 } // namespace
@@ -176,6 +265,7 @@ int main(int argc, char **argv)
     } benchmarks[] = {
         {"DeleteWithContacts", BM_DeleteWithContacts},
         {"DeleteWithContacts_limit", BM_DeleteWithContacts_limit},
+        {"DeleteWithContacts_binaryNames", BM_DeleteWithContacts_binaryNames},
         {"MoveAndDelete", BM_MoveAndDelete},
         {"MoveAndDelete_limit", BM_MoveAndDelete_limit},
         {"MoveContacts", BM_MoveContacts},

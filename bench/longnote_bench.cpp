@@ -1,7 +1,7 @@
 // Showing a contact whose note is one line of 10 MB, up to the painted frame,
-// next to the limit of the same work in the same run: the same contact with
-// a note of 200 characters (the panel's own cost) plus reading the 10 MB note
-// from the book. Two long notes: words with spaces, and one unbroken word.
+// next to the limit of the same work in the same run: a bare program reading
+// the note and showing its first 65,536 characters in lines of 4,096 in a
+// bare text box, painted. Two long notes: words with spaces, and one unbroken word.
 
 #include "data/DE.h"
 #include "shell/Main.h"
@@ -9,11 +9,14 @@
 #include "support/Limits.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,26 +82,47 @@ void BM_ShowLongNote(benchmark::State &bench)
     }
 }
 
-// The limit: the contact with the short note, and the long note read from the book.
+// The limit: a bare program reads the long note on a connection of its own
+// and shows its first 65,536 characters, in lines of 4,096 (a longer line
+// would be laid out whole before any of it shows), in a bare read-only text
+// box of the panel box's size, painted; the box held a short note before, as
+// the panel did.
 void BM_ShowLongNote_limit(benchmark::State &bench)
 {
     const auto kind = NoteKind(bench.range(0));
     const qint64 contact = noteContact(kind);
-    const qint64 other = noteContact(ShortNote);
     Main &window = bookWindow(kBook);
+    showPainted(window, contact);
+    QPlainTextEdit box;
+    box.setReadOnly(true);
+    box.resize(window.txtObs->size());
+    box.show();
+    const QString shortNote = QString::fromLatin1(note(ShortNote));
     sqlite3 *db = openBare(bookDatabase(kBook));
     sqlite3_stmt *read = nullptr;
     sqlite3_prepare_v2(db, "SELECT Obs FROM TblLista WHERE ID = ?", -1, &read, nullptr);
     for (auto _ : bench) {
         bench.PauseTiming();
-        showPainted(window, contact);
+        box.setPlainText(shortNote);
+        box.repaint();
+        QCoreApplication::processEvents();
         bench.ResumeTiming();
-        showPainted(window, other);
         sqlite3_bind_int64(read, 1, contact);
         sqlite3_step(read);
-        benchmark::DoNotOptimize(QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(read, 0)), sqlite3_column_bytes(read, 0)));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 0)),
+                                               sqlite3_column_bytes(read, 0));
         sqlite3_reset(read);
+        // The same layout work as the panel's: lines of at most 4,096 characters.
+        QString shown;
+        shown.reserve(65536 + 16);
+        for (qsizetype at = 0; at < 65536 && at < text.size(); at += 4096) {
+            if (at)
+                shown += u'\n';
+            shown += QStringView(text).sliced(at, std::min<qsizetype>(4096, text.size() - at));
+        }
+        box.setPlainText(shown);
+        box.repaint();
+        QCoreApplication::processEvents();
     }
     sqlite3_finalize(read);
     closeBare(db);

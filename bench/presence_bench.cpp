@@ -1,13 +1,13 @@
 // The start-up synchronisation of 1,000 Messenger contacts and one presence
-// check of the shown contact, each next to the same statements run bare
-// through sqlite3 in one transaction in the same run.
+// check of the shown contact, next to the same statuses stored by a bare
+// program on a connection of its own in one transaction, in the same run.
 
-#include "data/Commands.h"
 #include "data/DE.h"
 #include "organizer/Messenger.h"
 #include "organizer/frmLoading.h"
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
+#include "support/Limits.h"
 #include "support/Seed.h"
 
 #include <QApplication>
@@ -39,12 +39,13 @@ QList<Presence::Contact> messengerList(int statusOffset)
 {
     QList<Presence::Contact> list;
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(DE::instance().cn.handle(), "SELECT Email1 FROM TblLista ORDER BY ID LIMIT ?", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(DE::instance().cn.handle(), "SELECT Email1 FROM TblLista ORDER BY ID LIMIT ?", -1,
+                       &stmt, nullptr);
     sqlite3_bind_int(stmt, 1, kMessengerContacts);
     int i = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString address = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        const QString address =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
         list.append({address, (i++ + statusOffset) % 2 ? 2 : 34});
     }
     sqlite3_finalize(stmt);
@@ -64,14 +65,19 @@ void Synchronisation(benchmark::State &bench)
     }
 }
 
-// The limit: the command's own UPDATE, prepared once, for the same list in one transaction.
+// The limit: a bare program on a connection of its own stores the same
+// statuses in one transaction, one UPDATE prepared once that finds each
+// address through the two address indexes.
 void SynchronisationBare(benchmark::State &bench)
 {
     QTemporaryDir folder;
-    makeSeededProgramFolder(folder.path(), int(bench.range(0)), 20, 42);
-    sqlite3 *db = DE::instance().cn.handle();
+    const QString path = makeSeededProgramFolder(folder.path(), int(bench.range(0)), 20, 42);
+    sqlite3 *db = openBareForWriting(path);
     sqlite3_stmt *update = nullptr;
-    sqlite3_prepare_v2(db, findCommand("cmdUPDATEMSNMessenger")->sql, -1, &update, nullptr);
+    sqlite3_prepare_v2(db,
+                       "UPDATE TblLista SET MSNMessenger = ?1 "
+                       "WHERE Email1 = ?2 COLLATE NOCASE_UNICODE OR Email2 = ?2 COLLATE NOCASE_UNICODE",
+                       -1, &update, nullptr);
     int round = 0;
     for (auto _ : bench) {
         const QList<Presence::Contact> list = messengerList(round++);
@@ -81,13 +87,13 @@ void SynchronisationBare(benchmark::State &bench)
             const QByteArray address = c.signinName.toUtf8();
             sqlite3_bind_text(update, 1, status.constData(), int(status.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(update, 2, address.constData(), int(address.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(update, 3, address.constData(), int(address.size()), SQLITE_TRANSIENT);
             sqlite3_step(update);
             sqlite3_reset(update);
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(update);
+    closeBare(db);
 }
 
 BENCHMARK(Synchronisation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,9 @@
 // main window's size. Both are started as processes of their own; each writes
 // the moment of its first paint and its resident memory then, which are the
 // figures (the program's memory, not this process's). The books are
-// measured freshly seeded and again after VACUUM, which packs the file.
+// measured freshly seeded and again after VACUUM, which packs the file. The
+// program starts with the birthday warning off, and once more with the
+// default settings, whose birthday check is to cost little beside it.
 //
 // The program is started with --quit-after-first-paint and
 // QT_QPA_PLATFORM=offscreen unless another platform is set.
@@ -133,8 +135,18 @@ bool startOnce(const QString &program, const QStringList &arguments, Start &star
     return true;
 }
 
-// A program folder for the book, freshly seeded or packed, that starts with
-// no modal window in the way (no birthday list).
+// The settings a start-up reads: the book's path and, with the birthday
+// warning off, no birthday check at all; otherwise the warning as it is by
+// default (at start-up, no day ahead: nobody listed, no window in the way).
+void writeSettings(const QString &folder, bool warningOff)
+{
+    QFile ini(folder + QStringLiteral("/config.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[basedados]\ncaminhobd=" + (folder + QStringLiteral("/zembra.mdb")).toUtf8() + "\n" +
+              (warningOff ? "[aniversarios]\naviso=2\n" : ""));
+}
+
+// A program folder for the book, freshly seeded or packed.
 QString startFolder(int contacts, bool vacuumed)
 {
     static std::map<std::pair<int, bool>, QString> made;
@@ -155,16 +167,13 @@ QString startFolder(int contacts, bool vacuumed)
         sqlite3_close(db);
         folder = packed;
     }
-    QFile ini(folder + QStringLiteral("/config.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[basedados]\ncaminhobd=" + (folder + QStringLiteral("/zembra.mdb")).toUtf8() +
-              "\n[aniversarios]\naviso=2\n");
     return folder;
 }
 
-void measure(benchmark::State &bench, bool limit, bool vacuumed)
+void measure(benchmark::State &bench, bool limit, bool vacuumed, bool defaults = false)
 {
     const QString folder = startFolder(int(bench.range(0)), vacuumed);
+    writeSettings(folder, !defaults);
     const QString program = limit ? g_self : QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra");
     const QStringList arguments =
         limit ? QStringList{QStringLiteral("--limit"), folder + QStringLiteral("/zembra.mdb")}
@@ -183,6 +192,12 @@ void measure(benchmark::State &bench, bool limit, bool vacuumed)
 void BM_Startup(benchmark::State &bench)
 {
     measure(bench, false, false);
+}
+
+// The default settings: the birthday check runs at start-up.
+void BM_Startup_defaults(benchmark::State &bench)
+{
+    measure(bench, false, false, true);
 }
 
 void BM_Startup_limit(benchmark::State &bench)
@@ -212,6 +227,7 @@ int main(int argc, char **argv)
         using Function = void (*)(benchmark::State &);
         const std::pair<const char *, Function> measurements[] = {
             {"Startup", BM_Startup},
+            {"Startup_defaults", BM_Startup_defaults},
             {"Startup_limit", BM_Startup_limit},
             {"Startup_vacuumed", BM_Startup_vacuumed},
             {"Startup_vacuumed_limit", BM_Startup_vacuumed_limit}};

@@ -1,18 +1,21 @@
 // The due-task check, which runs every second, and the opening of the task
-// list, each next to the limit of the same work measured in the same run: the
-// check's two index lookups run bare through sqlite3 into QStrings, and the
-// same list query walked bare.
+// list, each next to the limit of the same work measured in the same run, by
+// a bare program on a connection of its own: the due task found with the best
+// plan, and the same tasks read, put into a bare tree and painted.
 
-#include "data/Commands.h"
 #include "data/DE.h"
 #include "organizer/TaskCheck.h"
 #include "organizer/frmListaTarefas.h"
 #include "platform/Clock.h"
 #include "shell/core/SharedState.h"
+#include "support/Limits.h"
 #include "support/Seed.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -95,27 +98,40 @@ void BM_check(benchmark::State &bench)
     bench.counters["due"] = due;
 }
 
-// The limit: the same two statements, prepared once, bound and read bare.
+// The limit: what a bare program on a connection of its own asks for the
+// same answer: the last due task of earlier days, else the last of today's
+// up to this minute, each one row read backwards along the user's index.
 void BM_check_limit(benchmark::State &bench)
 {
     useBook();
-    sqlite3 *db = DE::instance().cn.handle();
+    sqlite3 *db = openBare(state().CaminhoBD);
     sqlite3_stmt *today = nullptr;
     sqlite3_stmt *earlier = nullptr;
-    sqlite3_prepare_v2(db, findCommand("cmdVerificarTarefas")->sql, -1, &today, nullptr);
-    sqlite3_prepare_v2(db, findCommand("cmdVerificarTarefas2")->sql, -1, &earlier, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT * FROM TblTarefas WHERE Utilizador = ? AND Data = ? AND Hora <= ? "
+                       "ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
+                       -1, &today, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT * FROM TblTarefas WHERE Utilizador = ? AND Data < ? "
+                       "ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
+                       -1, &earlier, nullptr);
     const QByteArray date = kNow.date().toString(Qt::ISODate).toUtf8();
     const QByteArray time = kNow.time().toString(QStringLiteral("HH:mm")).toUtf8();
     for (auto _ : bench) {
-        sqlite3_bind_text(today, 1, date.constData(), int(date.size()), SQLITE_STATIC);
-        sqlite3_bind_text(today, 2, time.constData(), int(time.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(today, 3, 42);
-        sqlite3_bind_text(earlier, 1, date.constData(), int(date.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(earlier, 2, 42);
-        benchmark::DoNotOptimize(readAll(today) + readAll(earlier));
+        sqlite3_bind_int64(earlier, 1, 42);
+        sqlite3_bind_text(earlier, 2, date.constData(), int(date.size()), SQLITE_STATIC);
+        std::size_t found = readAll(earlier);
+        if (!found) {
+            sqlite3_bind_int64(today, 1, 42);
+            sqlite3_bind_text(today, 2, date.constData(), int(date.size()), SQLITE_STATIC);
+            sqlite3_bind_text(today, 3, time.constData(), int(time.size()), SQLITE_STATIC);
+            found = readAll(today);
+        }
+        benchmark::DoNotOptimize(found);
     }
     sqlite3_finalize(today);
     sqlite3_finalize(earlier);
+    closeBare(db);
 }
 
 // The task list of a user with 10,000 tasks, from creation to its first paint.
@@ -159,18 +175,56 @@ void BM_taskList_fill(benchmark::State &bench)
     list.close();
 }
 
-// The limit of its reading: the same query walked bare into QStrings.
+// The limit of the whole list: a bare program reads the same 10,000 tasks on a
+// connection of its own along the user's index, fills a bare tree of the
+// list's size with the same four columns (date in the short form, today's
+// with an icon), shows it and paints it.
 void BM_taskList_limit(benchmark::State &bench)
 {
     useBook();
+    sqlite3 *db = openBare(state().CaminhoBD);
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(DE::instance().cn.handle(), findCommand("cmdListarTarefas")->sql, -1, &stmt, nullptr);
-    std::size_t rows = 0;
+    sqlite3_prepare_v2(db,
+                       "SELECT T.Tarefa, T.Data, T.Hora, R.Nome FROM TblTarefas AS T "
+                       "INDEXED BY IdxTarefasUtilizador CROSS JOIN TblRepeticao AS R ON R.ID = T.IDRepeticao "
+                       "WHERE T.Utilizador = ? ORDER BY T.Data, T.Hora, T.ID",
+                       -1, &stmt, nullptr);
+    const QIcon icon(QStringLiteral(":/icons/panel_aniversario.svg"));
+    const QString today = kNow.date().toString(Qt::ISODate);
+    const QLocale locale;
+    auto text = [&](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    };
+    int items = 0;
     for (auto _ : bench) {
+        QTreeWidget list;
+        list.setColumnCount(4);
+        list.setUniformRowHeights(true);
+        list.setRootIsDecorated(false);
+        list.resize(520, 232); // the list's size in the window
+        QHash<QString, QString> shortDates;
+        QList<QTreeWidgetItem *> rows;
         sqlite3_bind_int64(stmt, 1, kListUser);
-        benchmark::DoNotOptimize(rows = readAll(stmt));
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString date = text(1);
+            QString &shown = shortDates[date];
+            if (shown.isNull())
+                shown = locale.toString(QDate::fromString(date, Qt::ISODate), QLocale::ShortFormat);
+            auto *row = new QTreeWidgetItem({text(0), shown, text(2), text(3)});
+            if (date == today)
+                row->setIcon(0, icon);
+            rows << row;
+        }
+        sqlite3_reset(stmt);
+        list.addTopLevelItems(rows);
+        list.show();
+        QApplication::processEvents();
+        items = list.topLevelItemCount();
     }
+    bench.counters["items"] = items;
     sqlite3_finalize(stmt);
+    closeBare(db);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 // - Merge: a second book of 100,000 contacts read and merged; the goal is
 //   under 3 seconds (counter limit_ms), shown next to inserting its contacts
 //   bare, which no merge can beat.
+// - Import and merge again beside the same bare inserts into a copy of the
+//   book whose name indexes use the binary order (_binaryNames): what the
+//   name collation adds; the goal is within 1.3 times that.
 // - Backup: the book of 100,000 contacts copied into a folder (through the
 //   engine, flushed and renamed), next to copying its file by hand and
 //   flushing the copy to the disk; the goal is within twice the file copy.
@@ -15,6 +18,7 @@
 #include "data/DE.h"
 #include "platform/Files.h"
 #include "shell/core/SharedState.h"
+#include "support/BinaryNames.h"
 #include "support/Restoring.h"
 #include "support/Seed.h"
 #include "transfer/Backup.h"
@@ -175,17 +179,69 @@ void measureBareInserts(benchmark::State &bench, const QList<QStringList> &rows,
     bench.counters["rows"] = double(rows.size());
 }
 
-void BM_Import_limit(benchmark::State &bench)
+// The data file's contacts, cut into values beforehand.
+QList<QStringList> importRows()
 {
-    Book &b = book();
     QString why;
-    const auto contents = OldDataFile::read(b.datPath, &why);
+    const auto contents = OldDataFile::read(book().datPath, &why);
     if (!contents)
         throw std::runtime_error(why.toStdString());
     QList<QStringList> rows;
     for (const QString &line : contents->records)
         rows.append(OldDataFile::contactValues(*OldDataFile::fields(line)));
-    measureBareInserts(bench, rows, b.group.toLongLong());
+    return rows;
+}
+
+void BM_Import_limit(benchmark::State &bench)
+{
+    measureBareInserts(bench, importRows(), book().group.toLongLong());
+}
+
+// The same rows inserted the same bare way into a copy of the book whose name
+// indexes use the binary order, through a bare connection of its own: the
+// inserts without the name collation's index upkeep.
+void measureBinaryNamesInserts(benchmark::State &bench, const QList<QStringList> &rows)
+{
+    struct Copy
+    {
+        BinaryNamesBook names{book().folder.filePath(QStringLiteral("binary.mdb"))};
+        void restore()
+        {
+            names.exec("BEGIN; DELETE FROM TblLista WHERE ID > " + QByteArray::number(book().lastContact) +
+                       "; DELETE FROM TblGrupos WHERE ID > " + QByteArray::number(book().lastGroup) +
+                       "; COMMIT");
+        }
+    } copy;
+    sqlite3 *db = copy.names.db();
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
+        "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        -1, &insert, nullptr);
+    const qint64 group = book().group.toLongLong();
+    measureRestoring(bench, copy, [&](Copy &c) {
+        c.names.exec("BEGIN");
+        for (const QStringList &values : rows) {
+            for (int v = 0; v < 16; ++v) {
+                const QByteArray text = values[v].toUtf8();
+                sqlite3_bind_text(insert, v + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_bind_int64(insert, 17, group);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(insert);
+        }
+        c.names.exec("COMMIT");
+    });
+    sqlite3_finalize(insert);
+    bench.counters["rows"] = double(rows.size());
+}
+
+void BM_Import_binaryNames(benchmark::State &bench)
+{
+    measureBinaryNamesInserts(bench, importRows());
 }
 
 void BM_Merge(benchmark::State &bench)
@@ -203,10 +259,9 @@ void BM_Merge(benchmark::State &bench)
 
 // The source's contacts, read beforehand, inserted bare into one group: what
 // the merge cannot do without.
-void BM_Merge_bareInserts(benchmark::State &bench)
+QList<QStringList> mergeRows()
 {
-    Book &b = book();
-    Connection source(b.sourcePath, Connection::Mode::ReadOnly);
+    Connection source(book().sourcePath, Connection::Mode::ReadOnly);
     const Recordset contacts =
         source
             .statement("SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, "
@@ -220,7 +275,17 @@ void BM_Merge_bareInserts(benchmark::State &bench)
             values.append(contacts.textOrEmpty(row, column));
         rows.append(values);
     }
-    measureBareInserts(bench, rows, b.group.toLongLong());
+    return rows;
+}
+
+void BM_Merge_bareInserts(benchmark::State &bench)
+{
+    measureBareInserts(bench, mergeRows(), book().group.toLongLong());
+}
+
+void BM_Merge_binaryNames(benchmark::State &bench)
+{
+    measureBinaryNamesInserts(bench, mergeRows());
 }
 
 void BM_Backup(benchmark::State &bench)
@@ -260,9 +325,14 @@ int main(int argc, char **argv)
         const char *name;
         void (*run)(benchmark::State &);
     } benchmarks[] = {
-        {"Import", BM_Import}, {"Import_limit", BM_Import_limit},
-        {"Merge", BM_Merge},   {"Merge_bareInserts", BM_Merge_bareInserts},
-        {"Backup", BM_Backup}, {"Backup_limit", BM_Backup_limit},
+        {"Import", BM_Import},
+        {"Import_limit", BM_Import_limit},
+        {"Import_binaryNames", BM_Import_binaryNames},
+        {"Merge", BM_Merge},
+        {"Merge_bareInserts", BM_Merge_bareInserts},
+        {"Merge_binaryNames", BM_Merge_binaryNames},
+        {"Backup", BM_Backup},
+        {"Backup_limit", BM_Backup_limit},
     };
     // Each measurement right beside its limit; medians of several runs.
     for (const auto &b : benchmarks)

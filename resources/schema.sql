@@ -51,6 +51,11 @@ CREATE INDEX IdxListaGrupo ON TblLista (Grupo, Nome COLLATE NOCASE_UNICODE, ID);
 -- Presence is stored by address, for every contact holding it as either address.
 CREATE INDEX IdxListaEmail1 ON TblLista (Email1 COLLATE NOCASE_UNICODE);
 CREATE INDEX IdxListaEmail2 ON TblLista (Email2 COLLATE NOCASE_UNICODE);
+-- The birthdays of the coming days: month * 100 + day as SQLite reads the
+-- stored text, for contacts with both, holding what the birthday list reads.
+-- The program adds it to books made without it when it opens them.
+CREATE INDEX IdxListaAniversario ON TblLista
+    ((CAST(Mes AS INTEGER) * 100 + CAST(Dia AS INTEGER)), Dia, Mes, Grupo, Nome) WHERE Dia <> '' AND Mes <> '';
 
 CREATE TABLE TblGrupos (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,

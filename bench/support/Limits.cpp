@@ -23,6 +23,20 @@ sqlite3 *openBare(const QString &path)
     return db;
 }
 
+sqlite3 *openBareForWriting(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
+        registerTextFunctions(db) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -8192",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + path.toStdString());
+    }
+    return db;
+}
+
 void closeBare(sqlite3 *db)
 {
     sqlite3_close(db);

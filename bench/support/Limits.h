@@ -15,6 +15,8 @@ struct sqlite3;
 // registered, so that statements naming it can be prepared (reading an index
 // in that order never calls it). Closed by closeBare().
 sqlite3 *openBare(const QString &path);
+// The same, read-write, with the program's journal and sync settings.
+sqlite3 *openBareForWriting(const QString &path);
 void closeBare(sqlite3 *db);
 
 // The least a list model can be: names in one vector, IDs in another.

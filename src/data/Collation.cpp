@@ -1,35 +1,123 @@
 #include "data/Collation.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QString>
 #include <QStringDecoder>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Portuguese (Portugal): the book's home language; for Latin script it orders
-// like the common Unicode rule, so names of other languages sort as expected.
-QCollator makeCollator()
+// The collator of the name order: Portuguese (Portugal), the book's home
+// language (for Latin script it orders like the common Unicode rule, so names
+// of other languages sort as expected); case ignored (secondary strength),
+// accents not; canonically equivalent text equal; digits one by one;
+// punctuation counted. It compares the book's UTF-8 as it stands.
+const UCollator *names()
 {
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    collator.setIgnorePunctuation(false);
+    static UCollator *const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *opened = ucol_open("pt_PT", &status);
+        ucol_setAttribute(opened, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(opened, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(opened, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(opened, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        return opened;
+    }();
     return collator;
 }
 
+// An empty name comes before every other, even one that the collator finds
+// equal to nothing (made only of characters it ignores).
+int compareEmpty(qsizetype lengthA, qsizetype lengthB)
+{
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+// ICU's rank of each printable ASCII character at the strength names are
+// compared with (0: outside the fast path). Each of these characters is one
+// collation element with a primary weight of its own, shared only by the two
+// cases of a letter, and none of them joins its neighbour into a contraction;
+// so two strings made only of them compare as their ranks do, character by
+// character, the shorter first when one begins the other, exactly as ICU
+// compares them. The ranks are taken from the collator itself, so they follow
+// whatever ICU the program runs with.
+class AsciiRanks
+{
+  public:
+    AsciiRanks()
+    {
+        std::vector<char16_t> printable;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            printable.push_back(c);
+        auto compare = [](char16_t a, char16_t b) {
+            return compareNames(QStringView(&a, 1), QStringView(&b, 1));
+        };
+        std::stable_sort(printable.begin(), printable.end(),
+                         [&](char16_t a, char16_t b) { return compare(a, b) < 0; });
+        unsigned char rank = 0;
+        for (std::size_t i = 0; i < printable.size(); ++i) {
+            if (i == 0 || compare(printable[i - 1], printable[i]) != 0)
+                ++rank;
+            m_rank[printable[i]] = rank;
+        }
+    }
+
+    // 0 for a byte outside the fast path (control characters, bytes of UTF-8 sequences).
+    unsigned char operator[](unsigned char byte) const { return byte < 0x80 ? m_rank[byte] : 0; }
+
+    // Whether every byte of the text has a rank.
+    bool covers(const unsigned char *text, int length) const
+    {
+        for (int i = 0; i < length; ++i) {
+            if (!(*this)[text[i]])
+                return false;
+        }
+        return true;
+    }
+
+  private:
+    unsigned char m_rank[128] = {};
+};
+
+const AsciiRanks &asciiRanks()
+{
+    static const AsciiRanks ranks;
+    return ranks;
+}
+
+// The collation on the text as the book stores it: two strings of printable
+// ASCII by the ranks above, anything else through the collator on the UTF-8.
 int collateNames(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
-    // SQLite hands over aligned native UTF-16 and byte lengths.
-    const QStringView viewA(static_cast<const QChar *>(a), lengthA / 2);
-    const QStringView viewB(static_cast<const QChar *>(b), lengthB / 2);
-    return compareNames(viewA, viewB);
+    const auto *textA = static_cast<const unsigned char *>(a);
+    const auto *textB = static_cast<const unsigned char *>(b);
+    const AsciiRanks &ranks = asciiRanks();
+    const int common = std::min(lengthA, lengthB);
+    int i = 0;
+    for (; i < common; ++i) {
+        const unsigned char rankA = ranks[textA[i]];
+        const unsigned char rankB = ranks[textB[i]];
+        if (!rankA || !rankB)
+            break;
+        if (rankA != rankB) {
+            if (!ranks.covers(textA + i, lengthA - i) || !ranks.covers(textB + i, lengthB - i))
+                break;
+            return rankA < rankB ? -1 : 1;
+        }
+    }
+    if (i == common && ranks.covers(textA + i, lengthA - i) && ranks.covers(textB + i, lengthB - i))
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    if (lengthA == 0 || lengthB == 0)
+        return compareEmpty(lengthA, lengthB);
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(names(), static_cast<const char *>(a), lengthA, static_cast<const char *>(b), lengthB,
+                            &status);
 }
 
 // A LIKE pattern compiled once: the text between '%' signs becomes segments,
@@ -397,15 +485,56 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 } // namespace
 
-const QCollator &nameCollator()
-{
-    static const QCollator collator = makeCollator();
-    return collator;
-}
-
 int compareNames(QStringView a, QStringView b)
 {
-    return nameCollator().compare(a, b);
+    if (a.isEmpty() || b.isEmpty())
+        return compareEmpty(a.size(), b.size());
+    return ucol_strcoll(names(), reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+                        reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
+}
+
+std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows)
+{
+    // The collator's sort keys order as its comparison does; an empty name
+    // comes first (compareNames), and SQL puts a null one before that.
+    struct Key
+    {
+        int kind; // 0 null, 1 empty, 2 text
+        QByteArray sortKey;
+        qint64 id;
+        std::size_t position;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const NamedRow &row = rows[i];
+        const int kind = row.nameIsNull ? 0 : row.name.isEmpty() ? 1 : 2;
+        QByteArray sortKey;
+        if (kind == 2) {
+            const auto *text = reinterpret_cast<const UChar *>(row.name.utf16());
+            sortKey.resize(64);
+            int32_t length = ucol_getSortKey(names(), text, int32_t(row.name.size()),
+                                             reinterpret_cast<uint8_t *>(sortKey.data()), int32_t(sortKey.size()));
+            if (length > sortKey.size()) {
+                sortKey.resize(length);
+                length = ucol_getSortKey(names(), text, int32_t(row.name.size()),
+                                         reinterpret_cast<uint8_t *>(sortKey.data()), length);
+            }
+            sortKey.truncate(length);
+        }
+        keys.push_back({kind, std::move(sortKey), row.id, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        const int order = a.sortKey.compare(b.sortKey);
+        return order != 0 ? order < 0 : a.id < b.id;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const Key &key : keys)
+        order.push_back(key.position);
+    return order;
 }
 
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
@@ -415,8 +544,7 @@ bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 
 int registerTextFunctions(sqlite3 *db)
 {
-    int rc = sqlite3_create_collation_v2(db, "NOCASE_UNICODE", SQLITE_UTF16_ALIGNED, nullptr, collateNames,
-                                         nullptr);
+    int rc = sqlite3_create_collation_v2(db, "NOCASE_UNICODE", SQLITE_UTF8, nullptr, collateNames, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr,

@@ -2,15 +2,29 @@
 
 #include <QStringView>
 
-class QCollator;
+#include <cstddef>
+#include <vector>
+
 struct sqlite3;
 
 // Name order of the whole program: case-insensitive, accent-aware, one fixed
 // locale rule so that an index built on one machine stays valid on another.
-// Lists that sort names themselves use the same collator, so their order and
-// the database's agree.
-const QCollator &nameCollator();
+// Lists that sort names themselves use the same comparison, so their order
+// and the database's agree.
 int compareNames(QStringView a, QStringView b);
+
+// A row held in memory, to be put in the database's name order.
+struct NamedRow
+{
+    QStringView name;
+    bool nameIsNull; // SQL NULL, which comes before any text
+    qint64 id;
+};
+
+// The positions of the rows in the order of "ORDER BY name COLLATE
+// NOCASE_UNICODE, id". Each name's sort key is made once, so that many rows
+// cost far fewer calls of the collator than comparing them pair by pair.
+std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows);
 
 // Registers the collation NOCASE_UNICODE and replaces like() (two and three
 // arguments) with a Unicode case-insensitive version. Returns an SQLite code.

@@ -49,12 +49,29 @@ constexpr Command kCommands[] = {
      "UPDATE TblLista SET MSNMessenger = ? "
      "WHERE Email1 = ? COLLATE NOCASE_UNICODE OR Email2 = ? COLLATE NOCASE_UNICODE",
      "TTT"},
+    // The candidates for the birthdays of the coming days, in no order: the
+    // contacts of the user's groups whose month * 100 + day, as SQLite reads
+    // the stored text, lies in one of three ranges that never overlap (each
+    // a search of the birthday index, which holds the columns read). The
+    // caller reads day and month itself, keeps the rows of the coming days
+    // and puts them in name order (nameOrder), which costs less than sorting
+    // every candidate through the collation here.
     {"cmdListarAniversarios",
-     "SELECT TblLista.ID AS ID, TblLista.Nome AS Nome, TblLista.Dia AS Dia, TblLista.Mes AS Mes, "
-     "TblLista.Grupo AS Grupo, TblGrupos.IdUtilizador AS IdUtilizador "
-     "FROM TblLista CROSS JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo "
-     "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ? "
-     "ORDER BY TblLista.Nome COLLATE NOCASE_UNICODE, TblLista.ID",
+     "SELECT Contacto.ID AS ID, Contacto.Nome AS Nome, Contacto.Dia AS Dia, Contacto.Mes AS Mes, "
+     "Contacto.Grupo AS Grupo, TblGrupos.IdUtilizador AS IdUtilizador FROM ("
+     "SELECT ID, Nome, Dia, Mes, Grupo FROM TblLista WHERE Dia <> '' AND Mes <> '' "
+     "AND (CAST(Mes AS INTEGER) * 100 + CAST(Dia AS INTEGER)) BETWEEN ?2 AND ?3 UNION ALL "
+     "SELECT ID, Nome, Dia, Mes, Grupo FROM TblLista WHERE Dia <> '' AND Mes <> '' "
+     "AND (CAST(Mes AS INTEGER) * 100 + CAST(Dia AS INTEGER)) BETWEEN ?4 AND ?5 UNION ALL "
+     "SELECT ID, Nome, Dia, Mes, Grupo FROM TblLista WHERE Dia <> '' AND Mes <> '' "
+     "AND (CAST(Mes AS INTEGER) * 100 + CAST(Dia AS INTEGER)) BETWEEN ?6 AND ?7) AS Contacto "
+     "CROSS JOIN TblGrupos ON TblGrupos.ID = Contacto.Grupo "
+     "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ?1",
+     "IIIIIII"},
+    // Whether the user sees any contact at all (the birthday list is left alone when not).
+    {"cmdExistemContactos",
+     "SELECT EXISTS (SELECT 1 FROM TblGrupos CROSS JOIN TblLista ON TblLista.Grupo = TblGrupos.ID "
+     "WHERE TblGrupos.IdUtilizador = 0 OR TblGrupos.IdUtilizador = ?) AS Existe",
      "I"},
     // The searches of the other fields scan the table and sort only their hits:
     // walking the name index for the order would fetch every row at random. The

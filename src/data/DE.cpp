@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <sqlite3.h>
+
 #include <cstring>
 #include <memory>
 
@@ -116,6 +118,27 @@ void bindAll(Statement &statement, const Command &command, const QStringList &pa
     }
 }
 
+// The birthday index (as in the schema), for books made before it existed.
+// A book that cannot be written is read without it, only slower.
+void addMissingIndexes(Connection &cn)
+{
+    sqlite3 *db = cn.handle();
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(
+            db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'IdxListaAniversario'", -1,
+            &query, nullptr) != SQLITE_OK)
+        return;
+    const bool present = sqlite3_step(query) == SQLITE_ROW;
+    sqlite3_finalize(query);
+    if (!present) {
+        sqlite3_exec(db,
+                     "CREATE INDEX IF NOT EXISTS IdxListaAniversario ON TblLista\n"
+                     "    ((CAST(Mes AS INTEGER) * 100 + CAST(Dia AS INTEGER)), Dia, Mes, Grupo, Nome) "
+                     "WHERE Dia <> '' AND Mes <> ''",
+                     nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 DE::DE()
@@ -126,6 +149,7 @@ DE::DE()
     // A relative path is the program folder's, wherever the program was started from.
     const QString path = QDir::fromNativeSeparators(s.CaminhoBD);
     cn.open(QDir::isRelativePath(path) ? QDir(QDir::fromNativeSeparators(s.AppPath)).filePath(path) : path);
+    addMissingIndexes(cn);
 }
 
 DE &DE::instance()
@@ -182,6 +206,7 @@ void DE::reopen()
 {
     const QString path = cn.path();
     cn.open(path);
+    addMissingIndexes(cn);
 }
 
 QString DE::escapeLike(const QString &text)

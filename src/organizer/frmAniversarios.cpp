@@ -3,6 +3,7 @@
 #include "contacts/BirthdayText.h"
 #include "contacts/ContactPhoto.h"
 #include "contacts/MainPainel.h"
+#include "data/Collation.h"
 #include "data/DE.h"
 #include "organizer/MainOwned.h"
 #include "platform/Clock.h"
@@ -18,6 +19,8 @@
 #include <QHeaderView>
 #include <QPointer>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -187,9 +190,55 @@ class DaysAway
     int m_days[13][32] = {};
 };
 
+// The ranges of month * 100 + day, as SQLite reads the stored text, that hold
+// every contact the list can take, for cmdListarAniversarios. A day and month
+// that the list reads as numbers SQLite reads alike, unless the text begins
+// with a blank outside ASCII: then SQLite reads 0. So the ranges hold the keys
+// of the days listed, day 0 of their months and all of month 0. Keys that are
+// no date may join two ranges; the days listed follow one another, so three
+// ranges always do (month 0, day 0 of the first month, the days; or across the
+// new year the days to 31 December and month 0 with the days from 1 January).
+std::array<std::pair<int, int>, 3> birthdayKeyRanges(const DaysAway &daysAway, int dias)
+{
+    auto listed = [&](int month, int day) {
+        const int days = daysAway(day, month);
+        return days >= 0 && days < dias;
+    };
+    bool monthListed[13] = {};
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= 31; ++day)
+            monthListed[month] = monthListed[month] || listed(month, day);
+    }
+    std::vector<std::pair<int, int>> ranges;
+    bool open = false;
+    for (int key = 0; key < 1300; ++key) {
+        const int month = key / 100, day = key % 100;
+        const bool needed = month == 0 || (day == 0 ? monthListed[month] : listed(month, day));
+        const bool aDate = month >= 1 && day >= 1 && daysAway(day, month) >= 0;
+        if (needed) {
+            if (open)
+                ranges.back().second = key;
+            else
+                ranges.push_back({key, key});
+            open = true;
+        } else if (aDate) {
+            open = false; // a day not listed: a key that contacts hold
+        }
+    }
+    while (ranges.size() > 3) { // never, by the above; a wider range still holds them all
+        ranges[ranges.size() - 2].second = ranges.back().second;
+        ranges.pop_back();
+    }
+    std::array<std::pair<int, int>, 3> result;
+    result.fill({1, 0}); // empty
+    std::copy(ranges.begin(), ranges.end(), result.begin());
+    return result;
+}
+
 struct Entry
 {
     QString nome;
+    bool nomeNull;
     QString data;
     qint64 id;
     bool today;
@@ -207,8 +256,11 @@ int frmAniversarios::Listar_Aniversarios()
     bool anyRow = false;
     std::vector<Entry> listed;
 
-    // The whole book passes by: only the rows listed become text.
-    DE::instance().forEachRow("cmdListarAniversarios", {state().IDUtilizador}, [&](const RowReader &row) {
+    // The candidates come from the birthday index, in no order: only the rows listed become text.
+    QStringList params{state().IDUtilizador};
+    for (const auto &[low, high] : birthdayKeyRanges(daysAway, dias))
+        params << QString::number(low) << QString::number(high);
+    DE::instance().forEachRow("cmdListarAniversarios", params, [&](const RowReader &row) {
         if (!anyRow) {
             anyRow = true;
             columnId = row.column("ID");
@@ -234,10 +286,11 @@ int frmAniversarios::Listar_Aniversarios()
                 nomesMes[*month] = textOrEmpty(13 + *month);
             nomeMes = nomesMes[*month];
         }
-        listed.push_back({QString::fromUtf8(row.utf8(columnNome)), QString::fromUtf8(dia) + de + nomeMes,
-                          row.integer(columnId), days == 0});
+        listed.push_back({QString::fromUtf8(row.utf8(columnNome)), row.isNull(columnNome),
+                          QString::fromUtf8(dia) + de + nomeMes, row.integer(columnId), days == 0});
     });
-    if (!anyRow)
+    if (!anyRow && DE::instance().run("cmdExistemContactos", {state().IDUtilizador}).text("Existe") ==
+                       QLatin1String("0"))
         return 0;
 
     frmAniversarios &w = instance();
@@ -245,9 +298,15 @@ int frmAniversarios::Listar_Aniversarios()
     QTreeWidget *list = w.ListViewAniversarios;
     list->clear();
     list->setHeaderLabels({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")});
+    // In name order: sorting only the entries costs far less than sorting every candidate in SQL.
+    std::vector<NamedRow> names;
+    names.reserve(listed.size());
+    for (const Entry &e : listed)
+        names.push_back({e.nome, e.nomeNull, e.id});
     QList<QTreeWidgetItem *> entries;
     entries.reserve(qsizetype(listed.size()));
-    for (const Entry &e : listed) {
+    for (const std::size_t position : nameOrder(names)) {
+        const Entry &e = listed[position];
         auto *entry = new QTreeWidgetItem({e.nome, e.data, QString::number(e.id)});
         if (e.today)
             entry->setIcon(0, w.ImageList1);

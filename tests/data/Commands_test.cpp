@@ -78,7 +78,7 @@ class Commands : public ProgramFolderTest
 
 TEST_F(Commands, EveryCommandPreparesWithItsDeclaredParameters)
 {
-    EXPECT_EQ(commandTable().size(), 72u);
+    EXPECT_EQ(commandTable().size(), 73u);
     for (const Command &command : commandTable()) {
         SCOPED_TRACE(command.name);
         Statement &statement = de().cn.statement(command.sql, QString::fromLatin1(command.name));
@@ -142,11 +142,14 @@ TEST_F(Commands, ContactListsAreByNameThenIdWithinTheGroupsAUserSees)
     EXPECT_EQ(column(all, "ID")[1], alvaro);
     EXPECT_EQ(run("cmdListarTodosContactos", {"0"}).RecordCount(), 5);
 
-    const Recordset birthdays = run("cmdListarAniversarios", {"8"});
-    EXPECT_EQ(column(birthdays, "Nome"),
-              QStringList({"Alberto", "Bruno", "Bruno", "émile", "Émile", "Other user's"}));
+    // Every contact has its birthday on 5 March: key 305.
+    const Recordset birthdays = run("cmdListarAniversarios", {"8", "300", "305", "1", "0", "1", "0"});
+    QStringList birthdayNames = column(birthdays, "Nome"); // in no order
+    birthdayNames.sort();
+    EXPECT_EQ(birthdayNames, QStringList({"Alberto", "Bruno", "Bruno", "Other user's", "Émile", "émile"}));
     EXPECT_EQ(birthdays.text("Dia"), "5");
     EXPECT_EQ(birthdays.text("Mes"), "3");
+    EXPECT_EQ(run("cmdListarAniversarios", {"8", "0", "304", "306", "1299", "1", "0"}).RecordCount(), 0);
 
     const Recordset empty = run("cmdListarNomes", {addGroup("Vazio")});
     EXPECT_EQ(empty.RecordCount(), 0);
@@ -377,7 +380,7 @@ TEST_F(Commands, MemosBelongToTheirOwner)
 struct DateCase
 {
     const char *given;
-    const char *stored; // nullptr: refused
+    const char *stored;                          // nullptr: refused
     QLocale::Territory user = QLocale::Portugal; // whose short form: dd/MM/yy
 };
 
@@ -597,3 +600,20 @@ TEST_F(Commands, SettingsRowIsReadAndWritten)
 }
 
 } // namespace
+
+// Books made before the birthday index get it, as the schema defines it, when opened.
+TEST_F(Commands, ABookWithoutTheBirthdayIndexGetsItWhenOpened)
+{
+    auto indexSql = [&] {
+        const Recordset index =
+            de().cn.statement("SELECT sql FROM sqlite_schema WHERE name = 'IdxListaAniversario'").fetchAll();
+        return index.eof() ? QString() : index.text("sql");
+    };
+    const QString fromSchema = indexSql();
+    ASSERT_TRUE(fromSchema.contains("CAST(Mes AS INTEGER)")) << fromSchema.toStdString();
+    de().cn.execute("DROP INDEX IdxListaAniversario");
+    ASSERT_TRUE(indexSql().isEmpty());
+
+    DE::reset();
+    EXPECT_EQ(indexSql(), fromSchema);
+}

@@ -3,6 +3,7 @@
 // (start-up, the Birthdays command, the midnight tick).
 
 #include "contacts/frmFixture.h"
+#include "data/DE.h"
 #include "organizer/Organizer.h"
 #include "organizer/frmAniversarios.h"
 #include "platform/Clock.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -159,6 +161,63 @@ TEST_F(Birthdays, EntriesComeByNameFromTheVisibleGroupsWithNoneSelected)
     state().DiasAvisoAniversario = 2;
     EXPECT_EQ(fill(), 1);
     EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("Zé"));
+}
+
+// The list's rows and order, read through the birthday index, over a fixture
+// that spans the new year and the end of February: the days to list are read
+// from the text as stored, blanks outside ASCII (which SQLite's own reading of
+// a number stops at) included; names of the same day come in the collation's
+// order, equal names by ID. A book without the index lists the same.
+TEST_F(Birthdays, RowsAndOrderOverTheNewYearAndTheLeapDay)
+{
+    today(QDate(2026, 12, 30));
+    state().DiasAvisoAniversario = 62; // to 1 March 2027, a common year
+    const QString nbsp(QChar(0x00A0));
+    struct Row
+    {
+        QString nome, dia, mes;
+    };
+    const Row rows[] = {
+        {"Zoë", "30", "12"},              // today
+        {"ana", "31", "12"},              //
+        {"Filipe", "29", "12"},           // yesterday: not listed
+        {"Álvaro", "1", "1"},             //
+        {"Ana", "1", "1"},                // the same name as "ana" in the collation: by ID
+        {"Émile", "1", "1"},              //
+        {"bruno", "29", "2"},             // on 28 February in 2027
+        {"Bruno", nbsp + "2", "1"},       // SQLite reads day 0
+        {"Carla", "31", nbsp + "12"},     // SQLite reads month 0; no month name
+        {"Ígor", nbsp + "1", nbsp + "1"}, // SQLite reads both as 0
+        {"Duarte", "05", "01"},           // leading zeros: no month name
+        {"Gil", "1 ", "3"},               // the last day
+        {"Eva", "2", "3"},                // a day too far
+        {"Hugo", "15", "6"},              //
+        {"Inês", "31", "2"},              // no such date
+    };
+    QMap<QString, qint64> ids;
+    for (const Row &row : rows)
+        ids[row.nome] = addBirthday(row.nome, row.dia, row.mes);
+    QStringList hidden = contact(QStringLiteral("Aaron"), addGroup(QStringLiteral("Dele"), 7));
+    hidden[7] = QStringLiteral("1");
+    hidden[8] = QStringLiteral("1");
+    addContact(hidden);
+
+    auto entry = [&](const char *nome, const QString &data, bool icon = false) {
+        return QString::fromUtf8(nome) + u'|' + data + u'|' + QString::number(ids[QString::fromUtf8(nome)]) +
+               u'|' + (icon ? QStringLiteral("icon") : QStringLiteral("-"));
+    };
+    const QStringList expected = {
+        entry("Álvaro", "1 – January"),  entry("ana", "31 – December"),        entry("Ana", "1 – January"),
+        entry("bruno", "29 – February"), entry("Bruno", nbsp + "2 – January"), entry("Carla", "31 – "),
+        entry("Duarte", "05 – "),        entry("Émile", "1 – January"),        entry("Gil", "1  – March"),
+        entry("Ígor", nbsp + "1 – "),    entry("Zoë", "30 – December", true),
+    };
+    EXPECT_EQ(fill(), expected.size());
+    EXPECT_EQ(entries(), expected);
+
+    DE::instance().cn.execute("DROP INDEX IdxListaAniversario");
+    EXPECT_EQ(fill(), expected.size());
+    EXPECT_EQ(entries(), expected);
 }
 
 // --- the photo ---
