@@ -49,7 +49,7 @@ constexpr int kCountingStepMs = 15;
 
 } // namespace
 
-// The page shown: white paper with the page's picture on it, at the zoom.
+// The page shown: white paper with the page laid out on it, at the zoom.
 class ReportPreview::PageView : public QWidget
 {
   public:
@@ -64,9 +64,9 @@ class ReportPreview::PageView : public QWidget
     }
 
     qreal paperWidth() const { return m_paper.width(); }
-    void setPicture(const QPicture &picture)
+    void setPage(const LaidOutPage &page)
     {
-        m_picture = picture;
+        m_page = page;
         update();
     }
     void setZoom(qreal zoom)
@@ -84,14 +84,13 @@ class ReportPreview::PageView : public QWidget
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(QRectF(QPointF(kGap, kGap), m_paper * m_zoom), Qt::white);
         painter.translate(kGap + m_printable.x() * m_zoom, kGap + m_printable.y() * m_zoom);
-        painter.scale(m_zoom, m_zoom);
-        painter.drawPicture(0, 0, m_picture);
+        m_page.paint(painter, m_zoom);
     }
 
   private:
     QSizeF m_paper;       // layout pixels
     QPointF m_printable;  // top left of the printable area, layout pixels
-    QPicture m_picture;
+    LaidOutPage m_page;
     qreal m_zoom = 1;
 };
 
@@ -179,11 +178,7 @@ void ReportPreview::showPage(int number)
             MsgBox::show(m_run.error, MsgBox::OK, MsgBox::Critical);
         return;
     }
-    QPicture picture;
-    QPainter painter(&picture);
-    pager->page().paint(painter, 1);
-    painter.end();
-    m_view->setPicture(picture);
+    m_view->setPage(pager->page().page());
     m_current = number;
     m_scroll->verticalScrollBar()->setValue(0);
     updateActions();
