@@ -280,10 +280,6 @@ bool ReportPages::nextPage()
     m_page.m_items.clear();
     m_next.reset();
     ++m_pageNumber;
-    if (m_page.m_header)
-        updateEdge(m_page.m_header, m_headerHtml, m_text.headerHtml(m_pageNumber));
-    if (m_page.m_footer)
-        updateEdge(m_page.m_footer, m_footerHtml, m_text.footerHtml(m_pageNumber));
     const bool first = !m_started;
     m_started = true;
     qreal y = 0;
@@ -319,6 +315,15 @@ bool ReportPages::nextPage()
         hasContent = true;
         m_pending.reset();
     }
+}
+
+const LaidOutPage &ReportPages::page() const
+{
+    if (m_page.m_header)
+        updateEdge(m_page.m_header, m_headerHtml, m_text.headerHtml(m_pageNumber));
+    if (m_page.m_footer)
+        updateEdge(m_page.m_footer, m_footerHtml, m_text.footerHtml(m_pageNumber));
+    return m_page;
 }
 
 void LaidOutPage::paint(QPainter &painter, qreal scale) const

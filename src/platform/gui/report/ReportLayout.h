@@ -125,9 +125,10 @@ class ReportPages
     int pageNumber() const { return m_pageNumber; }
     // Where the page after the one laid out begins; nothing when it was the last.
     const std::optional<PageStart> &nextStart() const { return m_next; }
-    // The page laid out; see LaidOutPage::paint.
-    const LaidOutPage &page() const { return m_page; }
-    void paint(QPainter &painter, qreal scale) const { m_page.paint(painter, scale); }
+    // The page laid out; see LaidOutPage::paint. Its header and footer are
+    // set when it is asked for: counting pages needs neither.
+    const LaidOutPage &page() const;
+    void paint(QPainter &painter, qreal scale) const { page().paint(painter, scale); }
 
     // Blocks are laid out at this many dots per inch, as on a screen, whatever
     // the device: lengths in the templates' HTML mean what they mean on screen.
@@ -154,13 +155,13 @@ class ReportPages
     NextRow m_nextRow;
     qreal m_width = 0;
     qreal m_bodyHeight = 0;
-    QString m_headerHtml;
-    QString m_footerHtml;
+    mutable QString m_headerHtml;
+    mutable QString m_footerHtml;
     qint64 m_rowsRead = 0;
     int m_pageNumber = 0;
     bool m_started = false;
     bool m_ended = false;
     std::optional<Pending> m_pending;
     std::optional<PageStart> m_next;
-    LaidOutPage m_page;
+    mutable LaidOutPage m_page;
 };

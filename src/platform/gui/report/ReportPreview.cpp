@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 enum Text {
@@ -114,8 +116,15 @@ ReportPreview::ReportPreview(ReportRun run, const QString &title)
     m_pages = new QLabel(this);
     m_pages->setObjectName(QStringLiteral("lblPaginas"));
 
-    QStyle *s = style();
-    const auto icon = [s](QStyle::StandardPixmap pixmap) { return s->standardIcon(pixmap); };
+    const auto icon = [this](QStyle::StandardPixmap pixmap) {
+        // The style reads an icon's images from files each time it is asked:
+        // every preview shares the ones read once.
+        static std::map<QStyle::StandardPixmap, QIcon> icons;
+        auto found = icons.find(pixmap);
+        if (found == icons.end())
+            found = icons.emplace(pixmap, style()->standardIcon(pixmap)).first;
+        return found->second;
+    };
     const auto add = [&](const char *name, const QIcon &icon, int text, bool withText, auto handler) {
         QAction *action = m_bar->addAction(icon, withText ? caption(text) : QString());
         action->setObjectName(QLatin1String(name));
