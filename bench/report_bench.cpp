@@ -1,7 +1,8 @@
-// The report control on a book of 100,000 contacts: the card list exported to
-// .xlsx and to .txt, each next to the least the same work takes (the same
-// rows read on a bare connection and written with the library alone, or with
-// a plain file, in the same run), with the peak memory of each export; and
+// The report control on a book of 100,000 contacts (ZEMBRA_BENCH_CONTACTS
+// sets another size for the exports): the card list exported to .xlsx, .txt
+// and .odt, each next to the least the same work takes (the same rows read on
+// a bare connection and the same bytes written with the library alone, or
+// with a plain file, in the same run), with the peak memory of each export; and
 // the preview of the card list and the phone list up to its first page shown,
 // at 100,000 and 1,000,000 contacts, each next to one page laid out by hand.
 
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <map>
 #include <memory>
@@ -29,12 +32,18 @@
 
 namespace {
 
-constexpr int kContacts = 100000;
 constexpr int kRepetitions = 5;
+
+int bookSize()
+{
+    bool ok = false;
+    const int contacts = qEnvironmentVariableIntValue("ZEMBRA_BENCH_CONTACTS", &ok);
+    return ok && contacts > 0 ? contacts : 100000;
+}
 
 struct Book
 {
-    Book() { database = makeSeededProgramFolder(folder.path(), kContacts, 20, 42); }
+    Book() { database = makeSeededProgramFolder(folder.path(), bookSize(), 20, 42); }
     QTemporaryDir folder;
     QString database;
 };
@@ -158,30 +167,271 @@ void BM_Export_txt(benchmark::State &bench)
     runExport(bench, ReportControl::Text, "txt");
 }
 
+// The birthday columns (day, month, year) of a card-list row as the exports
+// give them: a date when the three make one, else the parts typed, by '/'.
+struct Birthday
+{
+    QDate date;
+    QByteArray typed;
+};
+
+Birthday birthday(sqlite3_stmt *rows)
+{
+    Birthday out;
+    out.date = QDate(sqlite3_column_int(rows, 12), sqlite3_column_int(rows, 11), sqlite3_column_int(rows, 10));
+    if (sqlite3_column_bytes(rows, 12) > 0 && out.date.isValid())
+        return out;
+    out.date = QDate();
+    for (int c = 10; c < 13; ++c) {
+        if (sqlite3_column_bytes(rows, c) == 0)
+            continue;
+        if (!out.typed.isEmpty())
+            out.typed += '/';
+        out.typed += column(rows, c);
+    }
+    return out;
+}
+
+// The card list's value columns in export order: 10 texts, the birthday, 2 texts.
+constexpr int kExportColumns = 13;
+int sourceColumn(int exported)
+{
+    return exported < kTextColumns ? exported : exported + 2;
+}
+
+void appendTextValue(QByteArray &line, const char *text, int size)
+{
+    bool quote = false;
+    for (int i = 0; i < size && !quote; ++i)
+        quote = text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '"';
+    if (!quote) {
+        line.append(text, size);
+        return;
+    }
+    line += '"';
+    for (int i = 0; i < size; ++i) {
+        if (text[i] == '"')
+            line += '"';
+        line += text[i];
+    }
+    line += '"';
+}
+
 void BM_Export_txt_limit(benchmark::State &bench)
 {
     const QString path = book().folder.filePath(QStringLiteral("limit.txt"));
     sqlite3 *db = openBare(book().database);
     sqlite3_stmt *rows = nullptr;
     sqlite3_prepare_v2(db, kRowsSql, -1, &rows, nullptr);
+    const QLocale locale = QLocale::system();
     for (auto _ : bench) {
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        QByteArray line;
+        QByteArray text;
+        for (int c = 0; c < kExportColumns; ++c)
+            text += c ? "\theading" : "heading";
+        text += '\n';
         while (sqlite3_step(rows) == SQLITE_ROW) {
-            line.clear();
-            for (int c = 0; c < 15; ++c) {
+            for (int c = 0; c < kExportColumns; ++c) {
                 if (c > 0)
-                    line += '\t';
-                line += column(rows, c);
+                    text += '\t';
+                if (c == kTextColumns) {
+                    const Birthday born = birthday(rows);
+                    const QByteArray shown = born.date.isValid()
+                                                 ? locale.toString(born.date, QLocale::ShortFormat).toUtf8()
+                                                 : born.typed;
+                    appendTextValue(text, shown.constData(), int(shown.size()));
+                    continue;
+                }
+                const int s = sourceColumn(c);
+                appendTextValue(text, reinterpret_cast<const char *>(sqlite3_column_text(rows, s)),
+                                sqlite3_column_bytes(rows, s));
             }
-            line += '\n';
-            file.write(line);
+            text += '\n';
+            if (text.size() >= 65536) {
+                file.write(text);
+                text.clear();
+            }
         }
+        file.write(text);
         sqlite3_reset(rows);
     }
     sqlite3_finalize(rows);
     closeBare(db);
+}
+
+void BM_Export_odt(benchmark::State &bench)
+{
+    runExport(bench, ReportControl::WordProcessor, "odt");
+}
+
+// Paragraph text by the OpenDocument rules for blanks: a blank that a reader
+// would fold or drop becomes a counted space.
+void appendParagraph(QByteArray &xml, const char *text, int size)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    int i = 0;
+    while (i < size) {
+        int plain = i;
+        while (plain < size && static_cast<unsigned char>(text[plain]) > ' ' && text[plain] != '&' &&
+               text[plain] != '<' && text[plain] != '>')
+            ++plain;
+        xml.append(text + i, plain - i);
+        i = plain;
+        if (i == size)
+            break;
+        const char c = text[i];
+        if (c == ' ') {
+            int end = i;
+            while (end < size && text[end] == ' ')
+                ++end;
+            int count = end - i;
+            if (i > 0 && !blank(text[i - 1]) && end < size && !blank(text[end])) {
+                xml += ' ';
+                --count;
+            }
+            if (count == 1)
+                xml += "<text:s/>";
+            else if (count > 1)
+                xml += "<text:s text:c=\"" + QByteArray::number(count) + "\"/>";
+            i = end;
+            continue;
+        }
+        if (c == '&')
+            xml += "&amp;";
+        else if (c == '<')
+            xml += "&lt;";
+        else if (c == '>')
+            xml += "&gt;";
+        else if (c == '\t')
+            xml += "<text:tab/>";
+        else if (c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+            xml += "<text:line-break/>";
+        ++i;
+    }
+}
+
+// The rows as content.xml, made as the zip library reads it.
+struct BareContent
+{
+    sqlite3_stmt *rows;
+    QLocale locale;
+    QByteArray xml;
+    qsizetype at = 0;
+    bool ended = false;
+
+    void addRow()
+    {
+        if (sqlite3_step(rows) != SQLITE_ROW) {
+            xml += "</table:table></office:text></office:body></office:document-content>\n";
+            ended = true;
+            return;
+        }
+        xml += "<table:table-row>";
+        for (int c = 0; c < kExportColumns; ++c) {
+            QByteArray typed;
+            const char *text = nullptr;
+            int size = 0;
+            if (c == kTextColumns) {
+                const Birthday born = birthday(rows);
+                if (born.date.isValid()) {
+                    xml += "<table:table-cell office:value-type=\"date\" office:date-value=\"" +
+                           born.date.toString(Qt::ISODate).toLatin1() + "\"><text:p>";
+                    const QByteArray shown = locale.toString(born.date, QLocale::ShortFormat).toUtf8();
+                    appendParagraph(xml, shown.constData(), int(shown.size()));
+                    xml += "</text:p></table:table-cell>";
+                    continue;
+                }
+                typed = born.typed;
+                text = typed.constData();
+                size = int(typed.size());
+            } else {
+                text = reinterpret_cast<const char *>(sqlite3_column_text(rows, sourceColumn(c)));
+                size = sqlite3_column_bytes(rows, sourceColumn(c));
+            }
+            if (size == 0) {
+                xml += "<table:table-cell/>";
+                continue;
+            }
+            xml += "<table:table-cell office:value-type=\"string\"><text:p>";
+            appendParagraph(xml, text, size);
+            xml += "</text:p></table:table-cell>";
+        }
+        xml += "</table:table-row>";
+    }
+
+    static zip_int64_t source(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto &content = *static_cast<BareContent *>(state);
+        switch (command) {
+        case ZIP_SOURCE_READ: {
+            content.xml.remove(0, content.at);
+            content.at = 0;
+            while (!content.ended && zip_uint64_t(content.xml.size()) < length)
+                content.addRow();
+            const qsizetype count = qsizetype(std::min<zip_uint64_t>(length, content.xml.size()));
+            memcpy(data, content.xml.constData(), size_t(count));
+            content.at = count;
+            return count;
+        }
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->mtime = time(nullptr);
+            stat->valid |= ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return 0;
+        }
+    }
+};
+
+void BM_Export_odt_limit(benchmark::State &bench)
+{
+    static const char mimetype[] = "application/vnd.oasis.opendocument.text";
+    static const char manifest[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/><manifest:file-entry "
+        "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>\n";
+    const QByteArray path = QFile::encodeName(book().folder.filePath(QStringLiteral("limit.odt")));
+    sqlite3 *db = openBare(book().database);
+    sqlite3_stmt *rows = nullptr;
+    sqlite3_prepare_v2(db, kRowsSql, -1, &rows, nullptr);
+    double peak = 0;
+    for (auto _ : bench) {
+        resetPeakMemory();
+        BareContent content{rows, QLocale::system(), {}, 0, false};
+        content.xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+                      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" office:version=\"1.2\">"
+                      "<office:body><office:text><table:table table:name=\"Table1\">"
+                      "<table:table-column table:number-columns-repeated=\"13\"/>";
+        zip_t *zip = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        const zip_int64_t type =
+            zip_file_add(zip, "mimetype", zip_source_buffer(zip, mimetype, sizeof mimetype - 1, 0), 0);
+        zip_set_file_compression(zip, zip_uint64_t(type), ZIP_CM_STORE, 0);
+        zip_file_add(zip, "META-INF/manifest.xml", zip_source_buffer(zip, manifest, sizeof manifest - 1, 0), 0);
+        const zip_int64_t body =
+            zip_file_add(zip, "content.xml", zip_source_function(zip, &BareContent::source, &content), 0);
+        zip_set_file_compression(zip, zip_uint64_t(body), ZIP_CM_DEFLATE, 1);
+        if (zip_close(zip) != 0) {
+            zip_discard(zip);
+            bench.SkipWithError("the zip library failed");
+        }
+        sqlite3_reset(rows);
+        peak = std::max(peak, peakMegabytes());
+    }
+    sqlite3_finalize(rows);
+    closeBare(db);
+    bench.counters["peak_MB"] = peak;
+    bench.counters["file_MB"] = QFile(QFile::decodeName(path)).size() / 1048576.0;
 }
 
 // The preview: from the run to the window showing its first page painted,
@@ -474,6 +724,8 @@ int main(int argc, char **argv)
         {"Export_xlsx_limit", BM_Export_xlsx_limit},
         {"Export_txt", BM_Export_txt},
         {"Export_txt_limit", BM_Export_txt_limit},
+        {"Export_odt", BM_Export_odt},
+        {"Export_odt_limit", BM_Export_odt_limit},
     };
     for (const auto &[name, function] : benchmarks) {
         benchmark::RegisterBenchmark(name, function)

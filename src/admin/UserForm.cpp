@@ -83,7 +83,10 @@ UserForm::UserForm(QWidget *parent, const QString &name, int top, int height) : 
         box->setGeometry(Twips::rect(360, row, 6000, 255));
         row += 300;
     }
-    cbSystemTray->setGeometry(Twips::rect(360, row + 120, 6000, 255));
+    // The tray lock, apart from the rights, starts with the captions above it
+    // and takes the width of the window but a margin: its longest caption
+    // needs it.
+    cbSystemTray->setGeometry(Twips::rect(240, row + 120, 6240, 255));
     cmdOk->setGeometry(Twips::rect(3600, height - 600, 1275, 375));
     cmdCancelar->setGeometry(Twips::rect(5085, height - 600, 1275, 375));
     setFixedSize(Twips::size(6600, height));

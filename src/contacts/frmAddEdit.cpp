@@ -209,7 +209,7 @@ void frmAddEdit::placeControls()
         {txtTelemovel2, 2400, 1560, 2175, 285},
         {txtTelemovel3, 4680, 1560, 2175, 285},
         {txtFotografia, 120, 2160, 6735, 285},
-        {cmd_foto, 7080, 2640, 1695, 420},
+        {cmd_foto, 7080, 2640, 1755, 420},
         {txtWebsite, 120, 2760, 6735, 285},
         {txtEmail1, 120, 3360, 4335, 285},
         {txtEmail2, 4560, 3360, 4215, 285},
@@ -219,8 +219,8 @@ void frmAddEdit::placeControls()
         {txtMes, 1800, 5520, 735, 285},
         {txtAno, 3120, 5520, 1215, 285},
         {ComboGrupos, 4560, 5520, 1755, 315},
-        {cmdOk, 6420, 5460, 1155, 375},
-        {cmdCancelar, 7680, 5460, 1155, 375},
+        {cmdOk, 6420, 5460, 1050, 375},
+        {cmdCancelar, 7575, 5460, 1260, 375},
         {Calendario, 405, 3150, 2715, 2370},
         {Thumb, 7080, 960, 1680, 1680},
         {txtIDGrupo, 4260, 5520, 315, 315},
@@ -277,9 +277,11 @@ void frmAddEdit::setCaptions()
             // The design caption stays.
         }
     }
-    // The day and month captions end where their boxes begin.
-    fitCaption(lblDia, 3);
-    fitCaption(lblMes, 3);
+    // The day, month and year captions end where their boxes begin; the
+    // picture button stays under the picture.
+    for (QLabel *caption : {lblDia, lblMes, lblAno})
+        fitCaption(caption, 3);
+    fitCaption(cmd_foto);
 }
 
 void frmAddEdit::Form_Load()

@@ -35,8 +35,9 @@ frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
     lblLegenda1->setGeometry(Twips::rect(120, 240, 3540, 210));
     OptionEmail1->setGeometry(Twips::rect(120, 600, 4695, 255));
     OptionEmail2->setGeometry(Twips::rect(120, 960, 4695, 255));
-    cmdOk->setGeometry(Twips::rect(1140, 1440, 1155, 315));
-    cmdCancelar->setGeometry(Twips::rect(2400, 1440, 1155, 315));
+    // Wider than designed, for "Cancel" in German, with the design's gap.
+    cmdOk->setGeometry(Twips::rect(1035, 1440, 1260, 315));
+    cmdCancelar->setGeometry(Twips::rect(2400, 1440, 1260, 315));
     setFixedSize(Twips::size(4950, 1860));
 
     connect(OptionEmail1, &QRadioButton::clicked, this, &frmEmail::OptionEmail_Click);

@@ -71,8 +71,9 @@ frmAddEditEmail::frmAddEditEmail(qint64 account, QWidget *parent)
     cmdCancelar = new QPushButton(this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     cmdCancelar->setAutoDefault(false);
-    cmdOk->setGeometry(Twips::rect(780, 2640, 1155, 315));
-    cmdCancelar->setGeometry(Twips::rect(1965, 2640, 1155, 315));
+    // Wider than designed, ending where the design's do, for "Cancel" in German.
+    cmdOk->setGeometry(Twips::rect(480, 2640, 1260, 315));
+    cmdCancelar->setGeometry(Twips::rect(1860, 2640, 1260, 315));
     setFixedSize(Twips::size(3240, 3105));
 
     setTabOrder(txtEmail, txtServerName);

@@ -52,8 +52,9 @@ frmAddEditTarefa::frmAddEditTarefa(QWidget *parent) : FormBase<QDialog>(parent)
     HoraTarefa->setGeometry(Twips::rect(1800, 2100, 1000, 315));
     lblRepeticao->setGeometry(Twips::rect(2920, 1845, 2000, 255));
     ComboRepeticao->setGeometry(Twips::rect(2920, 2100, 2000, 315));
-    cmdOk->setGeometry(Twips::rect(2580, 2640, 1110, 375));
-    cmdCancelar->setGeometry(Twips::rect(3810, 2640, 1110, 375));
+    // Wider than designed, ending where the design's do, for "Cancel" in German.
+    cmdOk->setGeometry(Twips::rect(2280, 2640, 1260, 375));
+    cmdCancelar->setGeometry(Twips::rect(3660, 2640, 1260, 375));
     setFixedSize(Twips::size(5040, 3135));
     setTabOrder(txtTarefa, DataTarefa);
     setTabOrder(DataTarefa, HoraTarefa);

@@ -60,10 +60,11 @@ frmListaTarefas::frmListaTarefas(QWidget *parent) : FormBase<QDialog>(parent)
 
     Label1->setGeometry(Twips::rect(120, 120, 7800, 315));
     ListViewTarefas->setGeometry(Twips::rect(120, 540, 7800, 3480));
-    cmdCriar->setGeometry(Twips::rect(120, 4200, 1110, 375));
-    cmdEditar->setGeometry(Twips::rect(1350, 4200, 1110, 375));
-    cmdEliminar->setGeometry(Twips::rect(2580, 4200, 1110, 375));
-    cmdFechar->setGeometry(Twips::rect(6810, 4200, 1110, 375));
+    // The buttons are wider than designed, for their French and German captions.
+    cmdCriar->setGeometry(Twips::rect(120, 4200, 1260, 375));
+    cmdEditar->setGeometry(Twips::rect(1500, 4200, 1260, 375));
+    cmdEliminar->setGeometry(Twips::rect(2880, 4200, 1260, 375));
+    cmdFechar->setGeometry(Twips::rect(6660, 4200, 1260, 375));
     setFixedSize(Twips::size(8040, 4710));
     const int widths[] = {3780, 1380, 900, 1440}; // task, date, time, repetition
     for (int column = 0; column < 4; ++column)

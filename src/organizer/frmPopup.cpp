@@ -8,6 +8,7 @@
 #include "shell/Neighbours.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/Twips.h"
 
@@ -94,6 +95,7 @@ void frmPopup::Form_Load()
                   ? sound
                   : QDir(QDir::fromNativeSeparators(state().AppPath)).filePath(QStringLiteral("tarefa.wav")));
     lblMensagem->setText(textOrEmpty(172));
+    fitCaption(lblMensagem); // beside the icon, on the reminder's one heading line
     slide->rise();
 }
 

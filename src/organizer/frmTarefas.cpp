@@ -48,19 +48,21 @@ frmTarefas::frmTarefas(QWidget *parent) : FormBase<QDialog>(parent)
     cmdImprimir->setDefault(true);
     CrystalReport1 = new ReportControl(this);
 
-    Label1->setGeometry(Twips::rect(120, 120, 4800, 255));
-    txtTarefa->setGeometry(Twips::rect(120, 390, 4800, 1335));
-    Label2->setGeometry(Twips::rect(120, 1845, 1000, 255));
-    lblData->setGeometry(Twips::rect(1140, 1845, 1500, 255));
+    // Wider than designed: the buttons and the captions of the date and the
+    // repetition need it in French and German.
+    Label1->setGeometry(Twips::rect(120, 120, 5220, 255));
+    txtTarefa->setGeometry(Twips::rect(120, 390, 5220, 1335));
+    Label2->setGeometry(Twips::rect(120, 1845, 1200, 255));
+    lblData->setGeometry(Twips::rect(1380, 1845, 1260, 255));
     Label3->setGeometry(Twips::rect(2760, 1845, 1000, 255));
-    lblHora->setGeometry(Twips::rect(3780, 1845, 1140, 255));
-    Label4->setGeometry(Twips::rect(120, 2175, 1000, 255));
-    lblRepeticao->setGeometry(Twips::rect(1140, 2175, 3780, 255));
-    cmdImprimir->setGeometry(Twips::rect(120, 2640, 1110, 375));
-    cmdEditar->setGeometry(Twips::rect(1350, 2640, 1110, 375));
-    cmdEliminar->setGeometry(Twips::rect(2580, 2640, 1110, 375));
-    cmdImprimirTarefa->setGeometry(Twips::rect(3810, 2640, 1110, 375));
-    setFixedSize(Twips::size(5040, 3135));
+    lblHora->setGeometry(Twips::rect(3780, 1845, 1560, 255));
+    Label4->setGeometry(Twips::rect(120, 2175, 1200, 255));
+    lblRepeticao->setGeometry(Twips::rect(1380, 2175, 3960, 255));
+    cmdImprimir->setGeometry(Twips::rect(120, 2640, 1260, 375));
+    cmdEditar->setGeometry(Twips::rect(1440, 2640, 1260, 375));
+    cmdEliminar->setGeometry(Twips::rect(2760, 2640, 1260, 375));
+    cmdImprimirTarefa->setGeometry(Twips::rect(4080, 2640, 1260, 375));
+    setFixedSize(Twips::size(5460, 3135));
     setTabOrder(cmdImprimir, cmdEditar);
     setTabOrder(cmdEditar, cmdEliminar);
     setTabOrder(cmdEliminar, cmdImprimirTarefa);

@@ -5,7 +5,6 @@
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 
-#include <QApplication>
 
 WizardStep makeWizardStep(QDialog *window, const char *name, int buttonsTop, int heightTwips)
 {
@@ -19,9 +18,11 @@ WizardStep makeWizardStep(QDialog *window, const char *name, int buttonsTop, int
     bold.setBold(true);
     step.Label1->setFont(bold);
     step.Label2 = makeControl<QLabel>(window, "Label2", 120, 600, 5400, 255);
-    step.cmdSeguinte = makeControl<QPushButton>(window, "cmdSeguinte", 3000, buttonsTop, 1200, 315);
+    // Wider than designed, ending where the design's do: "Next >" is longer
+    // in some languages.
+    step.cmdSeguinte = makeControl<QPushButton>(window, "cmdSeguinte", 2490, buttonsTop, 1455, 315);
     step.cmdSeguinte->setDefault(true);
-    step.cmdCancelar = makeControl<QPushButton>(window, "cmdCancelar", 4320, buttonsTop, 1200, 315);
+    step.cmdCancelar = makeControl<QPushButton>(window, "cmdCancelar", 4065, buttonsTop, 1455, 315);
     window->setFixedSize(Twips::size(5640, heightTwips));
     return step;
 }
@@ -32,23 +33,4 @@ void loadWizardStep(const WizardStep &step)
     step.Label1->setText(textOrEmpty(83));
     step.cmdSeguinte->setText(textOrEmpty(71));
     step.cmdCancelar->setText(textOrEmpty(43));
-}
-
-WizardBusy::WizardBusy()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    repaint();
-}
-
-WizardBusy::~WizardBusy()
-{
-    QApplication::restoreOverrideCursor();
-}
-
-void WizardBusy::repaint()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            window->repaint();
-    }
 }

@@ -18,17 +18,3 @@ WizardStep makeWizardStep(QDialog *window, const char *name, int buttonsTop, int
 
 // Stops the timers and puts the shared captions on the step.
 void loadWizardStep(const WizardStep &step);
-
-// While it lives, the program shows it is working: the busy cursor over every
-// window. repaint() paints the shown windows at once, without running the event
-// loop, so a long step can keep them painted and nothing can re-enter it.
-class WizardBusy
-{
-  public:
-    WizardBusy();
-    ~WizardBusy();
-    WizardBusy(const WizardBusy &) = delete;
-    WizardBusy &operator=(const WizardBusy &) = delete;
-
-    static void repaint();
-};

@@ -15,7 +15,8 @@ frmExportar::frmExportar(QWidget *parent) : ContactReportDialog("frmExportar", p
     ComboExportar->AddItem(QStringLiteral("Text (TXT)"), 1);
     ComboExportar->AddItem(QStringLiteral("OpenDocument (ODT)"), 2);
     placeChoices(960, 4800, ComboExportar);
-    cmdExportar = makeControl<QPushButton>(this, "cmdExportar", 2280, 3120, 1260, 375);
+    // Wider than Close to its left, for the German "EXPORTIEREN".
+    cmdExportar = makeControl<QPushButton>(this, "cmdExportar", 2040, 3120, 1500, 375);
     cmdFechar = makeControl<QPushButton>(this, "cmdFechar", 3660, 3120, 1260, 375);
     cmdExportar->setDefault(true);
     setFixedSize(Twips::size(5040, 3630));
@@ -51,7 +52,15 @@ void frmExportar::cmdExportar_Click()
     const qint64 format = ComboExportar->ItemData(ComboExportar->ListIndex());
     report.PrintFileType = formats[format >= 0 && format < 3 ? format : 2];
     report.Destination = ReportControl::ToFile;
+    // The run keeps the windows painted, so clicks and Esc reach this window
+    // meanwhile: its buttons are off and it stays open until the run ends.
+    m_exporting = true;
+    cmdExportar->setEnabled(false);
+    cmdFechar->setEnabled(false);
     report.setAction(1);
+    cmdExportar->setEnabled(true);
+    cmdFechar->setEnabled(true);
+    m_exporting = false;
 }
 
 void frmExportar::cmdFechar_Click()
@@ -61,7 +70,10 @@ void frmExportar::cmdFechar_Click()
 
 void frmExportar::Form_QueryUnload(bool &cancel)
 {
-    Q_UNUSED(cancel);
+    if (m_exporting) {
+        cancel = true;
+        return;
+    }
     // The export leaves the main window as its opener left it: enabled.
     Temporizadores(QStringLiteral("start"));
 }

@@ -24,4 +24,7 @@ class frmExportar : public ContactReportDialog
   protected:
     void Form_Load() override;
     void Form_QueryUnload(bool &cancel) override;
+
+  private:
+    bool m_exporting = false;
 };

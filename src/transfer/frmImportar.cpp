@@ -8,6 +8,7 @@
 #include "transfer/frmImportar2.h"
 #include "transfer/frmImportarMDB.h"
 #include "data/DbError.h"
+#include "ui/BusyWork.h"
 #include "ui/CommonDialog.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -34,8 +35,9 @@ frmImportar::frmImportar(QWidget *parent) : FormBase<QDialog>(parent)
     cmdSeguinte = step.cmdSeguinte;
     cmdCancelar = step.cmdCancelar;
     cmdSeguinte->setEnabled(false);
-    txtCaminho = makeControl<QLineEdit>(this, "txtCaminho", 120, 900, 4080, 315);
-    cmdProcurar = makeControl<QPushButton>(this, "cmdProcurar", 4320, 900, 1200, 315);
+    // Browse stands over Cancel, as wide.
+    txtCaminho = makeControl<QLineEdit>(this, "txtCaminho", 120, 900, 3825, 315);
+    cmdProcurar = makeControl<QPushButton>(this, "cmdProcurar", 4065, 900, 1455, 315);
     setTabOrder(txtCaminho, cmdProcurar);
     setTabOrder(cmdProcurar, cmdSeguinte);
     setTabOrder(cmdSeguinte, cmdCancelar);
@@ -72,7 +74,7 @@ void frmImportar::cmdSeguinte_Click()
         QString why;
         std::optional<OldDataFile::Contents> contents;
         {
-            const WizardBusy busy;
+            const BusyWork busy(BusyWork::Events::PaintOnly);
             contents = OldDataFile::read(path, &why);
         }
         if (!contents) {

@@ -8,6 +8,7 @@
 #include "shell/core/Texts.h"
 #include "transfer/OldDataFile.h"
 #include "transfer/WizardStep.h"
+#include "ui/BusyWork.h"
 #include "ui/Controls.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
@@ -63,9 +64,10 @@ void frmImportar2::cmdSeguinte_Click()
     OldDataFile::Imported counts;
     std::optional<QString> failure;
     {
-        const WizardBusy busy;
+        // Painted without handling events: nothing may write into the import's transaction.
+        BusyWork busy(BusyWork::Events::PaintOnly);
         try {
-            counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), &WizardBusy::repaint);
+            counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), [&busy] { busy.keepPainted(true); });
         } catch (const DbError &error) {
             failure = error.message();
         }

@@ -4,46 +4,18 @@
 #include "shell/FormServices.h"
 #include "shell/Program.h"
 #include "shell/core/Texts.h"
-#include "ui/MsgBox.h"
+#include "ui/BusyWork.h"
 #include "ui/Controls.h"
+#include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
-
-// Lets the window paint while a long step runs inside a handler: the waiting
-// events are handled at the first call and then every 25 ms at most, or at
-// once when asked.
-class EventPump
-{
-  public:
-    explicit EventPump(QEventLoop::ProcessEventsFlags flags) : m_flags(flags) {}
-
-    void operator()(bool now = false)
-    {
-        if (!now && m_last.isValid() && !m_last.hasExpired(25))
-            return;
-        QCoreApplication::processEvents(m_flags);
-        m_last.start();
-    }
-
-  private:
-    QEventLoop::ProcessEventsFlags m_flags;
-    QElapsedTimer m_last;
-};
-
-// The busy cursor over every window while it lives.
-auto busyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-}
 
 // The mark shown beside a phase once it is done.
 QPixmap mark()
@@ -67,10 +39,12 @@ frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
     Twips::useDesignFont(this);
 
     Label1 = makeControl<QLabel>(this, "Label1", 0, 120, 4455, 255);
-    Label2 = makeControl<QLabel>(this, "Label2", 120, 600, 4455, 495);
-    Label3 = makeControl<QLabel>(this, "Label3", 240, 1080, 4335, 255);
-    Label5 = makeControl<QLabel>(this, "Label5", 240, 1320, 4335, 255);
-    Label4 = makeControl<QLabel>(this, "Label4", 240, 1560, 4335, 255);
+    // The source's one line ends above the rule, and the count rows follow
+    // one another without covering each other.
+    Label2 = makeControl<QLabel>(this, "Label2", 120, 600, 4455, 345);
+    Label3 = makeControl<QLabel>(this, "Label3", 240, 1080, 4335, 240);
+    Label5 = makeControl<QLabel>(this, "Label5", 240, 1320, 4335, 240);
+    Label4 = makeControl<QLabel>(this, "Label4", 240, 1560, 4335, 240);
     imgRegistos = makeControl<QLabel>(this, "imgRegistos", 80, 1120, 120, 120);
     imgTarefas = makeControl<QLabel>(this, "imgTarefas", 80, 1360, 120, 120);
     imgMemos = makeControl<QLabel>(this, "imgMemos", 80, 1600, 120, 120);
@@ -97,10 +71,11 @@ frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
     ProgressBar1->hide();
     cmdSeguinte = new QPushButton(this);
     cmdSeguinte->setObjectName(QStringLiteral("cmdSeguinte"));
-    cmdSeguinte->setGeometry(Twips::rect(2040, 2040, 1155, 315));
+    // Wider than designed, ending where the design's do, for "Cancel" in German.
+    cmdSeguinte->setGeometry(Twips::rect(1875, 2040, 1260, 315));
     cmdCancelar = new QPushButton(this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setGeometry(Twips::rect(3360, 2040, 1155, 315));
+    cmdCancelar->setGeometry(Twips::rect(3255, 2040, 1260, 315));
     setFixedSize(Twips::size(4650, 2445));
 
     connect(cmdSeguinte, &QPushButton::clicked, this, &frmImportarMDB::cmdSeguinte_Click);
@@ -146,11 +121,11 @@ void frmImportarMDB::lerOrigem()
     bool complete = false;
     QString failure;
     {
-        const auto cursor = busyCursor();
-        EventPump pump(QEventLoop::AllEvents);
+        // Every event: Cancel and the close box stop the read.
+        BusyWork busy(BusyWork::Events::All, 25);
         try {
             complete = m_merge->read([&] {
-                pump();
+                busy.keepPainted();
                 return !m_cancelled;
             });
         } catch (const DbError &error) {
@@ -186,25 +161,29 @@ void frmImportarMDB::cmdSeguinte_Click()
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     QLabel *const marks[] = {imgRegistos, imgTarefas, imgMemos};
-    // The window paints while the merge writes, but takes no input and runs
-    // no timer or network reply: nothing else may write into the book meanwhile.
-    EventPump pump(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                   QEventLoop::X11ExcludeTimers);
-    const auto progress = [&](DatabaseMerge::Phase phase, int done, int total) {
-        ProgressBar1->setValue(total > 0 ? int(qint64(done) * 100 / total) : 100);
-        if (done == total)
-            marks[phase]->show();
-        pump(done == total); // a phase's mark shows as it ends
-    };
 
     DatabaseMerge::Outcome outcome;
+    std::optional<QString> failure;
     m_busy = Busy::Writing;
-    try {
-        const auto cursor = busyCursor();
-        outcome = m_merge->run(progress);
-    } catch (const DbError &error) {
+    {
+        // The window paints while the merge writes, but takes no input and runs
+        // no timer or network reply: nothing else may write into the book meanwhile.
+        BusyWork busy(BusyWork::Events::NoInputNoTimers, 25);
+        const auto progress = [&](DatabaseMerge::Phase phase, int done, int total) {
+            ProgressBar1->setValue(total > 0 ? int(qint64(done) * 100 / total) : 100);
+            if (done == total)
+                marks[phase]->show();
+            busy.keepPainted(done == total); // a phase's mark shows as it ends
+        };
+        try {
+            outcome = m_merge->run(progress);
+        } catch (const DbError &error) {
+            failure = error.message();
+        }
+    }
+    if (failure) {
         m_busy = Busy::No;
-        naoImportado(error.message());
+        naoImportado(*failure);
         ProgressBar1->hide();
         cmdSeguinte->setEnabled(true);
         cmdCancelar->setEnabled(true);

@@ -2,10 +2,13 @@
 
 #include "ui/Twips.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
+
+#include <type_traits>
 
 // A control of a window: created with its object name (the name tests find
 // it by) and placed at its design geometry in twips.
@@ -19,13 +22,25 @@ Widget *makeControl(QWidget *parent, const char *name, int left, int top, int wi
 }
 
 // Where the design's type is missing its stand-in may be wider: a caption
-// keeps its place and its one line, and its type becomes as small as it must
-// (down to 6 points) to fit, with 'gap' pixels to spare at its end.
-inline void fitCaption(QLabel *label, int gap = 0)
+// (a label's or a button's) keeps its place and its one line, and its type
+// becomes as small as it must (down to 6 points) to fit, with 'gap' pixels to
+// spare at its end and a button's frame beside it. A caption still too wide
+// in the smallest type grows to the left, its end kept, by what it lacks (up
+// to its parent's edge).
+template <typename Control>
+void fitCaption(Control *control, int gap = 0)
 {
-    QFont font = label->font();
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() - gap &&
-           font.pointSizeF() > 6)
+    QString caption = control->text();
+    if constexpr (std::is_base_of_v<QAbstractButton, Control>) {
+        caption.remove(u'&');
+        gap += 24;
+    }
+    QFont font = control->font();
+    const auto needed = [&] { return QFontMetrics(font).horizontalAdvance(caption) + gap; };
+    while (needed() > control->width() && font.pointSizeF() > 6)
         font.setPointSizeF(font.pointSizeF() - 0.25);
-    label->setFont(font);
+    control->setFont(font);
+    const int lacking = qMin(needed() - control->width(), control->x());
+    if (lacking > 0)
+        control->setGeometry(control->geometry().adjusted(-lacking, 0, 0, 0));
 }

@@ -61,10 +61,7 @@ TEST_F(UserWindowsLayout, TabVisitsTheControlsInReadingOrder)
 
 TEST_F(UserWindowsLayout, EveryWindowFitsItsCaptionsAndPaintsInEachLanguage)
 {
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
-        SCOPED_TRACE(language);
-        state().IdiomaActual = QLatin1String(language);
-        const QString suffix = u'-' + QLatin1String(language);
+    inEveryLanguage([&](const QString &suffix) {
         {
             const QString user = state().UtilizadorActual;
             state().UtilizadorActual.clear();
@@ -106,7 +103,7 @@ TEST_F(UserWindowsLayout, EveryWindowFitsItsCaptionsAndPaintsInEachLanguage)
             EXPECT_EQ(dialog.Label1->text(), Ler_Texto(109));
             shoot(&dialog, QStringLiteral("frmDeleteUser") + suffix);
         }
-    }
+    });
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "contacts/frmFixture.h"
 #include "contacts/frmProcurar.h"
 #include "support/LayoutTable.h"
+#include "support/WindowLayout.h"
 #include "ui/Twips.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@ TEST_F(Layout, ContactEditor)
                               {"txtTelemovel2", 2400, 1560, 2175, 285, 5},
                               {"txtTelemovel3", 4680, 1560, 2175, 285, 6},
                               {"txtFotografia", 120, 2160, 6735, 285, 7},
-                              {"cmd_foto", 7080, 2640, 1695, 420, 8},
+                              {"cmd_foto", 7080, 2640, 1755, 420, 8},
                               {"txtWebsite", 120, 2760, 6735, 285, 9},
                               {"txtEmail1", 120, 3360, 4335, 285, 10},
                               {"txtEmail2", 4560, 3360, 4215, 285, 11},
@@ -41,8 +44,8 @@ TEST_F(Layout, ContactEditor)
                               {"txtMes", 1800, 5520, 735, 285, 15},
                               {"txtAno", 3120, 5520, 1215, 285, 16},
                               {"ComboGrupos", 4560, 5520, 1755, 315, 17},
-                              {"cmdOk", 6420, 5460, 1155, 375, 18},
-                              {"cmdCancelar", 7680, 5460, 1155, 375, 19},
+                              {"cmdOk", 6420, 5460, 1050, 375, 18},
+                              {"cmdCancelar", 7575, 5460, 1260, 375, 19},
                               {"Thumb", 7080, 960, 1680, 1680},
                               {"txtIDGrupo", 4260, 5520, 315, 315},
                               {"IconNovo", 8520, 75, 240, 240},
@@ -80,19 +83,18 @@ TEST_F(Layout, AddressChooser)
                                {"lblLegenda1", 120, 240, 3540, 210},
                                {"OptionEmail1", 120, 600, 4695, 255},
                                {"OptionEmail2", 120, 960, 4695, 255},
-                               {"cmdOk", 1140, 1440, 1155, 315},
-                               {"cmdCancelar", 2400, 1440, 1155, 315},
+                               {"cmdOk", 1035, 1440, 1260, 315},
+                               {"cmdCancelar", 2400, 1440, 1260, 315},
                            });
 }
 
 // Captions whose design width is tight keep their one line in every language,
-// with the day and month captions clear of the boxes after them.
+// with the day, month and year captions clear of the boxes after them.
 TEST_F(Layout, TightCaptionsFitTheirWidth)
 {
     main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
     state().ModoContacto = QStringLiteral("Add");
-    for (const char *language : {"InglesUK", "PortuguesPT", "AlemaoDE"}) {
-        state().IdiomaActual = QLatin1String(language);
+    inEveryLanguage([&](const QString &) {
         frmAddEdit editor(main.get());
         editor.Load();
         frmEmail chooser(main.get());
@@ -101,11 +103,33 @@ TEST_F(Layout, TightCaptionsFitTheirWidth)
         {
             QLabel *label;
             int gap;
-        } captions[] = {{editor.lblDia, 3}, {editor.lblMes, 3}, {chooser.lblLegenda1, 0}};
+        } captions[] = {{editor.lblDia, 3}, {editor.lblMes, 3}, {editor.lblAno, 3}, {chooser.lblLegenda1, 0}};
         for (const auto &[label, gap] : captions)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() - gap)
-                << language << " " << label->objectName().toStdString();
-    }
+                << label->objectName().toStdString();
+    });
+}
+
+// The editor, the address chooser and the search window hold their captions
+// and keep their controls apart in every language.
+TEST_F(Layout, EveryWindowFitsItsCaptionsInEachLanguage)
+{
+    main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
+    main->txtEmail2->setText(QStringLiteral("ana.sousa@trabalho.exemplo.pt"));
+    state().ModoContacto = QStringLiteral("Add");
+    inEveryLanguage([&](const QString &) {
+        frmAddEdit editor(main.get());
+        editor.Load();
+        expectControlsFit(&editor);
+        frmEmail chooser(main.get());
+        chooser.Load();
+        expectControlsFit(&chooser);
+        frmProcurar search; // its captions come as it is activated
+        search.show();
+        search.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
+        expectControlsFit(&search);
+    });
 }
 
 TEST_F(Layout, SearchWindow)

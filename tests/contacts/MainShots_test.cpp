@@ -1,5 +1,6 @@
-// The main window paints a shown contact, its pop-up menu and an empty group;
-// with ZEMBRA_SHOTS set the pictures are kept for a person to look at.
+// The main window holds its captions and paints a shown contact, its pop-up
+// menu and an empty group; with ZEMBRA_SHOTS set the pictures are kept for a
+// person to look at.
 
 #include "contacts/ContactWindow.h"
 #include "platform/gui/Tray.h"
@@ -35,6 +36,21 @@ class MainShots : public ContactWindowTest, public ::testing::WithParamInterface
         expectPaintedAndKeep(shot, QStringLiteral("main_%1_%2").arg(QLatin1String(what), QLatin1String(GetParam())));
     }
 
+    // The captions above the list stand on their one line, and the command
+    // buttons' captions, wrapped where they must be, lie inside their frames.
+    static void expectCaptionsFit(const Main &w)
+    {
+        for (const QLabel *label : {w.lblPesquisa, w.lblGrupo, w.lblContador})
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->objectName().toStdString();
+        for (const QPushButton *button : {w.cmdNovo, w.cmdEditar, w.cmdEliminar, w.cmdData}) {
+            const QRect inside = button->rect().adjusted(3, 2, -3, -2);
+            const QRect caption = button->fontMetrics().boundingRect(
+                inside, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+            EXPECT_TRUE(inside.contains(caption)) << button->text().toStdString();
+        }
+    }
+
     Main &start()
     {
         main = std::make_unique<Main>();
@@ -63,6 +79,7 @@ TEST_P(MainShots, FullContactEmptyGroupAndPopUpMenu)
     Main &w = start();
     w.selectContactById(ana);
     QApplication::processEvents();
+    expectCaptionsFit(w);
     save(w.grab(), "contact");
 
     // The pop-up menu over the list, drawn where it opens.

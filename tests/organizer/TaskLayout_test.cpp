@@ -20,9 +20,7 @@ TEST_F(TaskLayout, TheReminderHoldsAFiveLineTaskAboveItsDateInEachLanguage)
     addTask(QString::fromUtf8("Ligar ao Dr. Fernandes\nLevar os papéis do seguro\nPassar na farmácia\n"
                               "Comprar pão e leite\nConfirmar a reunião"),
             today.addDays(-1), QTime(23, 45));
-    for (const char *language : {"InglesUK", "PortuguesPT", "AlemaoDE"}) {
-        SCOPED_TRACE(language);
-        state().IdiomaActual = QLatin1String(language);
+    inEveryLanguage([&](const QString &suffix) {
         check()->timerTarefas_Timer();
         ASSERT_NE(popup(), nullptr);
         riseToRest();
@@ -36,10 +34,10 @@ TEST_F(TaskLayout, TheReminderHoldsAFiveLineTaskAboveItsDateInEachLanguage)
                                  {"lblHora", 1320, 1440, 1215, 225},
                              });
         expectControlsFit(window);
-        shoot(window, QStringLiteral("frmPopup_five_lines_") + QLatin1String(language));
+        shoot(window, QStringLiteral("frmPopup_five_lines") + suffix);
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Each task window paints, in each language: a picture of it is taken
-// and checked. With ZEMBRA_SHOTS set, the pictures are also kept to be looked at.
+// Each task window holds its captions and paints, in each language: a
+// picture of it is taken and checked. With ZEMBRA_SHOTS set, the pictures
+// are also kept to be looked at.
 
 #include "organizer/TaskFixture.h"
 #include "organizer/frmAddEditTarefa.h"
@@ -17,10 +18,13 @@ namespace {
 class TaskShots : public TasksTest
 {
   protected:
+    // Shown, the window holds its captions and its picture paints.
     static void shoot(QWidget *window, const QString &name)
     {
         window->show();
         QApplication::processEvents();
+        SCOPED_TRACE(name.toStdString());
+        expectControlsFit(window);
         expectPaintedAndKeep(window->grab(), name);
     }
 };
@@ -28,6 +32,7 @@ class TaskShots : public TasksTest
 TEST_F(TaskShots, EditorListReminderAndAcknowledgement)
 {
     for (const char *language : everyLanguage()) {
+        SCOPED_TRACE(language);
         state().IdiomaActual = QLatin1String(language);
         const QString suffix = QLatin1String(language);
         const qint64 id =

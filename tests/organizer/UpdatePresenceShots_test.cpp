@@ -25,6 +25,7 @@ TEST_P(UpdatePresenceShots, ProgressWindowAndUpdateQuestion)
     frmLoading loading;
     loading.ProgressBar1->setValue(40);
     loading.show();
+    expectControlsFit(&loading);
     expectPaintedAndKeep(loading.grab(), QStringLiteral("frmLoading_") + GetParam());
 
     // The real question box, pictured and answered No while it waits.

@@ -287,11 +287,14 @@ TEST_F(EditorTest, Pictures)
 {
     const qint64 id = addAccount("ana.silva@example.org", "pop.example.org:995");
     for (const char *language : everyLanguage()) {
+        SCOPED_TRACE(language);
         state().IdiomaActual = language;
         auto editor = open("Add");
         fill(*editor, "ana.silva@example.org", "pop.example.org", "ana.silva", "secret");
+        expectControlsFit(editor.get());
         expectPaintedAndKeep(editor->grab(), QStringLiteral("frmAddEditEmail_add_%1").arg(language));
         editor = open("Edit", id);
+        expectControlsFit(editor.get());
         expectPaintedAndKeep(editor->grab(), QStringLiteral("frmAddEditEmail_edit_%1").arg(language));
     }
 }

@@ -415,6 +415,7 @@ TEST_F(Birthdays, Shots)
     addBirthday(QStringLiteral("Bruno Carvalho"), QStringLiteral("18"), QStringLiteral("6"));
     addBirthday(QStringLiteral("Carla Sousa"), QStringLiteral("20"), QStringLiteral("6"));
     for (const char *language : everyLanguage()) {
+        SCOPED_TRACE(language);
         state().IdiomaActual = QLatin1String(language);
         for (const bool withPhoto : {true, false}) {
             fill();
@@ -423,6 +424,7 @@ TEST_F(Birthdays, Shots)
             w.ListViewAniversarios->setCurrentItem(w.ListViewAniversarios->topLevelItem(withPhoto ? 0 : 1));
             w.Mostrar_Foto();
             QApplication::processEvents();
+            expectControlsFit(&w);
             expectPaintedAndKeep(w.grab(),
                                  QStringLiteral("frmAniversarios_%1_%2")
                                      .arg(QLatin1String(language),

@@ -123,14 +123,17 @@ TEST_F(PopupTest, AClickAfterAFailureOpensTheOptionsOrTheUnlockWhenLocked)
 TEST_F(PopupTest, Pictures)
 {
     for (const char *language : everyLanguage()) {
+        SCOPED_TRACE(language);
         state().IdiomaActual = language;
         frmPopupEmail *popup = showWithAccount();
         slide(popup->TimerUp);
         popup->mostrarResultado(QString::number(3) + " " + Ler_Texto(259) + " (ana.silva@example.org)\n" +
                                 Ler_Texto(1107));
+        expectControlsFit(popup);
         expectPaintedAndKeep(popup->grab(), QStringLiteral("frmPopupEmail_result_%1").arg(language));
         popup->mostrarResultado(mailFailureText(Pop3Failure::LoginRefused, "[AUTH] Authentication failed.") +
                                 " (ana.silva@example.org)");
+        expectControlsFit(popup);
         expectPaintedAndKeep(popup->grab(), QStringLiteral("frmPopupEmail_failure_%1").arg(language));
         closePopup();
     }

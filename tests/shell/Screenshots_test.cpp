@@ -1,5 +1,6 @@
-// The first-run language window and the main window paint, in two languages;
-// with ZEMBRA_SHOTS set the pictures are kept for a person to look at.
+// The first-run language window and the main window paint, in each language
+// the first run offers; with ZEMBRA_SHOTS set the pictures are kept for a
+// person to look at.
 
 #include "shell/MainFixture.h"
 #include "support/Screenshot.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-class Screenshots : public MainWindowTest
+class Screenshots : public MainWindowTest, public ::testing::WithParamInterface<const char *>
 {
   protected:
     void SetUp() override
@@ -41,20 +42,18 @@ class Screenshots : public MainWindowTest
     }
 };
 
-TEST_F(Screenshots, MainWindowInEnglish)
+// The first run in each language the language window seeds (its other
+// buttons refuse).
+TEST_P(Screenshots, MainWindowAfterTheFirstRun)
 {
-    startIn("cmdUK");
-    shoot(*main, QStringLiteral("main_en"));
+    const QString language = QString::fromLatin1(GetParam()).mid(3);
+    startIn(GetParam());
+    shoot(*main, QStringLiteral("main_") + language);
     main->selectContactById(1);
-    shoot(*main, QStringLiteral("main_en_contact"));
+    shoot(*main, QStringLiteral("main_contact_") + language);
 }
 
-TEST_F(Screenshots, MainWindowInPortuguese)
-{
-    startIn("cmdPT");
-    shoot(*main, QStringLiteral("main_pt"));
-    main->selectContactById(1);
-    shoot(*main, QStringLiteral("main_pt_contact"));
-}
+INSTANTIATE_TEST_SUITE_P(Languages, Screenshots,
+                         ::testing::Values("cmdPT", "cmdBR", "cmdUK", "cmdFR"));
 
 } // namespace

@@ -1,6 +1,7 @@
 // The print, envelope and export windows as a person meets them: the order in
 // which Tab visits their controls, controls that fit without covering each
-// other, and a picture of each in English and Portuguese (kept with ZEMBRA_SHOTS).
+// other in each of the seven interface languages, and a picture of each (kept
+// with ZEMBRA_SHOTS).
 
 #include "support/WindowLayout.h"
 #include "transfer/PrintFixture.h"
@@ -37,10 +38,7 @@ TEST_F(PrintLayout, TabVisitsTheControlsInReadingOrder)
 TEST_F(PrintLayout, EveryWindowFitsItsCaptionsAndPaintsInEachLanguage)
 {
     state().AlimentacaoEnvelope = QStringLiteral("envelope_center");
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
-        SCOPED_TRACE(language);
-        state().IdiomaActual = QLatin1String(language);
-        const QString suffix = u'-' + QLatin1String(language);
+    inEveryLanguage([&](const QString &suffix) {
         {
             frmImprimir window(main.get());
             window.show();
@@ -62,7 +60,7 @@ TEST_F(PrintLayout, EveryWindowFitsItsCaptionsAndPaintsInEachLanguage)
             EXPECT_EQ(window.lblCenter->text(), Ler_Texto(163));
             shoot(&window, QStringLiteral("frmEnvelope") + suffix);
         }
-    }
+    });
 }
 
 } // namespace

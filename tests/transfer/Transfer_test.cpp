@@ -2,6 +2,7 @@
 #include "platform/Profile.h"
 #include "shell/MainFixture.h"
 #include "support/Screenshot.h"
+#include "support/WindowLayout.h"
 #include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
 #include "transfer/Backup.h"
@@ -1065,16 +1066,18 @@ TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
 
 } // namespace
 
-// The wizard's steps, the merge and the backup window paint in English and
-// Portuguese. With ZEMBRA_SHOTS set the pictures are also kept to be looked at.
-TEST_F(MergeTest, WindowsPaintInEnglishAndPortuguese)
+// The wizard's steps, the merge and the backup window fit their captions and
+// paint in each language. With ZEMBRA_SHOTS set the pictures are also kept to
+// be looked at.
+TEST_F(MergeTest, WindowsFitTheirCaptionsAndPaintInEachLanguage)
 {
     const QString dataFile = write(QStringLiteral("old.dat"), "header\r\n" + record({"Ana"}) + "\r\n");
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
-        state().IdiomaActual = QLatin1String(language);
+    inEveryLanguage([&](const QString &suffix) {
         const auto keep = [&](QWidget *window, const char *name) {
             QApplication::processEvents();
-            expectPaintedAndKeep(window->grab(), QStringLiteral("%1_%2").arg(QLatin1String(name), language));
+            SCOPED_TRACE(name);
+            expectControlsFit(window);
+            expectPaintedAndKeep(window->grab(), QLatin1String(name) + suffix);
         };
         for (const QString &path : {dataFile, source}) {
             Forms::setModalHandler([&](QWidget *window) {
@@ -1096,7 +1099,7 @@ TEST_F(MergeTest, WindowsPaintInEnglishAndPortuguese)
         }
         Forms::setModalHandler([&](QWidget *window) { keep(window, "frmBackup"); });
         neighbours().backup();
-    }
+    });
     Forms::setModalHandler({});
     EXPECT_EQ(count("TblLista"), 0); // closing a step imports nothing
 }

@@ -1,38 +1,72 @@
 #include "platform/gui/report/ReportExport.h"
 
-#include <QBuffer>
-#include <QDate>
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
 
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <array>
+#include <ctime>
+#include <exception>
 
 namespace ReportExport {
 
 namespace {
 
-// The longest text a cell holds.
+// The longest text a cell holds, in characters.
 constexpr qsizetype kCellLimit = 32767;
 
-QByteArray cellText(const QString &text)
+// Output is handed on in pieces of about this size.
+constexpr qsizetype kChunk = 64 * 1024;
+
+QByteArray shortDate(const QDate &date)
 {
-    return (text.size() > kCellLimit ? text.left(kCellLimit) : text).toUtf8();
+    return QLocale::system().toString(date, QLocale::ShortFormat).toUtf8();
 }
 
-void appendTextValue(QByteArray &line, const QString &value)
+// Bytes by what they need in each format (a table, so a value is looked at once).
+enum ByteKind : unsigned char { Plain, Space, Markup, Tab, LineFeed, Return, Quote, Control };
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (int c = 0; c < 0x20; ++c)
+        kinds[c] = Control;
+    kinds[' '] = Space;
+    kinds['&'] = kinds['<'] = kinds['>'] = Markup;
+    kinds['\t'] = Tab;
+    kinds['\n'] = LineFeed;
+    kinds['\r'] = Return;
+    kinds['"'] = Quote;
+    return kinds;
+}();
+
+ByteKind kindOf(char c)
 {
-    const QByteArray utf8 = value.toUtf8();
-    const bool quote =
-        utf8.contains('\t') || utf8.contains('\n') || utf8.contains('\r') || utf8.contains('"');
+    return kByteKinds[static_cast<unsigned char>(c)];
+}
+
+void appendTextValue(QByteArray &line, QByteArrayView value)
+{
+    bool quote = false;
+    for (const char c : value) {
+        const ByteKind kind = kindOf(c);
+        if (kind == Tab || kind == LineFeed || kind == Return || kind == Quote) {
+            quote = true;
+            break;
+        }
+    }
     if (!quote) {
-        line += utf8;
+        line += value;
         return;
     }
     line += '"';
-    line += QByteArray(utf8).replace("\"", "\"\"");
+    for (const char c : value) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
     line += '"';
 }
 
@@ -53,6 +87,15 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
     lxw_format *dateFormat = workbook_add_format(workbook);
     format_set_num_format_index(dateFormat, 14);
 
+    // The library takes text ending in a NUL; a value longer than a cell
+    // holds is cut at the cell's limit, counted in characters.
+    const auto writeText = [&](lxw_row_t r, lxw_col_t c, QByteArrayView text, lxw_format *format) {
+        if (text.size() <= kCellLimit)
+            return worksheet_write_string(sheet, r, c, text.data(), format);
+        const QByteArray cut = QString::fromUtf8(text).left(kCellLimit).toUtf8();
+        return worksheet_write_string(sheet, r, c, cut.constData(), format);
+    };
+
     bool ok = sheet != nullptr;
     if (ok) {
         worksheet_set_column(sheet, 0, 0, 32, nullptr);
@@ -60,21 +103,21 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
             worksheet_set_column(sheet, 1, lxw_col_t(headings.size() - 1), 18, nullptr);
         worksheet_freeze_panes(sheet, 1, 0);
         for (qsizetype c = 0; c < headings.size(); ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), cellText(headings[c]).constData(), bold);
+            writeText(0, lxw_col_t(c), headings[c].toUtf8(), bold);
     }
-    std::vector<QVariant> row;
+    Row row;
     lxw_row_t r = 1;
     try {
         while (ok && next(row)) {
-            for (size_t c = 0; c < row.size(); ++c) {
-                const QVariant &value = row[c];
+            for (size_t c = 0; c < row.size() && ok; ++c) {
+                const Value &value = row[c];
                 lxw_error rc = LXW_NO_ERROR;
-                if (value.typeId() == QMetaType::QDate) {
-                    const QDate d = value.toDate();
+                if (value.date.isValid()) {
+                    const QDate &d = value.date;
                     lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
                     rc = worksheet_write_datetime(sheet, r, lxw_col_t(c), &when, dateFormat);
-                } else if (const QString text = value.toString(); !text.isEmpty()) {
-                    rc = worksheet_write_string(sheet, r, lxw_col_t(c), cellText(text).constData(), nullptr);
+                } else if (!value.text.isEmpty()) {
+                    rc = writeText(r, lxw_col_t(c), value.text, nullptr);
                 }
                 ok = rc == LXW_NO_ERROR;
             }
@@ -89,47 +132,317 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
 
 bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)
 {
-    QByteArray line;
+    QByteArray text;
+    text.reserve(kChunk + 4096);
     const auto flush = [&]() {
-        line += '\n';
-        const bool written = out.write(line) == line.size();
-        line.clear();
+        const bool written = out.write(text) == text.size();
+        text.clear();
         return written;
     };
     for (qsizetype c = 0; c < headings.size(); ++c) {
         if (c > 0)
-            line += '\t';
-        appendTextValue(line, headings[c]);
+            text += '\t';
+        appendTextValue(text, headings[c].toUtf8());
     }
-    bool ok = flush();
-    std::vector<QVariant> row;
-    const QLocale locale = QLocale::system();
+    text += '\n';
+    bool ok = true;
+    Row row;
     while (ok && next(row)) {
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
-                line += '\t';
-            const QVariant &value = row[c];
-            appendTextValue(line, value.typeId() == QMetaType::QDate
-                                      ? locale.toString(value.toDate(), QLocale::ShortFormat)
-                                      : value.toString());
+                text += '\t';
+            const Value &value = row[c];
+            if (value.date.isValid())
+                appendTextValue(text, shortDate(value.date));
+            else
+                appendTextValue(text, value.text);
         }
-        ok = flush();
+        text += '\n';
+        if (text.size() >= kChunk)
+            ok = flush();
     }
-    return ok;
+    return ok && flush();
 }
 
-bool writeWordProcessor(QIODevice &out, const QString &html)
+namespace {
+
+constexpr char kOdfMimeType[] = "application/vnd.oasis.opendocument.text";
+
+constexpr char kOdfNamespaces[] =
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " office:version=\"1.2\"";
+
+constexpr char kOdfManifest[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\""
+    " manifest:version=\"1.2\">"
+    "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\""
+    " manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+    "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+    "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+    "</manifest:manifest>\n";
+
+// A landscape A4 page, 9-point text and the header row's bold paragraphs.
+const QByteArray kOdfStyles = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                "<office:document-styles") +
+                              kOdfNamespaces +
+                              QByteArrayLiteral(
+                                  "><office:styles>"
+                                  "<style:default-style style:family=\"paragraph\">"
+                                  "<style:text-properties fo:font-size=\"9pt\"/></style:default-style>"
+                                  "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+                                  "<style:style style:name=\"Header_20_row\" style:display-name=\"Header row\""
+                                  " style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+                                  "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
+                                  "</office:styles><office:automatic-styles>"
+                                  "<style:page-layout style:name=\"Page\"><style:page-layout-properties"
+                                  " fo:page-width=\"29.7cm\" fo:page-height=\"21cm\""
+                                  " style:print-orientation=\"landscape\" fo:margin-top=\"1.2cm\""
+                                  " fo:margin-bottom=\"1.2cm\" fo:margin-left=\"1.2cm\""
+                                  " fo:margin-right=\"1.2cm\"/></style:page-layout>"
+                                  "</office:automatic-styles><office:master-styles>"
+                                  "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Page\"/>"
+                                  "</office:master-styles></office:document-styles>\n");
+
+// The text of a paragraph. Readers fold runs of blanks into one and drop
+// them at the ends of a paragraph, so every blank that would go is written
+// as a counted space element and the value comes back as stored.
+void appendOdfText(QByteArray &xml, QByteArrayView text)
 {
-    QTextDocument document;
-    document.setHtml(html);
-    // The writer closes the device it writes to, which a file that is only
-    // kept on commit must not be: it writes into memory first.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QTextDocumentWriter writer(&buffer, "odf");
-    if (!writer.write(&document))
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const auto isBlank = [](char c) {
+        const ByteKind kind = kindOf(c);
+        return kind == Space || kind == Tab || kind == LineFeed || kind == Return;
+    };
+    for (const char *p = begin; p < end;) {
+        const char *plain = p;
+        while (p < end && kindOf(*p) == Plain)
+            ++p;
+        xml.append(plain, p - plain);
+        if (p == end)
+            break;
+        switch (kindOf(*p)) {
+        case Space: {
+            const char *run = p;
+            while (p < end && *p == ' ')
+                ++p;
+            qsizetype count = p - run;
+            if (run > begin && !isBlank(run[-1]) && p < end && !isBlank(*p)) {
+                xml += ' ';
+                --count;
+            }
+            if (count == 1)
+                xml += "<text:s/>";
+            else if (count > 1)
+                xml += "<text:s text:c=\"" + QByteArray::number(count) + "\"/>";
+            continue;
+        }
+        case Markup:
+            xml += *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : "&gt;";
+            break;
+        case Quote:
+            xml += '"';
+            break;
+        case Tab:
+            xml += "<text:tab/>";
+            break;
+        case Return:
+            if (p + 1 < end && p[1] == '\n')
+                break; // the line feed that follows makes the break
+            [[fallthrough]];
+        case LineFeed:
+            xml += "<text:line-break/>";
+            break;
+        case Plain:
+        case Control:
+            break; // not allowed in the file's XML
+        }
+        ++p;
+    }
+}
+
+// content.xml, made a few rows at a time as the zip library reads it.
+class OdfContent
+{
+  public:
+    OdfContent(const QStringList &headings, const NextRow &next) : m_next(next)
+    {
+        m_xml.reserve(2 * kChunk);
+        m_xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content";
+        m_xml += kOdfNamespaces;
+        m_xml += "><office:automatic-styles>"
+                 "<style:style style:name=\"Table\" style:family=\"table\">"
+                 "<style:table-properties style:width=\"27.3cm\" table:align=\"left\"/></style:style>"
+                 "<style:style style:name=\"Cell\" style:family=\"table-cell\">"
+                 "<style:table-cell-properties fo:padding=\"0.05cm\" fo:border=\"0.5pt solid #b0b8c0\"/>"
+                 "</style:style>";
+        // The name column as wide as 32 characters, the others as 18, as in the workbook.
+        const qsizetype columns = headings.size();
+        const double unit = columns > 0 ? 27.3 / (32 + 18 * double(columns - 1)) : 0;
+        for (qsizetype c = 0; c < columns; ++c) {
+            m_xml += "<style:style style:name=\"Column" + QByteArray::number(c + 1) +
+                     "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
+                     QByteArray::number((c == 0 ? 32 : 18) * unit, 'f', 3) + "cm\"/></style:style>";
+        }
+        m_xml += "</office:automatic-styles><office:body><office:text>"
+                 "<table:table table:name=\"Table1\" table:style-name=\"Table\">";
+        for (qsizetype c = 0; c < columns; ++c) {
+            m_xml += "<table:table-column table:style-name=\"Column" + QByteArray::number(c + 1) +
+                     "\" table:default-cell-style-name=\"Cell\"/>";
+        }
+        m_xml += "<table:table-header-rows><table:table-row>";
+        for (const QString &heading : headings) {
+            m_xml += "<table:table-cell office:value-type=\"string\">"
+                     "<text:p text:style-name=\"Header_20_row\">";
+            appendOdfText(m_xml, heading.toUtf8());
+            m_xml += "</text:p></table:table-cell>";
+        }
+        m_xml += "</table:table-row></table:table-header-rows>";
+    }
+
+    // Up to length bytes of the file; 0 at its end.
+    qsizetype read(char *data, qsizetype length)
+    {
+        if (m_read > 0 && m_read == m_xml.size()) {
+            m_xml.clear();
+            m_read = 0;
+        }
+        while (!m_ended && m_xml.size() - m_read < length)
+            addRow();
+        const qsizetype count = std::min(length, m_xml.size() - m_read);
+        memcpy(data, m_xml.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+
+  private:
+    void addRow()
+    {
+        if (m_read > 0) {
+            m_xml.remove(0, m_read);
+            m_read = 0;
+        }
+        if (!m_next(m_row)) {
+            m_xml += "</table:table></office:text></office:body></office:document-content>\n";
+            m_ended = true;
+            return;
+        }
+        m_xml += "<table:table-row>";
+        for (const Value &value : m_row) {
+            if (value.date.isValid()) {
+                m_xml += "<table:table-cell office:value-type=\"date\" office:date-value=\"" +
+                         value.date.toString(Qt::ISODate).toLatin1() + "\"><text:p>";
+                appendOdfText(m_xml, shortDate(value.date));
+                m_xml += "</text:p></table:table-cell>";
+            } else if (value.text.isEmpty()) {
+                m_xml += "<table:table-cell/>";
+            } else {
+                m_xml += "<table:table-cell office:value-type=\"string\"><text:p>";
+                appendOdfText(m_xml, value.text);
+                m_xml += "</text:p></table:table-cell>";
+            }
+        }
+        m_xml += "</table:table-row>";
+    }
+
+    const NextRow &m_next;
+    Row m_row;
+    QByteArray m_xml;
+    qsizetype m_read = 0;
+    bool m_ended = false;
+};
+
+// A zip entry read from an OdfContent. A failure of the row source stops the
+// archive and is kept to be thrown again once the archive is given up.
+struct ContentEntry
+{
+    OdfContent content;
+    std::exception_ptr failure;
+    zip_error_t error{};
+
+    static zip_int64_t callback(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto &entry = *static_cast<ContentEntry *>(self);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_READ:
+            try {
+                return entry.content.read(static_cast<char *>(data),
+                                          qsizetype(std::min<zip_uint64_t>(length, kChunk)));
+            } catch (...) {
+                entry.failure = std::current_exception();
+                zip_error_set(&entry.error, ZIP_ER_READ, 0);
+                return -1;
+            }
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            stat->mtime = std::time(nullptr);
+            stat->valid |= ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&entry.error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&entry.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+bool addBuffer(zip_t *zip, const char *name, const char *data, size_t size, zip_int32_t method)
+{
+    zip_source_t *source = zip_source_buffer(zip, data, size, 0);
+    if (!source)
         return false;
-    return out.write(buffer.data()) == buffer.data().size();
+    const zip_int64_t index = zip_file_add(zip, name, source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return zip_set_file_compression(zip, zip_uint64_t(index), method, 0) == 0;
+}
+
+} // namespace
+
+bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    ContentEntry entry{OdfContent(headings, next), nullptr, {}};
+    zip_error_init(&entry.error);
+    // The type comes first and uncompressed, so a reader knows the file by its first bytes.
+    bool ok = addBuffer(zip, "mimetype", kOdfMimeType, sizeof kOdfMimeType - 1, ZIP_CM_STORE) &&
+              addBuffer(zip, "META-INF/manifest.xml", kOdfManifest, sizeof kOdfManifest - 1, ZIP_CM_DEFLATE) &&
+              addBuffer(zip, "styles.xml", kOdfStyles.constData(), size_t(kOdfStyles.size()), ZIP_CM_DEFLATE);
+    if (ok) {
+        zip_source_t *source = zip_source_function(zip, &ContentEntry::callback, &entry);
+        const zip_int64_t index = source ? zip_file_add(zip, "content.xml", source, ZIP_FL_ENC_UTF_8) : -1;
+        if (source && index < 0)
+            zip_source_free(source);
+        // The fastest deflate: a long list is large, and its text packs well all the same.
+        ok = index >= 0 && zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
+    }
+    ok = ok && zip_close(zip) == 0;
+    if (!ok)
+        zip_discard(zip);
+    zip_error_fini(&entry.error);
+    if (entry.failure)
+        std::rethrow_exception(entry.failure);
+    return ok;
 }
 
 } // namespace ReportExport

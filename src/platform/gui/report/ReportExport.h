@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -10,21 +11,33 @@
 class QIODevice;
 
 // Writers of the export formats. Each takes the header row and a source that
-// fills the next row's values (text, or QDate for a date) and returns false
-// at the end. A failure of the source (an exception) passes through.
+// fills the next row's values and returns false at the end; each writes row
+// by row, so its memory does not grow with the list. A failure of the source
+// (an exception) passes through.
 namespace ReportExport {
 
-using NextRow = std::function<bool(std::vector<QVariant> &row)>;
+// One value of a row: a date when it is valid, else the text as stored
+// (UTF-8 ending in a NUL, valid until the source is asked for the next row).
+struct Value
+{
+    QByteArrayView text;
+    QDate date;
+};
+using Row = std::vector<Value>;
+using NextRow = std::function<bool(Row &row)>;
 
-// A workbook with one sheet, written row by row in the library's
-// constant-memory mode: a bold header row, dates as date cells.
+// A workbook with one sheet, in the library's constant-memory mode: a bold
+// header row, dates as date cells.
 bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next);
 
 // UTF-8 text, one line per row, values separated by tabs; a value holding a
-// tab, a line break or a quote is quoted, its quotes doubled.
+// tab, a line break or a quote is quoted, its quotes doubled. Dates in the
+// reader's short form.
 bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next);
 
-// An OpenDocument text holding the given HTML.
-bool writeWordProcessor(QIODevice &out, const QString &html);
+// An OpenDocument text holding one table: a bold header row repeated on every
+// page, then one row per row; dates are date cells shown in the reader's
+// short form. Blanks are kept as stored.
+bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next);
 
 } // namespace ReportExport

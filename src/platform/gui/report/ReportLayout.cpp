@@ -19,6 +19,17 @@ QString escaped(const QString &value)
     return html;
 }
 
+// A stored value as it is stored: blanks that HTML would fold or drop at
+// the ends are kept (only there, so the common value costs nothing more).
+QString escapedValue(const QString &value)
+{
+    const bool foldable = value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' ')) ||
+                          value.contains(QLatin1String("  "));
+    return foldable ? QStringLiteral("<span style=\"white-space: pre-wrap;\">") + escaped(value) +
+                          QStringLiteral("</span>")
+                    : escaped(value);
+}
+
 constexpr qreal kLayoutDpi = ReportPages::layoutDpi;
 
 QPaintDevice *layoutDevice()
@@ -118,20 +129,21 @@ QString ReportText::fill(const Line &line, const QStringList *row, int page) con
         case Piece::Field:
         case Piece::Month:
         case Piece::Date: {
-            const QString value = row && piece.column >= 0 ? row->at(piece.column).trimmed() : QString();
-            anyValue = anyValue || !value.isEmpty();
+            const QString value = row && piece.column >= 0 ? row->at(piece.column) : QString();
+            // Blanks are shown as stored, but a line of them alone holds nothing.
+            anyValue = anyValue || !value.trimmed().isEmpty();
             QString shown = value;
             if (piece.kind == Piece::Month) {
                 bool ok = false;
-                const int month = value.toInt(&ok);
+                const int month = value.trimmed().toInt(&ok);
                 if (ok && month >= 1 && month <= 12)
                     shown = m_months[month - 1];
             } else if (piece.kind == Piece::Date) {
-                const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+                const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
                 if (date.isValid())
                     shown = QLocale::system().toString(date, QLocale::ShortFormat);
             }
-            out += escaped(shown);
+            out += escapedValue(shown);
             break;
         }
         }
@@ -165,38 +177,6 @@ QStringList ReportText::headings() const
             out << (m_texts ? m_texts(column.heading.mid(1).toInt()) : QString());
         else
             out << paramText(column.heading);
-    }
-    return out;
-}
-
-std::vector<QVariant> ReportText::exportRow(const QStringList &row) const
-{
-    std::vector<QVariant> out;
-    out.reserve(m_report.columns.size());
-    const auto value = [&](const QString &field) {
-        const int column = m_query.indexOf(field);
-        return column >= 0 ? row.at(column).trimmed() : QString();
-    };
-    for (const ReportTemplate::Column &column : m_report.columns) {
-        if (!column.isDate) {
-            out.emplace_back(value(column.values[0]));
-            continue;
-        }
-        const QString day = value(column.values[0]);
-        const QString month = value(column.values[1]);
-        const QString year = value(column.values[2]);
-        const QDate date(year.toInt(), month.toInt(), day.toInt());
-        if (!year.isEmpty() && date.isValid()) {
-            out.emplace_back(date);
-        } else {
-            // A birthday without its year stays the text it was typed as.
-            QStringList parts;
-            for (const QString &part : {day, month, year}) {
-                if (!part.isEmpty())
-                    parts << part;
-            }
-            out.emplace_back(parts.join(QLatin1Char('/')));
-        }
     }
     return out;
 }

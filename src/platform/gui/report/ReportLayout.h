@@ -33,10 +33,8 @@ class ReportText
     QString headerHtml(int page) const;
     QString footerHtml(int page) const;
 
-    // The exported columns: headings, and a row's values (text, or a QDate
-    // for a date column whose day, month and year make a date).
+    // The exported columns' headings.
     QStringList headings() const;
-    std::vector<QVariant> exportRow(const QStringList &row) const;
 
     const ReportTemplate &report() const { return m_report; }
 

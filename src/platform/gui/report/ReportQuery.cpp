@@ -206,7 +206,7 @@ RowCursor::~RowCursor()
     sqlite3_finalize(m_stmt);
 }
 
-bool RowCursor::next(QStringList &row)
+bool RowCursor::step()
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE)
@@ -215,10 +215,21 @@ bool RowCursor::next(QStringList &row)
         sqlite3 *handle = sqlite3_db_handle(m_stmt);
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
     }
+    return true;
+}
+
+QByteArrayView RowCursor::text(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView("");
+}
+
+bool RowCursor::next(QStringList &row)
+{
+    if (!step())
+        return false;
     row.resize(m_columns);
-    for (int i = 0; i < m_columns; ++i) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
-        row[i] = text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)) : QString();
-    }
+    for (int i = 0; i < m_columns; ++i)
+        row[i] = QString::fromUtf8(text(i));
     return true;
 }

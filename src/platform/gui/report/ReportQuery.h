@@ -3,6 +3,7 @@
 #include "platform/gui/report/ReportTemplate.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,12 @@ class RowCursor
 
     // The next row's values as text (NULL as ""); false at the end. A failure throws DbError.
     bool next(QStringList &row);
+
+    // Steps to the next row without converting it; false at the end. A failure throws DbError.
+    bool step();
+    // A value of the row stepped to, as stored: UTF-8 ending in a NUL, "" for NULL.
+    // It stays valid until the next step.
+    QByteArrayView text(int column) const;
 
   private:
     sqlite3_stmt *m_stmt = nullptr;

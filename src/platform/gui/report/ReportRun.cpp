@@ -7,16 +7,12 @@
 #include "platform/gui/report/ReportLayout.h"
 #include "platform/gui/report/ReportQuery.h"
 #include "shell/core/Texts.h"
+#include "ui/BusyWork.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <climits>
@@ -126,9 +122,8 @@ bool ReportPager::nextPage()
 bool ReportRun::print(QPrinter &printer)
 {
     error.clear();
-    // A print run of a long list takes a while: the pointer says so.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    // A long run keeps the windows painted; what the user types waits for its end.
+    BusyWork busy(BusyWork::Events::NoInput);
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int from = range ? printer.fromPage() : 1;
     const int to = range ? std::max(printer.toPage(), from) : INT_MAX;
@@ -147,8 +142,6 @@ bool ReportRun::print(QPrinter &printer)
         return false;
     };
     const qreal scale = printer.logicalDpiX() / ReportPages::layoutDpi;
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
     for (int round = 0; round < rounds && error.isEmpty(); ++round) {
         const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(printer.pageLayout()));
         if (!pager)
@@ -162,11 +155,7 @@ bool ReportRun::print(QPrinter &printer)
             }
             if (number >= to)
                 break;
-            // A long run keeps the windows painted; what the user types waits for its end.
-            if (sinceRepaint.elapsed() > 100) {
-                QGuiApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sinceRepaint.restart();
-            }
+            busy.keepPainted();
         }
     }
     if (error.isEmpty() && !painter.isActive())
@@ -204,6 +193,81 @@ static bool renameOver(QTemporaryFile &temporary, const QString &path)
     return true;
 }
 
+namespace {
+
+// The exported columns looked up in the query once, and each row's values
+// handed on as the database holds them.
+class ExportRows
+{
+  public:
+    ExportRows(const ReportTemplate &report, const ReportQuery &query, RowCursor &rows) : m_rows(rows)
+    {
+        for (const ReportTemplate::Column &column : report.columns) {
+            Column c;
+            c.isDate = column.isDate;
+            for (int i = 0; i < (c.isDate ? 3 : 1); ++i)
+                c.fields[i] = query.indexOf(column.values[i]);
+            m_columns.push_back(c);
+        }
+        m_composed.resize(m_columns.size());
+    }
+
+    bool next(ReportExport::Row &row)
+    {
+        m_busy.keepPainted();
+        if (!m_rows.step())
+            return false;
+        row.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column &column = m_columns[i];
+            ReportExport::Value &value = row[i];
+            value.date = QDate();
+            if (!column.isDate) {
+                value.text = text(column.fields[0]);
+                continue;
+            }
+            const QByteArrayView day = text(column.fields[0]);
+            const QByteArrayView month = text(column.fields[1]);
+            const QByteArrayView year = text(column.fields[2]);
+            const QDate date(year.toInt(), month.toInt(), day.toInt());
+            if (!year.isEmpty() && date.isValid()) {
+                value.date = date;
+                value.text = QByteArrayView();
+                continue;
+            }
+            // A birthday without its year stays the text it was typed as.
+            QByteArray &typed = m_composed[i];
+            typed.clear();
+            for (const QByteArrayView part : {day, month, year}) {
+                if (part.isEmpty())
+                    continue;
+                if (!typed.isEmpty())
+                    typed += '/';
+                typed += part;
+            }
+            value.text = QByteArrayView(typed.constData(), typed.size());
+        }
+        return true;
+    }
+
+  private:
+    struct Column
+    {
+        bool isDate = false;
+        int fields[3] = {-1, -1, -1}; // the value, or day, month and year
+    };
+
+    QByteArrayView text(int field) const { return field >= 0 ? m_rows.text(field) : QByteArrayView(""); }
+
+    RowCursor &m_rows;
+    std::vector<Column> m_columns;
+    std::vector<QByteArray> m_composed; // a date column's typed text, per column
+    // The export window has turned off its buttons: every event may run.
+    BusyWork m_busy{BusyWork::Events::All};
+};
+
+} // namespace
+
 bool ReportRun::exportTo(const QString &path, int format)
 {
     error.clear();
@@ -214,31 +278,20 @@ bool ReportRun::exportTo(const QString &path, int format)
     bool written = false;
     try {
         RowCursor rows(open->db, *open->query);
-        QStringList values;
-        const ReportExport::NextRow next = [&](std::vector<QVariant> &row) {
-            if (!rows.next(values))
-                return false;
-            row = text.exportRow(values);
-            return true;
-        };
-        if (format == ReportControl::Spreadsheet) {
-            QTemporaryFile temporary;
-            written = openBeside(temporary, path) &&
-                      ReportExport::writeSpreadsheet(temporary.fileName(), text.headings(), next) &&
-                      renameOver(temporary, path);
-        } else {
-            QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly)) {
-                if (format == ReportControl::Text) {
-                    written = ReportExport::writeText(file, text.headings(), next);
-                } else {
-                    QString html = text.headerHtml(1);
-                    while (rows.next(values))
-                        html += text.detailHtml(values);
-                    written = ReportExport::writeWordProcessor(file, html);
-                }
-                written = written && file.commit();
+        ExportRows exported(report, *open->query, rows);
+        const ReportExport::NextRow next = [&](ReportExport::Row &row) { return exported.next(row); };
+        QTemporaryFile temporary;
+        if (openBeside(temporary, path)) {
+            if (format == ReportControl::Spreadsheet) {
+                written = ReportExport::writeSpreadsheet(temporary.fileName(), text.headings(), next);
+            } else if (format == ReportControl::Text) {
+                QFile file(temporary.fileName());
+                written = file.open(QIODevice::WriteOnly) &&
+                          ReportExport::writeText(file, text.headings(), next) && file.flush();
+            } else {
+                written = ReportExport::writeWordProcessor(temporary.fileName(), text.headings(), next);
             }
+            written = written && renameOver(temporary, path);
         }
     } catch (const DbError &e) {
         error = said(DataUnreadable, dataSource + QStringLiteral("\n") + e.message());

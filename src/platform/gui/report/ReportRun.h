@@ -36,7 +36,9 @@ struct ReportRun
 
     // Writes the rows to a file of the format (ReportControl::ExportFormat),
     // through a temporary file renamed at the end; false with error set, and
-    // no file left behind.
+    // no file left behind. The cursor shows the run busy, and the windows'
+    // events are taken meanwhile: the caller keeps its window from starting
+    // another run until this one returns.
     bool exportTo(const QString &path, int format);
 
     // The PDF of the whole report at path, through a temporary file.

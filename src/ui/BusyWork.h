@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+// Long work on the window's thread (an import, a merge, an export, a print
+// run). While it lives the busy pointer stands over every window, and each
+// call of keepPainted() lets the windows paint again, at most once per
+// interval. What else may reach the program meanwhile is the caller's choice:
+class BusyWork
+{
+  public:
+    enum class Events {
+        // The shown windows are painted directly and no event is handled:
+        // nothing (a click, a timer, a queued call) can re-enter the work.
+        PaintOnly,
+        // Waiting events are handled but for the user's input, which waits
+        // for the end of the work.
+        NoInput,
+        // As NoInput, and no timer or network notifier runs either: nothing
+        // else writes into the book while the work holds its transaction.
+        NoInputNoTimers,
+        // Every event: the caller has turned off what must not start twice.
+        All,
+    };
+
+    explicit BusyWork(Events events, int intervalMs = 100);
+    ~BusyWork();
+    BusyWork(const BusyWork &) = delete;
+    BusyWork &operator=(const BusyWork &) = delete;
+
+    // 'now' paints at once whatever the interval (a phase that just ended).
+    void keepPainted(bool now = false);
+
+  private:
+    Events m_events;
+    int m_intervalMs;
+    QElapsedTimer m_sincePainted;
+};

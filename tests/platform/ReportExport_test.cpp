@@ -1,0 +1,335 @@
+// The export files read back as a reader of each format reads them: stored
+// values come out exactly as stored, the word-processor file is a well-formed
+// package, and every file gets the mode the user's umask gives new files.
+
+#include "data/Connection.h"
+#include "platform/gui/report/ReportControl.h"
+#include "platform/gui/report/ReportLayout.h"
+#include "platform/gui/report/ReportQuery.h"
+#include "platform/gui/report/ReportRun.h"
+#include "support/ProgramFolderFixture.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+QString resource(const char *name)
+{
+    return QStringLiteral(ZEMBRA_SOURCE_DIR "/resources/") + QLatin1String(name);
+}
+
+struct ZipEntry
+{
+    QByteArray data;
+    zip_uint64_t index = 0;
+    zip_uint16_t method = 0;
+};
+
+// An entry of a zip file, read with the zip library; empty data when missing.
+ZipEntry zipEntry(const QString &path, const char *name)
+{
+    ZipEntry entry;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    if (!zip)
+        return entry;
+    zip_stat_t stat;
+    if (zip_stat(zip, name, 0, &stat) == 0) {
+        entry.index = stat.index;
+        entry.method = stat.comp_method;
+        entry.data.resize(qsizetype(stat.size));
+        zip_file_t *file = zip_fopen_index(zip, stat.index, 0);
+        if (!file || zip_fread(file, entry.data.data(), stat.size) != zip_int64_t(stat.size))
+            entry.data.clear();
+        if (file)
+            zip_fclose(file);
+    }
+    zip_close(zip);
+    return entry;
+}
+
+// The rows of a sheet, each a list of its cells' texts from column A on; a
+// date cell gives its day number. A text keeps the blanks at its ends only
+// where it says so (xml:space), as spreadsheet readers do.
+QList<QStringList> sheetRows(const QByteArray &xml)
+{
+    QList<QStringList> rows;
+    QXmlStreamReader reader(xml);
+    QString cellRef;
+    while (reader.readNextStartElement() || !reader.atEnd()) {
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("row")) {
+            rows.append(QStringList());
+        } else if (reader.name() == QLatin1String("c")) {
+            cellRef = reader.attributes().value(QLatin1String("r")).toString();
+        } else if (reader.name() == QLatin1String("t") || reader.name() == QLatin1String("v")) {
+            const bool preserve = reader.attributes().value(QLatin1String("xml:space")) == QLatin1String("preserve");
+            QString text = reader.readElementText();
+            if (!preserve)
+                text = text.trimmed();
+            const int column = cellRef.isEmpty() ? 0 : cellRef.at(0).unicode() - 'A';
+            if (rows.isEmpty())
+                continue;
+            while (rows.last().size() <= column)
+                rows.last().append(QString());
+            rows.last()[column] = text;
+        }
+    }
+    return rows;
+}
+
+// The rows of the tables of an OpenDocument text, with the format's rules
+// for blanks: runs of white space fold into one space and go at the ends of
+// a paragraph, counted spaces, tabs and line breaks stay.
+QList<QStringList> documentRows(const QByteArray &xml)
+{
+    QList<QStringList> rows;
+    QXmlStreamReader reader(xml);
+    QString paragraph;
+    bool inParagraph = false;
+    const auto folded = [](QString text) {
+        text.replace(QRegularExpression(QStringLiteral("[ \t\r\n]+")), QStringLiteral(" "));
+        return text;
+    };
+    // Folded text is kept apart from counted blanks so only it is dropped at the ends.
+    QList<std::pair<QString, bool>> pieces; // text, folded
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto name = reader.name();
+        if (reader.isStartElement()) {
+            if (name == QLatin1String("table-row")) {
+                rows.append(QStringList());
+            } else if (name == QLatin1String("table-cell")) {
+                rows.last().append(QString());
+            } else if (name == QLatin1String("p") && !rows.isEmpty() && !rows.last().isEmpty()) {
+                inParagraph = true;
+                pieces.clear();
+            } else if (name == QLatin1String("s")) {
+                const int count = reader.attributes().value(QLatin1String("text:c")).toInt();
+                pieces.append({QString(std::max(count, 1), QLatin1Char(' ')), false});
+            } else if (name == QLatin1String("tab")) {
+                pieces.append({QStringLiteral("\t"), false});
+            } else if (name == QLatin1String("line-break")) {
+                pieces.append({QStringLiteral("\n"), false});
+            }
+        } else if (reader.isCharacters() && inParagraph) {
+            pieces.append({folded(reader.text().toString()), true});
+        } else if (reader.isEndElement() && name == QLatin1String("p") && inParagraph) {
+            inParagraph = false;
+            if (!pieces.isEmpty() && pieces.first().second)
+                pieces.first().first = pieces.first().first.mid(pieces.first().first.startsWith(' ') ? 1 : 0);
+            if (!pieces.isEmpty() && pieces.last().second && pieces.last().first.endsWith(' '))
+                pieces.last().first.chop(1);
+            paragraph.clear();
+            for (const auto &piece : pieces)
+                paragraph += piece.first;
+            rows.last().last() += paragraph;
+        }
+    }
+    return rows;
+}
+
+class ReportExportTest : public ProgramFolderTest
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        Connection db(databasePath());
+        db.execute("DELETE FROM TblLista;");
+        auto &insert = db.statement("INSERT INTO TblLista (ID, Nome, Grupo, Telefone1, Telefone2, Fax, Dia, "
+                                    "Mes, Ano, Obs) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+        for (const QStringList &c : contacts) {
+            for (int i = 0; i < c.size(); ++i) {
+                if (i == 0)
+                    insert.bindInt(1, c[i].toLongLong());
+                else
+                    insert.bindText(i + 1, c[i]);
+            }
+            insert.execute();
+        }
+    }
+
+    void TearDown() override
+    {
+        ReportControl::setTestOutput(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+
+    bool exportTo(const QString &path, int format, const char *templateName)
+    {
+        ReportControl::setTestOutput([path] { return path; });
+        ReportControl report;
+        report.ReportFileName = resource(templateName);
+        report.DataSource = databasePath();
+        report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+        report.Destination = ReportControl::ToFile;
+        report.PrintFileType = format;
+        return report.run();
+    }
+
+    // ID, Nome, Telefone1, Telefone2, Fax, Dia, Mes, Ano, Obs
+    const QList<QStringList> contacts{
+        {"1", "Ana  ", " 1 ", "2  <&> 3", "a\tb", "", "", "", "line one\nline two"},
+        {"2", QString::fromUtf8("Zé Órfão"), "", "", "", "12", "3", "1980", ""},
+        {"3", "Carlos", "", "", "", "29", "2", "", ""},
+    };
+};
+
+struct FormatCase
+{
+    const char *name;
+    int format;
+    const char *extension;
+};
+
+const FormatCase kFormats[] = {
+    {"spreadsheet", ReportControl::Spreadsheet, "xlsx"},
+    {"text", ReportControl::Text, "txt"},
+    {"word processor", ReportControl::WordProcessor, "odt"},
+};
+
+TEST_F(ReportExportTest, StoredBlanksComeOutAsStoredInEveryFormatAndThePrintedList)
+{
+    // The first data row of the phone list as each reader sees it.
+    QMap<QString, QStringList> firstRow;
+    for (const FormatCase &f : kFormats) {
+        const QString path = filePath(QStringLiteral("list.") + QLatin1String(f.extension));
+        ASSERT_TRUE(exportTo(path, f.format, "lista.rpt")) << f.name;
+        QList<QStringList> rows;
+        if (f.format == ReportControl::Spreadsheet) {
+            rows = sheetRows(zipEntry(path, "xl/worksheets/sheet1.xml").data);
+        } else if (f.format == ReportControl::WordProcessor) {
+            rows = documentRows(zipEntry(path, "content.xml").data);
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : file.readAll().split('\n'))
+                rows.append(QString::fromUtf8(line).split(QLatin1Char('\t')));
+        }
+        ASSERT_GE(rows.size(), 2) << f.name;
+        firstRow.insert(QLatin1String(f.name), rows[1]);
+    }
+    {
+        // The printed list paints the laid-out text of each row.
+        Connection db(databasePath());
+        const auto report = ReportTemplate::load(resource("lista.rpt"), nullptr);
+        ASSERT_TRUE(report);
+        const auto query = ReportQuery::build(db, *report, QString(), QStringLiteral("+{TblLista.Nome}"), nullptr);
+        ASSERT_TRUE(query);
+        const ReportText text(*report, *query, {}, reportText);
+        RowCursor rows(db, *query);
+        QStringList row;
+        ASSERT_TRUE(rows.next(row));
+        QTextDocument document;
+        document.setHtml(text.detailHtml(row));
+        QStringList cells = document.toPlainText().split(QLatin1Char('\n'));
+        cells.removeAll(QString());
+        firstRow.insert(QStringLiteral("printed list"), cells);
+    }
+    for (auto it = firstRow.cbegin(); it != firstRow.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_GE(it->size(), 3);
+        EXPECT_EQ(it->at(0), QStringLiteral("Ana  "));
+        EXPECT_EQ(it->at(1), QStringLiteral(" 1 "));
+        EXPECT_EQ(it->at(2), QStringLiteral("2  <&> 3"));
+    }
+    // Where the format has them, tabs and line breaks are kept too.
+    EXPECT_EQ(firstRow.value(QStringLiteral("word processor")).value(3), QStringLiteral("a\tb"));
+    EXPECT_EQ(firstRow.value(QStringLiteral("spreadsheet")).value(3), QStringLiteral("a\tb"));
+}
+
+TEST_F(ReportExportTest, TheWordProcessorFileIsAPackageWithTheColumnsAndDatesOfTheSpreadsheet)
+{
+    const QString odt = filePath(QStringLiteral("cards.odt"));
+    const QString xlsx = filePath(QStringLiteral("cards.xlsx"));
+    ASSERT_TRUE(exportTo(odt, ReportControl::WordProcessor, "memo.rpt"));
+    ASSERT_TRUE(exportTo(xlsx, ReportControl::Spreadsheet, "memo.rpt"));
+
+    // The type first and uncompressed, so a reader knows the file by its first bytes.
+    const ZipEntry mimetype = zipEntry(odt, "mimetype");
+    EXPECT_EQ(mimetype.data, QByteArray("application/vnd.oasis.opendocument.text"));
+    EXPECT_EQ(mimetype.index, 0u);
+    EXPECT_EQ(mimetype.method, ZIP_CM_STORE);
+    QFile file(odt);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(38 + 39).mid(38), QByteArray("application/vnd.oasis.opendocument.text"));
+
+    const QByteArray manifest = zipEntry(odt, "META-INF/manifest.xml").data;
+    for (const char *part : {"content.xml", "styles.xml"}) {
+        EXPECT_TRUE(manifest.contains(QByteArray("manifest:full-path=\"") + part +
+                                      "\" manifest:media-type=\"text/xml\""))
+            << part;
+        EXPECT_FALSE(zipEntry(odt, part).data.isEmpty()) << part;
+    }
+    EXPECT_TRUE(manifest.contains("manifest:full-path=\"/\" manifest:version=\"1.2\" "
+                                  "manifest:media-type=\"application/vnd.oasis.opendocument.text\""));
+
+    const QByteArray content = zipEntry(odt, "content.xml").data;
+    const QList<QStringList> document = documentRows(content);
+    const QList<QStringList> sheet = sheetRows(zipEntry(xlsx, "xl/worksheets/sheet1.xml").data);
+    ASSERT_EQ(document.size(), 4);
+    ASSERT_EQ(sheet.size(), 4);
+    EXPECT_EQ(document[0], sheet[0]); // the same headings
+    EXPECT_EQ(document[0].size(), 13);
+    // Same values in the same places; the date is a date in both.
+    const QDate born(1980, 3, 12);
+    const QString shortDate = QLocale::system().toString(born, QLocale::ShortFormat);
+    for (int r = 1; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(document[r].size(), 13);
+        for (int c = 0; c < 13; ++c) {
+            const QString inSheet = sheet[r].value(c);
+            if (c == 10 && r == 3)
+                EXPECT_EQ(inSheet.toLongLong(), QDate(1899, 12, 30).daysTo(born));
+            else if (c != 12) // the sheet keeps line breaks as they are
+                EXPECT_EQ(document[r][c], inSheet) << c;
+        }
+    }
+    EXPECT_EQ(document[3][0], QString::fromUtf8("Zé Órfão"));
+    EXPECT_EQ(document[3][10], shortDate);
+    EXPECT_TRUE(content.contains("office:value-type=\"date\" office:date-value=\"1980-03-12\""));
+    EXPECT_EQ(document[2][10], QStringLiteral("29/2"));
+    EXPECT_EQ(document[1][12], QStringLiteral("line one\nline two"));
+
+    // One style per column, shared by its cells: no cell carries a style of its own.
+    EXPECT_EQ(content.count("style:family=\"table-column\""), 13);
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("<table:table-cell[^>]*table:style-name"))
+                     .match(QString::fromUtf8(content))
+                     .hasMatch());
+}
+
+struct ModeCase
+{
+    mode_t umask;
+    mode_t mode;
+};
+
+TEST_F(ReportExportTest, ExportedFilesGetTheModeTheUmaskGivesNewFiles)
+{
+    for (const ModeCase m : {ModeCase{022, 0644}, ModeCase{077, 0600}, ModeCase{002, 0664}}) {
+        for (const FormatCase &f : kFormats) {
+            SCOPED_TRACE(std::string(f.name) + " umask " + std::to_string(m.umask));
+            const QString path = filePath(QStringLiteral("mode.") + QLatin1String(f.extension));
+            const mode_t before = ::umask(m.umask);
+            const bool written = exportTo(path, f.format, "lista.rpt");
+            ::umask(before);
+            ASSERT_TRUE(written);
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, m.mode);
+            QFile::remove(path);
+        }
+    }
+}
+
+} // namespace
