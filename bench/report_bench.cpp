@@ -434,10 +434,11 @@ void BM_Export_odt_limit(benchmark::State &bench)
     bench.counters["file_MB"] = QFile(QFile::decodeName(path)).size() / 1048576.0;
 }
 
-// The preview: from the run to the window showing its first page, next to
-// the least one page of the same template takes: the same first rows read on
-// a bare connection into one text document of one page, painted on a picture
-// of the paper.
+// The preview: from the run to the window showing its first page painted,
+// next to the least one page of the same template takes: the same first rows
+// read on a bare connection into one text document of the page's width, with
+// the template's markup written out here, painted by a bare window of the
+// preview's size at the same zoom.
 
 struct PreviewBook
 {
@@ -461,6 +462,38 @@ PreviewBook &previewBook(int contacts)
 // Rows on the first page of each template, as the program's preview laid it out.
 std::map<std::string, qint64> g_firstPageRows;
 
+// Counts the paint events of the widgets of one name.
+class PaintCounter : public QObject
+{
+  public:
+    explicit PaintCounter(const char *name) : m_name(name) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String(m_name))
+            ++count;
+        return false;
+    }
+
+  private:
+    const char *m_name;
+};
+
+// Paints a window just shown at once (into an image, as the window system
+// is not asked), without running the event loop: no timer of the program
+// runs meanwhile.
+void paintNow(QWidget *window)
+{
+    QCoreApplication::sendPostedEvents();
+    window->grab();
+}
+
+// The preview window's size, from its constructor.
+constexpr QSize kWindowSize(900, 700);
+
 void runPreview(benchmark::State &bench, const char *templateName)
 {
     const PreviewBook &book = previewBook(int(bench.range(0)));
@@ -472,6 +505,7 @@ void runPreview(benchmark::State &bench, const char *templateName)
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = QStringLiteral("Preview");
     for (auto _ : bench) {
+        PaintCounter painted("preview");
         if (!report.run())
             bench.SkipWithError(report.lastError().toStdString().c_str());
         ReportPreview *preview = nullptr;
@@ -479,15 +513,14 @@ void runPreview(benchmark::State &bench, const char *templateName)
             if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
                 preview = p;
         }
-        if (!preview) {
-            bench.SkipWithError("no preview");
+        // Shown: laid out and the page painted on the window, before the page count goes on.
+        if (preview)
+            paintNow(preview);
+        bench.PauseTiming();
+        if (!preview || painted.count == 0) {
+            bench.SkipWithError("no preview painted");
             break;
         }
-        // Shown: laid out and the window painted (into a picture, as the limit
-        // paints its page), before the page count goes on.
-        QCoreApplication::sendPostedEvents();
-        preview->grab();
-        bench.PauseTiming();
         while (preview->pagesFound() < 2 && !preview->pageCountKnown())
             QApplication::processEvents();
         g_firstPageRows[templateName] = preview->pagesFound() > 1 ? preview->pageStart(2).row : 0;
@@ -508,7 +541,10 @@ void BM_Preview_phoneList_firstPage(benchmark::State &bench)
     runPreview(bench, "lista.rpt");
 }
 
-// One page by hand: the first rows' values, escaped, in HTML like the template's.
+// One page by hand, as the template draws it: the heading row, each row's
+// block with the template's styling, and the page number at the foot; the
+// first rows' values read on a bare connection and set, escaped, into one
+// text document of the page's width.
 struct BarePage
 {
     const char *sql; // takes the number of rows
@@ -524,54 +560,106 @@ QString escapedColumn(sqlite3_stmt *rows, int i)
 
 QString phoneListHtml(sqlite3_stmt *rows, int count)
 {
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr bgcolor=\"#dde6ef\">");
-    for (const char *heading : {"Name", "Telephone 1", "Telephone 2", "Fax", "Mobile 1", "Mobile 2", "Mobile 3"})
-        html += QStringLiteral("<td><b>%1</b></td>").arg(QLatin1String(heading));
-    html += QStringLiteral("</tr>");
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-bottom: "
+                                  "2px;\"><tr bgcolor=\"#dde6ef\" style=\"font-weight: bold;\"><td width=\"25%\">Name</td>");
+    for (const char *heading : {"Telephone 1", "Telephone 2", "Fax", "Mobile 1", "Mobile 2", "Mobile 3"})
+        html += QStringLiteral("<td width=\"12.5%\">%1</td>").arg(QLatin1String(heading));
+    html += QStringLiteral("</tr></table>");
     for (int r = 0; r < count && sqlite3_step(rows) == SQLITE_ROW; ++r) {
-        html += QStringLiteral("<tr><td width=\"25%\"><b>") + escapedColumn(rows, 0) + QStringLiteral("</b></td>");
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-bottom: 1px "
+                               "solid #d0d0d0;\"><tr><td width=\"25%\"><b>") +
+                escapedColumn(rows, 0) + QStringLiteral("</b></td>");
         for (int c = 1; c < 7; ++c)
             html += QStringLiteral("<td width=\"12.5%\">") + escapedColumn(rows, c) + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+        html += QStringLiteral("</tr></table>");
     }
-    return html + QStringLiteral("</table>");
+    return html;
 }
 
 QString cardsHtml(sqlite3_stmt *rows, int count)
 {
     static const char *const headings[] = {"Telephone 1", "Telephone 2", "Fax", "Mobile 1", "Mobile 2",
                                            "Mobile 3", "E-mail 1", "E-mail 2", "Web site"};
+    static const char *const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    const auto line = [](const char *heading, const QString &value) {
+        return QStringLiteral("<tr><td width=\"28%\" style=\"color: #40505f;\">%1</td><td>").arg(QLatin1String(heading)) +
+               value + QStringLiteral("</td></tr>");
+    };
     QString html;
     for (int r = 0; r < count && sqlite3_step(rows) == SQLITE_ROW; ++r) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"0.5\" "
-                               "style=\"margin-bottom: 10px;\"><tr><td colspan=\"2\" bgcolor=\"#e4ecf4\">"
-                               "<span style=\"font-size: 12pt; font-weight: bold;\">") +
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-bottom: 10px; "
+                               "border-style: solid; border-color: #b0b8c0;\" border=\"0.5\"><tr><td colspan=\"2\" "
+                               "bgcolor=\"#e4ecf4\"><span style=\"font-size: 12pt; font-weight: bold;\">") +
                 escapedColumn(rows, 0) + QStringLiteral("</span></td></tr>");
         if (sqlite3_column_bytes(rows, 13) > 0)
             html += QStringLiteral("<tr><td colspan=\"2\">") + escapedColumn(rows, 13) + QStringLiteral("</td></tr>");
         for (int c = 1; c < 10; ++c) {
             if (sqlite3_column_bytes(rows, c) > 0)
-                html += QStringLiteral("<tr><td width=\"28%\">%1</td><td>").arg(QLatin1String(headings[c - 1])) +
-                        escapedColumn(rows, c) + QStringLiteral("</td></tr>");
+                html += line(headings[c - 1], escapedColumn(rows, c));
         }
-        if (sqlite3_column_bytes(rows, 10) > 0)
-            html += QStringLiteral("<tr><td width=\"28%\">Birthday</td><td>%1 %2 %3</td></tr>")
-                        .arg(escapedColumn(rows, 10), escapedColumn(rows, 11), escapedColumn(rows, 12));
+        if (sqlite3_column_bytes(rows, 10) + sqlite3_column_bytes(rows, 11) + sqlite3_column_bytes(rows, 12) > 0) {
+            const int month = sqlite3_column_int(rows, 11);
+            html += line("Birthday", escapedColumn(rows, 10) + QLatin1Char(' ') +
+                                         (month >= 1 && month <= 12 ? QLatin1String(months[month - 1])
+                                                                    : QLatin1String()) +
+                                         QLatin1Char(' ') + escapedColumn(rows, 12));
+        }
         if (sqlite3_column_bytes(rows, 14) > 0)
-            html += QStringLiteral("<tr><td colspan=\"2\"><i>") + escapedColumn(rows, 14) + QStringLiteral("</i></td></tr>");
+            html += QStringLiteral("<tr><td colspan=\"2\" style=\"font-style: italic;\">") + escapedColumn(rows, 14) +
+                    QStringLiteral("</td></tr>");
         html += QStringLiteral("</table>");
     }
     return html;
 }
 
+// A bare window showing a page: grey around white paper at the window's
+// width, the document on it and the page number at its foot.
+class BarePageWindow : public QWidget
+{
+  public:
+    BarePageWindow(QTextDocument &doc, const QPageLayout &layout, double fontPoints)
+        : m_doc(doc), m_paper(layout.fullRect(QPageLayout::Point).size() * (96.0 / 72.0)),
+          m_printable(layout.paintRect(QPageLayout::Point).topLeft() * (96.0 / 72.0),
+                      layout.paintRect(QPageLayout::Point).size() * (96.0 / 72.0)),
+          m_footFont(doc.defaultFont())
+    {
+        setObjectName(QStringLiteral("barePage"));
+        m_footFont.setPointSizeF(fontPoints * 0.8);
+        resize(kWindowSize);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.fillRect(rect(), Qt::darkGray);
+        const qreal zoom = (width() - 24) / m_paper.width();
+        painter.fillRect(QRectF(QPointF(12, 12), m_paper * zoom), Qt::white);
+        painter.translate(QPointF(12, 12) + m_printable.topLeft() * zoom);
+        painter.scale(zoom, zoom);
+        m_doc.drawContents(&painter, QRectF(QPointF(0, 0), m_printable.size()));
+        painter.setFont(m_footFont);
+        painter.setPen(QColor(0x70, 0x70, 0x70));
+        painter.drawText(QRectF(QPointF(0, 0), m_printable.size()), Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("1"));
+    }
+
+  private:
+    QTextDocument &m_doc;
+    QSizeF m_paper;
+    QRectF m_printable;
+    QFont m_footFont;
+};
+
 void runPreviewLimit(benchmark::State &bench, const char *templateName, const BarePage &page)
 {
     const PreviewBook &book = previewBook(int(bench.range(0)));
     const int count = int(g_firstPageRows[templateName]);
-    const QSizeF paper = page.layout.fullRect(QPageLayout::Point).size() * (96.0 / 72.0);
-    const QRectF printable(page.layout.paintRect(QPageLayout::Point).topLeft() * (96.0 / 72.0),
-                           page.layout.paintRect(QPageLayout::Point).size() * (96.0 / 72.0));
     for (auto _ : bench) {
+        PaintCounter painted("barePage");
         sqlite3 *db = openBare(book.database);
         sqlite3_stmt *rows = nullptr;
         sqlite3_prepare_v2(db, page.sql, -1, &rows, nullptr);
@@ -581,16 +669,21 @@ void runPreviewLimit(benchmark::State &bench, const char *templateName, const Ba
         font.setPointSizeF(page.fontPoints);
         doc.setDefaultFont(font);
         doc.setDocumentMargin(0);
+        doc.setTextWidth(page.layout.paintRect(QPageLayout::Point).width() * (96.0 / 72.0));
         doc.setHtml(page.html(rows, count));
-        doc.setTextWidth(printable.width());
-        QImage picture(paper.toSize(), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.translate(printable.topLeft());
-        doc.drawContents(&painter, QRectF(QPointF(0, 0), printable.size()));
-        painter.end();
         sqlite3_finalize(rows);
         closeBare(db);
+        auto *window = new BarePageWindow(doc, page.layout, page.fontPoints);
+        window->show();
+        paintNow(window);
+        bench.PauseTiming();
+        if (painted.count == 0) {
+            bench.SkipWithError("bare page not painted");
+            break;
+        }
+        delete window;
+        QApplication::processEvents();
+        bench.ResumeTiming();
     }
     bench.counters["rows"] = count;
 }

@@ -540,6 +540,8 @@ TEST_F(ReportControlTest, ThePreviewShowsTheFirstPageAtOnceAndCountsTheWholeRepo
                                                       : QStringLiteral("note line");
             EXPECT_TRUE(firstLine.match(printed[page - 1]).captured(1).startsWith(expected))
                 << "page " << page << ": " << printed[page - 1].left(300).toStdString();
+            // Every page's footer carries its own number.
+            EXPECT_EQ(printed[page - 1].trimmed().section(QLatin1Char('\n'), -1).trimmed(), QString::number(page));
         }
 
         // The page buttons move through the whole report.

@@ -193,12 +193,16 @@ ReportPages::ReportPages(const ReportText &text, QSizeF pageSize, const PageStar
 {
     // The header and footer are measured once, so every page has the same body
     // whichever page the layout starts from.
-    const auto header = makeDocument(text.headerHtml(1));
-    const auto footer = makeDocument(text.footerHtml(1));
-    m_bodyTop = text.report().header.isEmpty() ? 0 : header->size().height();
-    const qreal footerHeight = text.report().footer.isEmpty() ? 0 : footer->size().height();
-    m_footerTop = pageSize.height() - footerHeight;
-    m_bodyHeight = std::max<qreal>(m_footerTop - m_bodyTop, pageSize.height() / 4);
+    const ReportTemplate &report = text.report();
+    m_page.m_width = m_width;
+    if (!report.header.isEmpty())
+        updateEdge(m_page.m_header, m_headerHtml, text.headerHtml(1));
+    if (!report.footer.isEmpty())
+        updateEdge(m_page.m_footer, m_footerHtml, text.footerHtml(1));
+    m_page.m_bodyTop = m_page.m_header ? m_page.m_header->size().height() : 0;
+    m_page.m_footerTop = pageSize.height() - (m_page.m_footer ? m_page.m_footer->size().height() : 0);
+    m_bodyHeight = std::max<qreal>(m_page.m_footerTop - m_page.m_bodyTop, pageSize.height() / 4);
+    m_page.m_bodyHeight = m_bodyHeight;
     if (start.piece > 0 && readRow())
         m_pending->piece = start.piece;
 }
@@ -213,9 +217,18 @@ std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html, do
     font.setPointSizeF(points > 0 ? points : m_text.report().fontPoints);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
-    doc->setHtml(html);
+    // The width first: the text is laid out once, as it is read.
     doc->setTextWidth(m_width);
+    doc->setHtml(html);
     return doc;
+}
+
+void ReportPages::updateEdge(std::shared_ptr<QTextDocument> &doc, QString &html, const QString &pageHtml) const
+{
+    if (doc && html == pageHtml)
+        return;
+    html = pageHtml;
+    doc = makeDocument(html);
 }
 
 bool ReportPages::readRow()
@@ -244,7 +257,7 @@ bool ReportPages::nextPage()
 {
     if (m_ended || (m_started && !m_next))
         return false;
-    m_items.clear();
+    m_page.m_items.clear();
     m_next.reset();
     ++m_pageNumber;
     const bool first = !m_started;
@@ -263,14 +276,14 @@ bool ReportPages::nextPage()
                 m_next = PageStart{block.row, 0};
                 return true;
             }
-            m_items.push_back({block.doc, y, -1});
+            m_page.m_items.push_back({block.doc, y, -1});
             y += height;
         } else {
             if (hasContent) {
                 m_next = PageStart{block.row, block.piece};
                 return true;
             }
-            m_items.push_back({block.doc, 0, block.piece});
+            m_page.m_items.push_back({block.doc, 0, block.piece});
             if (++block.piece < block.pieces) {
                 m_next = PageStart{block.row, block.piece};
                 return true;
@@ -284,14 +297,21 @@ bool ReportPages::nextPage()
     }
 }
 
-void ReportPages::paint(QPainter &painter, qreal scale) const
+const LaidOutPage &ReportPages::page() const
+{
+    if (m_page.m_header)
+        updateEdge(m_page.m_header, m_headerHtml, m_text.headerHtml(m_pageNumber));
+    if (m_page.m_footer)
+        updateEdge(m_page.m_footer, m_footerHtml, m_text.footerHtml(m_pageNumber));
+    return m_page;
+}
+
+void LaidOutPage::paint(QPainter &painter, qreal scale) const
 {
     painter.save();
     painter.scale(scale, scale);
-    if (!m_text.report().header.isEmpty()) {
-        const auto header = makeDocument(m_text.headerHtml(m_pageNumber));
-        header->drawContents(&painter);
-    }
+    if (m_header)
+        m_header->drawContents(&painter);
     for (const Item &item : m_items) {
         painter.save();
         painter.translate(0, m_bodyTop + item.y);
@@ -303,11 +323,10 @@ void ReportPages::paint(QPainter &painter, qreal scale) const
         }
         painter.restore();
     }
-    if (!m_text.report().footer.isEmpty()) {
-        const auto footer = makeDocument(m_text.footerHtml(m_pageNumber));
+    if (m_footer) {
         painter.save();
         painter.translate(0, m_footerTop);
-        footer->drawContents(&painter);
+        m_footer->drawContents(&painter);
         painter.restore();
     }
     painter.restore();

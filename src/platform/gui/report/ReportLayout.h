@@ -73,6 +73,31 @@ struct PageStart
     int piece = 0;
 };
 
+// One page laid out: it holds its texts and paints without the run.
+class LaidOutPage
+{
+  public:
+    // Paints the page, its printable area's top left at the painter's origin,
+    // scale: device pixels per layout pixel.
+    void paint(QPainter &painter, qreal scale) const;
+
+  private:
+    friend class ReportPages;
+    struct Item
+    {
+        std::shared_ptr<QTextDocument> doc;
+        qreal y = 0;
+        int docPage = -1; // -1: the whole block; else the piece of a block taller than a page
+    };
+    std::shared_ptr<QTextDocument> m_header; // none for a template without one
+    std::shared_ptr<QTextDocument> m_footer;
+    std::vector<Item> m_items;
+    qreal m_width = 0;
+    qreal m_bodyTop = 0;
+    qreal m_bodyHeight = 0;
+    qreal m_footerTop = 0;
+};
+
 // Lays the rows of a run out on pages, one page at a time: a long list never
 // holds more than one page of laid-out text. A detail block moves whole to the
 // next page when it does not fit; one taller than a page flows over as many
@@ -98,9 +123,10 @@ class ReportPages
     int pageNumber() const { return m_pageNumber; }
     // Where the page after the one laid out begins; nothing when it was the last.
     const std::optional<PageStart> &nextStart() const { return m_next; }
-    // Paints the page laid out, its printable area's top left at the painter's
-    // origin, scale: device pixels per layout pixel.
-    void paint(QPainter &painter, qreal scale) const;
+    // The page laid out; see LaidOutPage::paint. Its header and footer are
+    // set when it is asked for: counting pages needs neither.
+    const LaidOutPage &page() const;
+    void paint(QPainter &painter, qreal scale) const { page().paint(painter, scale); }
 
     // Blocks are laid out at this many dots per inch, as on a screen, whatever
     // the device: lengths in the templates' HTML mean what they mean on screen.
@@ -109,12 +135,6 @@ class ReportPages
     static QSizeF layoutPageSize(const QPageLayout &layout);
 
   private:
-    struct Item
-    {
-        std::shared_ptr<QTextDocument> doc;
-        qreal y = 0;
-        int docPage = -1; // -1: the whole block; else the piece of a block taller than a page
-    };
     // A row read but not yet wholly placed.
     struct Pending
     {
@@ -125,19 +145,21 @@ class ReportPages
     };
 
     std::unique_ptr<QTextDocument> makeDocument(const QString &html, double points = 0) const;
+    // The header's or footer's document for a page: the one before while its text is the same.
+    void updateEdge(std::shared_ptr<QTextDocument> &doc, QString &html, const QString &pageHtml) const;
     bool readRow();
 
     const ReportText &m_text;
     NextRow m_nextRow;
     qreal m_width = 0;
-    qreal m_bodyTop = 0;
     qreal m_bodyHeight = 0;
-    qreal m_footerTop = 0;
+    mutable QString m_headerHtml;
+    mutable QString m_footerHtml;
     qint64 m_rowsRead = 0;
     int m_pageNumber = 0;
     bool m_started = false;
     bool m_ended = false;
     std::optional<Pending> m_pending;
     std::optional<PageStart> m_next;
-    std::vector<Item> m_items;
+    mutable LaidOutPage m_page;
 };

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 enum Text {
@@ -49,7 +51,7 @@ constexpr int kCountingStepMs = 15;
 
 } // namespace
 
-// The page shown: white paper with the page's picture on it, at the zoom.
+// The page shown: white paper with the page laid out on it, at the zoom.
 class ReportPreview::PageView : public QWidget
 {
   public:
@@ -64,9 +66,9 @@ class ReportPreview::PageView : public QWidget
     }
 
     qreal paperWidth() const { return m_paper.width(); }
-    void setPicture(const QPicture &picture)
+    void setPage(const LaidOutPage &page)
     {
-        m_picture = picture;
+        m_page = page;
         update();
     }
     void setZoom(qreal zoom)
@@ -84,14 +86,13 @@ class ReportPreview::PageView : public QWidget
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(QRectF(QPointF(kGap, kGap), m_paper * m_zoom), Qt::white);
         painter.translate(kGap + m_printable.x() * m_zoom, kGap + m_printable.y() * m_zoom);
-        painter.scale(m_zoom, m_zoom);
-        painter.drawPicture(0, 0, m_picture);
+        m_page.paint(painter, m_zoom);
     }
 
   private:
     QSizeF m_paper;       // layout pixels
     QPointF m_printable;  // top left of the printable area, layout pixels
-    QPicture m_picture;
+    LaidOutPage m_page;
     qreal m_zoom = 1;
 };
 
@@ -115,8 +116,15 @@ ReportPreview::ReportPreview(ReportRun run, const QString &title)
     m_pages = new QLabel(this);
     m_pages->setObjectName(QStringLiteral("lblPaginas"));
 
-    QStyle *s = style();
-    const auto icon = [s](QStyle::StandardPixmap pixmap) { return s->standardIcon(pixmap); };
+    const auto icon = [this](QStyle::StandardPixmap pixmap) {
+        // The style reads an icon's images from files each time it is asked:
+        // every preview shares the ones read once.
+        static std::map<QStyle::StandardPixmap, QIcon> icons;
+        auto found = icons.find(pixmap);
+        if (found == icons.end())
+            found = icons.emplace(pixmap, style()->standardIcon(pixmap)).first;
+        return found->second;
+    };
     const auto add = [&](const char *name, const QIcon &icon, int text, bool withText, auto handler) {
         QAction *action = m_bar->addAction(icon, withText ? caption(text) : QString());
         action->setObjectName(QLatin1String(name));
@@ -179,11 +187,7 @@ void ReportPreview::showPage(int number)
             MsgBox::show(m_run.error, MsgBox::OK, MsgBox::Critical);
         return;
     }
-    QPicture picture;
-    QPainter painter(&picture);
-    pager->page().paint(painter, 1);
-    painter.end();
-    m_view->setPicture(picture);
+    m_view->setPage(pager->page().page());
     m_current = number;
     m_scroll->verticalScrollBar()->setValue(0);
     updateActions();

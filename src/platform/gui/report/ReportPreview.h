@@ -3,7 +3,6 @@
 #include "platform/gui/report/ReportRun.h"
 
 #include <QPageLayout>
-#include <QPicture>
 #include <QTimer>
 #include <QWidget>
 
