@@ -144,6 +144,41 @@ void copyPages(const QString &path, const QString &where)
         fail(where, TransferFailure::cause(rc, systemError, book.path()));
 }
 
+// Pages left free by deletions, which a compacted copy leaves out.
+qint64 freePages()
+{
+    sqlite3_stmt *statement = nullptr;
+    qint64 pages = 0;
+    if (sqlite3_prepare_v2(DE::instance().cn.handle(), "PRAGMA freelist_count", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        pages = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return pages;
+}
+
+// The open database written anew into the (empty) file without its free
+// pages, through the program's own connection. It rebuilds every table and
+// index, several times the work of a plain copy, so only a book that has
+// free pages is copied this way.
+void compactInto(const QString &path, const QString &where)
+{
+    Connection &book = DE::instance().cn;
+    sqlite3 *db = book.handle();
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray name = QFile::encodeName(path);
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(statement);
+    }
+    const int failure = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
+    const int systemError = sqlite3_system_errno(db);
+    sqlite3_finalize(statement);
+    if (failure != SQLITE_OK)
+        fail(where, TransferFailure::cause(failure, systemError, book.path()));
+}
+
 } // namespace
 
 void copyTo(const QString &folder, const std::function<void(int)> &progress)
@@ -167,7 +202,9 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress)
     auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
 
     step(10);
-    if (!copyWholeFile(partial, folder))
+    if (freePages() > 0)
+        compactInto(partial, folder);
+    else if (!copyWholeFile(partial, folder))
         copyPages(partial, folder);
     step(50);
 

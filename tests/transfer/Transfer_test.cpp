@@ -1040,6 +1040,36 @@ TEST_F(BackupTest, AnotherProgramReadingTheBookAfterACopyLosesNoLaterRow)
               QStringLiteral("Before,After"));
 }
 
+TEST_F(BackupTest, ABookWithFreePagesIsCompactedIntoTheCopy)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO TblLista (Nome, Grupo, Obs) SELECT 'Nome ' || i, 1, printf('%.500c', 'x') FROM n");
+    sql("DELETE FROM TblLista WHERE ID % 3 <> 0");
+    ASSERT_GT(rows("PRAGMA freelist_count").id(QStringLiteral("freelist_count")), 0);
+    const qint64 bookPages = rows("PRAGMA page_count").id(QStringLiteral("page_count"));
+
+    Backup::copyTo(folder());
+
+    const QString copied = QDir(folder()).filePath(QStringLiteral("Zembra.mdb"));
+    {
+        Connection copy(copied, Connection::Mode::ReadOnly);
+        EXPECT_EQ(copy.statement("PRAGMA freelist_count").fetchAll().id(QStringLiteral("freelist_count")), 0);
+        EXPECT_LT(copy.statement("PRAGMA page_count").fetchAll().id(QStringLiteral("page_count")), bookPages);
+        EXPECT_EQ(copy.statement("SELECT count(*) AS n FROM TblLista").fetchAll().id(QStringLiteral("n")),
+                  count("TblLista"));
+        EXPECT_EQ(copy.statement("PRAGMA integrity_check").fetchAll().text(QStringLiteral("integrity_check")),
+                  QStringLiteral("ok"));
+    }
+    // The compacting copy too leaves the book's locks alone.
+    EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED"),
+              QString::number(count("TblLista")));
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After', 1)");
+    EXPECT_TRUE(QFile::exists(databasePath() + QStringLiteral("-wal")));
+    EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome = 'After'"),
+              QStringLiteral("1"));
+}
+
 TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
