@@ -40,25 +40,22 @@ bool TaskCheck::findDue(const QDateTime &now, const QString &owner, TaskRow &tas
 {
     const QString DataActual = now.date().toString(Qt::ISODate);
     const QString HoraActual = now.time().toString(QStringLiteral("HH:mm"));
-    // Today's tasks whose minute has come, then those of earlier days: the
-    // last task found is the one shown. A database that cannot be read shows
+    // The latest task of earlier days; when there is none, the latest of
+    // today's whose minute has come. A database that cannot be read shows
     // nothing.
-    const auto lastOf = [&task](const char *command, const QStringList &params) {
+    const auto latest = [&task](const char *command, const QStringList &params) {
         try {
-            Recordset rs = DE::instance().run(command, params);
+            const Recordset rs = DE::instance().run(command, params);
             if (rs.RecordCount() == 0)
                 return false;
-            while (rs.position() < rs.RecordCount() - 1)
-                rs.MoveNext();
             task = TaskRow::current(rs);
             return true;
         } catch (const std::exception &) {
             return false;
         }
     };
-    const bool today = lastOf("cmdVerificarTarefas", {DataActual, HoraActual, owner});
-    const bool earlier = lastOf("cmdVerificarTarefas2", {DataActual, owner});
-    return today || earlier;
+    return latest("cmdVerificarTarefas2", {DataActual, owner}) ||
+           latest("cmdVerificarTarefas", {DataActual, HoraActual, owner});
 }
 
 void TaskCheck::timerTarefas_Timer()

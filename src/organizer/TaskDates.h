@@ -13,6 +13,13 @@ enum Repeticao { Nenhuma = 1, Diaria = 2, Semanal = 3, Mensal = 4, Anual = 5 };
 
 bool repeats(int idRepeticao);
 
+// A stored date (yyyy-MM-dd) and time of day (HH:mm) read as QDate::fromString
+// with Qt::ISODate and QTime::fromString with "HH:mm" read them (invalid when
+// empty or not a date or time), only without their general parser for the
+// stored forms: a list reads thousands of them.
+QDate readDate(const QString &text);
+QTime readTime(const QString &text);
+
 // Due from its minute on: a task of an earlier day whatever its time, a task
 // of today once the clock has reached its hour and minute (seconds ignored).
 bool isDue(const QDate &data, const QTime &hora, const QDateTime &now);

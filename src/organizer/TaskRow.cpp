@@ -1,5 +1,7 @@
 #include "organizer/TaskRow.h"
 
+#include "organizer/TaskDates.h"
+
 #include <QLocale>
 
 TaskRow TaskRow::current(const Recordset &rs)
@@ -8,8 +10,8 @@ TaskRow TaskRow::current(const Recordset &rs)
     task.ID = rs.id(QStringLiteral("ID"));
     task.Tarefa = rs.textOrEmpty(QStringLiteral("Tarefa"));
     // A value stored in another form (an old import) reads as empty.
-    task.Data = QDate::fromString(rs.textOrEmpty(QStringLiteral("Data")), Qt::ISODate);
-    task.Hora = QTime::fromString(rs.textOrEmpty(QStringLiteral("Hora")), QStringLiteral("HH:mm"));
+    task.Data = TaskDates::readDate(rs.textOrEmpty(QStringLiteral("Data")));
+    task.Hora = TaskDates::readTime(rs.textOrEmpty(QStringLiteral("Hora")));
     if (!rs.isNull(QStringLiteral("IDRepeticao")))
         task.IDRepeticao = int(rs.id(QStringLiteral("IDRepeticao")));
     return task;
@@ -28,8 +30,8 @@ std::vector<TaskRow> TaskRow::all(const Recordset &rs)
         TaskRow &task = tasks[std::size_t(row)];
         task.ID = rs.id(row, id);
         task.Tarefa = rs.textOrEmpty(row, tarefa);
-        task.Data = QDate::fromString(rs.textOrEmpty(row, data), Qt::ISODate);
-        task.Hora = QTime::fromString(rs.textOrEmpty(row, hora), QStringLiteral("HH:mm"));
+        task.Data = TaskDates::readDate(rs.textOrEmpty(row, data));
+        task.Hora = TaskDates::readTime(rs.textOrEmpty(row, hora));
         task.IDRepeticao = rs.isNull(row, repeticao) ? 0 : int(rs.id(row, repeticao));
         task.NomeRepeticao = rs.textOrEmpty(row, nome);
     }
@@ -43,7 +45,13 @@ QString shortDate(const QDate &date)
 
 QString hourMinute(const QTime &time)
 {
-    return time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString();
+    if (!time.isValid())
+        return {};
+    // By hand: a list formats one for every task.
+    const auto digit = [](int value) { return QChar(u'0' + value); };
+    const QChar text[] = {digit(time.hour() / 10), digit(time.hour() % 10), u':', digit(time.minute() / 10),
+                          digit(time.minute() % 10)};
+    return QString(text, 5);
 }
 
 const QString &ShortDates::operator()(const QDate &date)

@@ -460,19 +460,23 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaskTimes,
                                            TimeCase{"24:00", nullptr}, TimeCase{"10:60", nullptr},
                                            TimeCase{"10", nullptr}, TimeCase{"", nullptr}));
 
-TEST_F(Commands, DueTasksOfTodayAndOfEarlierDaysAreFoundOnce)
+// Each gives the one task a check shows: the latest by date, time, then ID.
+TEST_F(Commands, TheLatestDueTaskOfTodayAndOfEarlierDays)
 {
-    const QString yesterday = addTask("yesterday 09:00", "14-05-2024", "09:00", "3");
+    addTask("two days ago 23:30", "13-05-2024", "23:30", "3");
     const QString late = addTask("yesterday 23:00", "14-05-2024", "23:00", "3");
+    addTask("yesterday 09:00", "14-05-2024", "09:00", "3");
+    const QString lateToo = addTask("yesterday 23:00 again", "14-05-2024", "23:00", "3");
     const QString now = addTask("today 10:00", "15-05-2024", "10:00", "3");
-    const QString early = addTask("today 08:30", "15-05-2024", "08:30", "3");
+    addTask("today 08:30", "15-05-2024", "08:30", "3");
     addTask("today 10:01", "15-05-2024", "10:01", "3");
     addTask("tomorrow 07:00", "16-05-2024", "07:00", "3");
     addTask("someone else's", "15-05-2024", "09:00", "4");
 
-    EXPECT_EQ(column(run("cmdVerificarTarefas", {"15-05-2024", "10:00", "3"}), "ID"),
-              QStringList({early, now}));
-    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"15-05-2024", "3"}), "ID"), QStringList({yesterday, late}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas", {"15-05-2024", "10:00", "3"}), "ID"), QStringList({now}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"15-05-2024", "3"}), "ID"), QStringList({lateToo}));
+    run("cmdEliminarTarefa", {lateToo, "3"});
+    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"15-05-2024", "3"}), "ID"), QStringList({late}));
 }
 
 struct DayBoundary
@@ -530,7 +534,7 @@ TEST_F(Commands, TasksAreTouchedOnlyWithTheirOwner)
     addTask("a", "01-01-2024", "08:00", "2");
     addTask("b", "01-01-2024", "08:00", "3");
     run("cmdUpdateTarefas", {"4"});
-    EXPECT_EQ(run("cmdVerificarTarefas2", {"02-01-2024", "4"}).RecordCount(), 2);
+    EXPECT_EQ(count("TblTarefas WHERE Utilizador = 4"), 2);
     run("cmdDeleteTarefasPorUtilizador", {"4"});
     EXPECT_EQ(count("TblTarefas"), 0);
 }
