@@ -45,10 +45,10 @@ bool TaskCheck::findDue(const QDateTime &now, const QString &owner, TaskRow &tas
     // nothing.
     const auto latest = [&task](const char *command, const QStringList &params) {
         try {
-            const Recordset rs = DE::instance().run(command, params);
-            if (rs.RecordCount() == 0)
+            const std::vector<TaskRow> found = TaskRow::all(command, params);
+            if (found.empty())
                 return false;
-            task = TaskRow::current(rs);
+            task = found.front();
             return true;
         } catch (const std::exception &) {
             return false;

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <QByteArrayView>
+#include <QStringView>
+
 // The calendar rules of tasks. A task is due on its date at its time of day,
 // both wall-clock values: a daylight-saving change never moves a task.
 namespace TaskDates {
@@ -17,8 +20,10 @@ bool repeats(int idRepeticao);
 // with Qt::ISODate and QTime::fromString with "HH:mm" read them (invalid when
 // empty or not a date or time), only without their general parser for the
 // stored forms: a list reads thousands of them.
-QDate readDate(const QString &text);
-QTime readTime(const QString &text);
+QDate readDate(QStringView text);
+QTime readTime(QStringView text);
+QDate readDate(QByteArrayView utf8);
+QTime readTime(QByteArrayView utf8);
 
 // Due from its minute on: a task of an earlier day whatever its time, a task
 // of today once the clock has reached its hour and minute (seconds ignored).

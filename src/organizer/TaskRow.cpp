@@ -1,5 +1,6 @@
 #include "organizer/TaskRow.h"
 
+#include "data/DE.h"
 #include "organizer/TaskDates.h"
 
 #include <QLocale>
@@ -17,24 +18,30 @@ TaskRow TaskRow::current(const Recordset &rs)
     return task;
 }
 
-std::vector<TaskRow> TaskRow::all(const Recordset &rs)
+std::vector<TaskRow> TaskRow::all(const char *command, const QStringList &params)
 {
-    const int id = rs.column(QStringLiteral("ID"));
-    const int tarefa = rs.column(QStringLiteral("Tarefa"));
-    const int data = rs.column(QStringLiteral("Data"));
-    const int hora = rs.column(QStringLiteral("Hora"));
-    const int repeticao = rs.column(QStringLiteral("IDRepeticao"));
-    const int nome = rs.column(QStringLiteral("NomeRepeticao"));
-    std::vector<TaskRow> tasks(std::size_t(rs.RecordCount()));
-    for (int row = 0; row < rs.RecordCount(); ++row) {
-        TaskRow &task = tasks[std::size_t(row)];
-        task.ID = rs.id(row, id);
-        task.Tarefa = rs.textOrEmpty(row, tarefa);
-        task.Data = TaskDates::readDate(rs.textOrEmpty(row, data));
-        task.Hora = TaskDates::readTime(rs.textOrEmpty(row, hora));
-        task.IDRepeticao = rs.isNull(row, repeticao) ? 0 : int(rs.id(row, repeticao));
-        task.NomeRepeticao = rs.textOrEmpty(row, nome);
-    }
+    std::vector<TaskRow> tasks;
+    int id = -1, tarefa = -1, data = -1, hora = -1, repeticao = -1, nome = -1;
+    const auto text = [](const RowReader &row, int column) {
+        return column < 0 ? QString() : QString::fromUtf8(row.utf8(column));
+    };
+    DE::instance().forEachRow(command, params, [&](const RowReader &row) {
+        if (tasks.empty()) {
+            id = row.column("ID");
+            tarefa = row.column("Tarefa");
+            data = row.column("Data");
+            hora = row.column("Hora");
+            repeticao = row.column("IDRepeticao");
+            nome = row.column("NomeRepeticao");
+        }
+        TaskRow &task = tasks.emplace_back();
+        task.ID = row.integer(id);
+        task.Tarefa = text(row, tarefa);
+        task.Data = TaskDates::readDate(row.utf8(data));
+        task.Hora = TaskDates::readTime(row.utf8(hora));
+        task.IDRepeticao = row.isNull(repeticao) ? 0 : int(row.integer(repeticao));
+        task.NomeRepeticao = text(row, nome);
+    });
     return tasks;
 }
 

@@ -108,7 +108,7 @@ void frmListaTarefas::listarEPreencher()
 {
     std::vector<TaskRow> tasks;
     try {
-        tasks = TaskRow::all(DE::instance().run("cmdListarTarefas", {state().IDUtilizador}));
+        tasks = TaskRow::all("cmdListarTarefas", {state().IDUtilizador});
     } catch (const std::exception &error) {
         // A book that cannot be read is not one without tasks: the user is told.
         MsgBox::show(textOrEmpty(textListUnreadable) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),

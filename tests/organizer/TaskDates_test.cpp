@@ -104,13 +104,17 @@ TEST(TaskDatesRead, AsQtsParserReadsThem)
           u"15-05-2024", u"2024/05/15", u" 2024-05-15", u"2024-05-15 ", u"2024-05-15T10:00", u"2024-05-1x",
           u"+024-05-15", u"-024-05-15", u"\uFF12\uFF10\uFF12\uFF14-05-15", u"2024-\u0660\u0665-15"}) {
         const QString date = QString::fromUtf16(text);
-        EXPECT_EQ(readDate(date), QDate::fromString(date, Qt::ISODate)) << date.toStdString();
+        const QDate qts = QDate::fromString(date, Qt::ISODate);
+        EXPECT_EQ(readDate(date), qts) << date.toStdString();
+        EXPECT_EQ(readDate(date.toUtf8()), qts) << date.toStdString();
     }
     for (const char16_t *text :
          {u"00:00", u"09:05", u"23:59", u"24:00", u"10:60", u"9:05", u"09:5", u"09:05:30", u"", u"ab:cd", u" 9:05",
           u"-1:05", u"+9:05", u"09.05", u"09:05 ", u"\u0660\u0669:\u0660\u0665"}) {
         const QString time = QString::fromUtf16(text);
-        EXPECT_EQ(readTime(time), QTime::fromString(time, QStringLiteral("HH:mm"))) << time.toStdString();
+        const QTime qts = QTime::fromString(time, QStringLiteral("HH:mm"));
+        EXPECT_EQ(readTime(time), qts) << time.toStdString();
+        EXPECT_EQ(readTime(time.toUtf8()), qts) << time.toStdString();
     }
     EXPECT_EQ(readDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
     EXPECT_EQ(readTime(QStringLiteral("09:05")), QTime(9, 5));
