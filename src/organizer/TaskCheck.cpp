@@ -1,6 +1,7 @@
 #include "organizer/TaskCheck.h"
 
 #include "data/DE.h"
+#include "organizer/TaskDates.h"
 #include "organizer/TaskRow.h"
 #include "organizer/frmPopup.h"
 #include "platform/Clock.h"
@@ -38,8 +39,7 @@ TaskCheck &TaskCheck::of(Main &main)
 
 bool TaskCheck::findDue(const QDateTime &now, const QString &owner, TaskRow &task)
 {
-    const QString DataActual = now.date().toString(Qt::ISODate);
-    const QString HoraActual = now.time().toString(QStringLiteral("HH:mm"));
+    const QString DataActual = TaskDates::writeDate(now.date());
     // The latest task of earlier days; when there is none, the latest of
     // today's whose minute has come. A database that cannot be read shows
     // nothing.
@@ -55,7 +55,7 @@ bool TaskCheck::findDue(const QDateTime &now, const QString &owner, TaskRow &tas
         }
     };
     return latest("cmdVerificarTarefas2", {DataActual, owner}) ||
-           latest("cmdVerificarTarefas", {DataActual, HoraActual, owner});
+           latest("cmdVerificarTarefas", {DataActual, hourMinute(now.time()), owner});
 }
 
 void TaskCheck::timerTarefas_Timer()

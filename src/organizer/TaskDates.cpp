@@ -73,6 +73,23 @@ QTime readTime(QByteArrayView utf8)
     return time.isValid() ? time : QTime::fromString(QString::fromUtf8(utf8), kHourMinute);
 }
 
+QString writeDate(const QDate &date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(Qt::ISODate);
+    char16_t text[10] = {0, 0, 0, 0, u'-', 0, 0, u'-', 0, 0};
+    const auto put = [&text](int value, int last, int count) {
+        for (int i = last; i > last - count; --i, value /= 10)
+            text[i] = char16_t(u'0' + value % 10);
+    };
+    put(year, 3, 4);
+    put(month, 6, 2);
+    put(day, 9, 2);
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
 bool repeats(int idRepeticao)
 {
     return idRepeticao >= Diaria && idRepeticao <= Anual;

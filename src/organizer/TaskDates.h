@@ -24,6 +24,9 @@ QDate readDate(QStringView text);
 QTime readTime(QStringView text);
 QDate readDate(QByteArrayView utf8);
 QTime readTime(QByteArrayView utf8);
+// A date as it is stored and passed to the task commands: QDate::toString
+// with Qt::ISODate, by hand for the years 1 to 9999.
+QString writeDate(const QDate &date);
 
 // Due from its minute on: a task of an earlier day whatever its time, a task
 // of today once the clock has reached its hour and minute (seconds ignored).

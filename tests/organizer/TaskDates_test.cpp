@@ -120,6 +120,13 @@ TEST(TaskDatesRead, AsQtsParserReadsThem)
     EXPECT_EQ(readTime(QStringLiteral("09:05")), QTime(9, 5));
 }
 
+TEST(TaskDatesRead, DatesAreWrittenAsQtWritesThem)
+{
+    for (const QDate &date : {QDate(2024, 2, 29), QDate(2026, 12, 31), QDate(1, 1, 1), QDate(999, 9, 9),
+                              QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 6, 7), QDate()})
+        EXPECT_EQ(writeDate(date), date.toString(Qt::ISODate)) << date.toString().toStdString();
+}
+
 TEST(TaskDatesRead, TimesAreShownAsHourAndMinute)
 {
     for (const QTime &time : {QTime(0, 0), QTime(9, 5), QTime(10, 30, 59), QTime(23, 59)})
