@@ -473,10 +473,10 @@ TEST_F(Commands, TheLatestDueTaskOfTodayAndOfEarlierDays)
     addTask("tomorrow 07:00", "16-05-2024", "07:00", "3");
     addTask("someone else's", "15-05-2024", "09:00", "4");
 
-    EXPECT_EQ(column(run("cmdVerificarTarefas", {"15-05-2024", "10:00", "3"}), "ID"), QStringList({now}));
-    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"15-05-2024", "3"}), "ID"), QStringList({lateToo}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas", {"2024-05-15", "10:00", "3"}), "ID"), QStringList({now}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"2024-05-15", "3"}), "ID"), QStringList({lateToo}));
     run("cmdEliminarTarefa", {lateToo, "3"});
-    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"15-05-2024", "3"}), "ID"), QStringList({late}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"2024-05-15", "3"}), "ID"), QStringList({late}));
 }
 
 struct DayBoundary
@@ -498,11 +498,11 @@ TEST_P(OverdueAcrossBoundaries, EarlierDayIsOverdueAndNotDueToday)
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, OverdueAcrossBoundaries,
-                         ::testing::Values(DayBoundary{"31-12-2024", "01-01-2025"},
-                                           DayBoundary{"30-09-2024", "01-10-2024"},
-                                           DayBoundary{"29-02-2024", "01-03-2024"},
-                                           DayBoundary{"28-02-2023", "01-03-2023"},
-                                           DayBoundary{"09-01-2024", "10-01-2024"}));
+                         ::testing::Values(DayBoundary{"2024-12-31", "2025-01-01"},
+                                           DayBoundary{"2024-09-30", "2024-10-01"},
+                                           DayBoundary{"2024-02-29", "2024-03-01"},
+                                           DayBoundary{"2023-02-28", "2023-03-01"},
+                                           DayBoundary{"2024-01-09", "2024-01-10"}));
 
 TEST_F(Commands, TaskListJoinsRepetitionsInDateOrder)
 {
