@@ -158,7 +158,7 @@ void BM_taskList_read(benchmark::State &bench)
     std::size_t rows = 0;
     for (auto _ : bench)
         benchmark::DoNotOptimize(
-            rows = TaskRow::all(DE::instance().run("cmdListarTarefas", {QString::number(kListUser)})).size());
+            rows = TaskRow::all("cmdListarTarefas", {QString::number(kListUser)}).size());
     bench.counters["rows"] = double(rows);
 }
 
@@ -167,7 +167,7 @@ void BM_taskList_fill(benchmark::State &bench)
     useBook();
     state().IDUtilizador = QString::number(kListUser);
     const std::vector<TaskRow> tasks =
-        TaskRow::all(DE::instance().run("cmdListarTarefas", {QString::number(kListUser)}));
+        TaskRow::all("cmdListarTarefas", {QString::number(kListUser)});
     frmListaTarefas list;
     list.Load();
     for (auto _ : bench)

@@ -167,13 +167,17 @@ constexpr Command kCommands[] = {
      "JOIN TblRepeticao ON TblRepeticao.ID = TblTarefas.IDRepeticao WHERE TblTarefas.Utilizador = ? "
      "ORDER BY TblTarefas.Data, TblTarefas.Hora, TblTarefas.ID",
      "I"},
-    // Due today: the day's own tasks whose time has come. Earlier days come from cmdVerificarTarefas2,
-    // so the two together cover every due task once.
+    // The due task a check shows: the latest (by date, time, then ID) of today's tasks whose time has
+    // come, and of the tasks of earlier days; the two together cover every due task once. One row
+    // each, read backwards along IdxTarefasUtilizador. They run every second, so today's date comes
+    // as it is stored (yyyy-MM-dd), not through the conversion of a date in any form.
     {"cmdVerificarTarefas",
-     "SELECT * FROM TblTarefas WHERE Data = ? AND Hora <= ? AND Utilizador = ? ORDER BY Data, Hora, ID",
-     "DHI"},
+     "SELECT * FROM TblTarefas WHERE Data = ? AND Hora <= ? AND Utilizador = ? "
+     "ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
+     "THI"},
     {"cmdVerificarTarefas2",
-     "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data, Hora, ID", "DI"},
+     "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
+     "TI"},
     {"cmdVerTarefa", "SELECT * FROM TblTarefas WHERE ID = ? AND Utilizador = ?", "II"},
     {"cmdAdicionarTarefa",
      "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES (?, ?, ?, ?, ?)", "TDHII"},

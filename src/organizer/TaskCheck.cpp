@@ -1,6 +1,7 @@
 #include "organizer/TaskCheck.h"
 
 #include "data/DE.h"
+#include "organizer/TaskDates.h"
 #include "organizer/TaskRow.h"
 #include "organizer/frmPopup.h"
 #include "platform/Clock.h"
@@ -38,27 +39,23 @@ TaskCheck &TaskCheck::of(Main &main)
 
 bool TaskCheck::findDue(const QDateTime &now, const QString &owner, TaskRow &task)
 {
-    const QString DataActual = now.date().toString(Qt::ISODate);
-    const QString HoraActual = now.time().toString(QStringLiteral("HH:mm"));
-    // Today's tasks whose minute has come, then those of earlier days: the
-    // last task found is the one shown. A database that cannot be read shows
+    const QString DataActual = TaskDates::writeDate(now.date());
+    // The latest task of earlier days; when there is none, the latest of
+    // today's whose minute has come. A database that cannot be read shows
     // nothing.
-    const auto lastOf = [&task](const char *command, const QStringList &params) {
+    const auto latest = [&task](const char *command, const QStringList &params) {
         try {
-            Recordset rs = DE::instance().run(command, params);
-            if (rs.RecordCount() == 0)
+            const std::vector<TaskRow> found = TaskRow::all(command, params);
+            if (found.empty())
                 return false;
-            while (rs.position() < rs.RecordCount() - 1)
-                rs.MoveNext();
-            task = TaskRow::current(rs);
+            task = found.front();
             return true;
         } catch (const std::exception &) {
             return false;
         }
     };
-    const bool today = lastOf("cmdVerificarTarefas", {DataActual, HoraActual, owner});
-    const bool earlier = lastOf("cmdVerificarTarefas2", {DataActual, owner});
-    return today || earlier;
+    return latest("cmdVerificarTarefas2", {DataActual, owner}) ||
+           latest("cmdVerificarTarefas", {DataActual, hourMinute(now.time()), owner});
 }
 
 void TaskCheck::timerTarefas_Timer()

@@ -1,5 +1,8 @@
 #include "organizer/TaskRow.h"
 
+#include "data/DE.h"
+#include "organizer/TaskDates.h"
+
 #include <QLocale>
 
 TaskRow TaskRow::current(const Recordset &rs)
@@ -8,31 +11,37 @@ TaskRow TaskRow::current(const Recordset &rs)
     task.ID = rs.id(QStringLiteral("ID"));
     task.Tarefa = rs.textOrEmpty(QStringLiteral("Tarefa"));
     // A value stored in another form (an old import) reads as empty.
-    task.Data = QDate::fromString(rs.textOrEmpty(QStringLiteral("Data")), Qt::ISODate);
-    task.Hora = QTime::fromString(rs.textOrEmpty(QStringLiteral("Hora")), QStringLiteral("HH:mm"));
+    task.Data = TaskDates::readDate(rs.textOrEmpty(QStringLiteral("Data")));
+    task.Hora = TaskDates::readTime(rs.textOrEmpty(QStringLiteral("Hora")));
     if (!rs.isNull(QStringLiteral("IDRepeticao")))
         task.IDRepeticao = int(rs.id(QStringLiteral("IDRepeticao")));
     return task;
 }
 
-std::vector<TaskRow> TaskRow::all(const Recordset &rs)
+std::vector<TaskRow> TaskRow::all(const char *command, const QStringList &params)
 {
-    const int id = rs.column(QStringLiteral("ID"));
-    const int tarefa = rs.column(QStringLiteral("Tarefa"));
-    const int data = rs.column(QStringLiteral("Data"));
-    const int hora = rs.column(QStringLiteral("Hora"));
-    const int repeticao = rs.column(QStringLiteral("IDRepeticao"));
-    const int nome = rs.column(QStringLiteral("NomeRepeticao"));
-    std::vector<TaskRow> tasks(std::size_t(rs.RecordCount()));
-    for (int row = 0; row < rs.RecordCount(); ++row) {
-        TaskRow &task = tasks[std::size_t(row)];
-        task.ID = rs.id(row, id);
-        task.Tarefa = rs.textOrEmpty(row, tarefa);
-        task.Data = QDate::fromString(rs.textOrEmpty(row, data), Qt::ISODate);
-        task.Hora = QTime::fromString(rs.textOrEmpty(row, hora), QStringLiteral("HH:mm"));
-        task.IDRepeticao = rs.isNull(row, repeticao) ? 0 : int(rs.id(row, repeticao));
-        task.NomeRepeticao = rs.textOrEmpty(row, nome);
-    }
+    std::vector<TaskRow> tasks;
+    int id = -1, tarefa = -1, data = -1, hora = -1, repeticao = -1, nome = -1;
+    const auto text = [](const RowReader &row, int column) {
+        return column < 0 ? QString() : QString::fromUtf8(row.utf8(column));
+    };
+    DE::instance().forEachRow(command, params, [&](const RowReader &row) {
+        if (tasks.empty()) {
+            id = row.column("ID");
+            tarefa = row.column("Tarefa");
+            data = row.column("Data");
+            hora = row.column("Hora");
+            repeticao = row.column("IDRepeticao");
+            nome = row.column("NomeRepeticao");
+        }
+        TaskRow &task = tasks.emplace_back();
+        task.ID = row.integer(id);
+        task.Tarefa = text(row, tarefa);
+        task.Data = TaskDates::readDate(row.utf8(data));
+        task.Hora = TaskDates::readTime(row.utf8(hora));
+        task.IDRepeticao = row.isNull(repeticao) ? 0 : int(row.integer(repeticao));
+        task.NomeRepeticao = text(row, nome);
+    });
     return tasks;
 }
 
@@ -43,7 +52,13 @@ QString shortDate(const QDate &date)
 
 QString hourMinute(const QTime &time)
 {
-    return time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString();
+    if (!time.isValid())
+        return {};
+    // By hand: a list formats one for every task.
+    const auto digit = [](int value) { return QChar(u'0' + value); };
+    const QChar text[] = {digit(time.hour() / 10), digit(time.hour() % 10), u':', digit(time.minute() / 10),
+                          digit(time.minute() % 10)};
+    return QString(text, 5);
 }
 
 const QString &ShortDates::operator()(const QDate &date)

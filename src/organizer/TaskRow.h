@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <vector>
@@ -19,11 +20,12 @@ struct TaskRow
     int IDRepeticao = 0; // 0 when the column is empty
     QString NomeRepeticao;
 
-    // The current row of a task command (cmdVerificarTarefas, cmdVerTarefa);
-    // NomeRepeticao stays empty.
+    // The current row of a task command (cmdVerTarefa); NomeRepeticao stays empty.
     static TaskRow current(const Recordset &rs);
-    // Every row of cmdListarTarefas with NomeRepeticao, read by column position.
-    static std::vector<TaskRow> all(const Recordset &rs);
+    // Every row of a task command run with those parameters, read in place;
+    // NomeRepeticao only from a command that has it (cmdListarTarefas).
+    // Failures throw as DE::run's.
+    static std::vector<TaskRow> all(const char *command, const QStringList &params);
 };
 
 // How a task's date and time are shown: the date in the user's short form,

@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr int kTaskRole = Qt::UserRole; // the task's ID (the key without its "k")
-constexpr int kDataRole = Qt::UserRole + 1;
-constexpr int kHoraRole = Qt::UserRole + 2;
-constexpr int kRepeticaoRole = Qt::UserRole + 3;
-
 constexpr int textListUnreadable = 2082; // "The task list cannot be read:"
 
 } // namespace
@@ -108,31 +103,28 @@ void frmListaTarefas::listarEPreencher()
 {
     std::vector<TaskRow> tasks;
     try {
-        tasks = TaskRow::all(DE::instance().run("cmdListarTarefas", {state().IDUtilizador}));
+        tasks = TaskRow::all("cmdListarTarefas", {state().IDUtilizador});
     } catch (const std::exception &error) {
         // A book that cannot be read is not one without tasks: the user is told.
         MsgBox::show(textOrEmpty(textListUnreadable) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
                      MsgBox::OK, MsgBox::Critical);
     }
-    Preencher_Lista(tasks);
+    Preencher_Lista(std::move(tasks));
 }
 
-void frmListaTarefas::Preencher_Lista(const std::vector<TaskRow> &tasks)
+void frmListaTarefas::Preencher_Lista(std::vector<TaskRow> tasks)
 {
     ListViewTarefas->clear();
     ListViewTarefas->setHeaderLabels(
         {textOrEmpty(182), textOrEmpty(177), textOrEmpty(180), textOrEmpty(181)});
+    m_tasks = std::move(tasks);
     const QDate today = Clock::today();
     ShortDates dates;
     QList<QTreeWidgetItem *> items;
-    items.reserve(qsizetype(tasks.size()));
-    for (const TaskRow &task : tasks) {
+    items.reserve(qsizetype(m_tasks.size()));
+    for (const TaskRow &task : m_tasks) {
         auto *item = new QTreeWidgetItem(
             QStringList{task.Tarefa, dates(task.Data), hourMinute(task.Hora), task.NomeRepeticao});
-        item->setData(0, kTaskRole, task.ID);
-        item->setData(0, kDataRole, task.Data);
-        item->setData(0, kHoraRole, task.Hora);
-        item->setData(0, kRepeticaoRole, task.IDRepeticao);
         if (task.Data == today)
             item->setIcon(0, m_hoje);
         items << item;
@@ -142,16 +134,9 @@ void frmListaTarefas::Preencher_Lista(const std::vector<TaskRow> &tasks)
     ListViewTarefas->clearSelection();
 }
 
-TaskRow frmListaTarefas::tarefa(const QTreeWidgetItem *item) const
+TaskRow frmListaTarefas::tarefa(QTreeWidgetItem *item) const
 {
-    TaskRow task;
-    task.ID = item->data(0, kTaskRole).toLongLong();
-    task.Tarefa = item->text(0);
-    task.Data = item->data(0, kDataRole).toDate();
-    task.Hora = item->data(0, kHoraRole).toTime();
-    task.IDRepeticao = item->data(0, kRepeticaoRole).toInt();
-    task.NomeRepeticao = item->text(3);
-    return task;
+    return m_tasks.at(std::size_t(ListViewTarefas->indexOfTopLevelItem(item)));
 }
 
 void frmListaTarefas::cmdCriar_Click()

@@ -27,9 +27,9 @@ class frmListaTarefas : public FormBase<QDialog>
     void cmdFechar_Click();
 
     // Replaces every item by one per task, in the tasks' order; no item selected.
-    void Preencher_Lista(const std::vector<TaskRow> &tasks);
-    // The task of an item (its key is "k" and the task's ID).
-    TaskRow tarefa(const QTreeWidgetItem *item) const;
+    void Preencher_Lista(std::vector<TaskRow> tasks);
+    // The task of an item.
+    TaskRow tarefa(QTreeWidgetItem *item) const;
 
     QLabel *Label1;
     QTreeWidget *ListViewTarefas;
@@ -49,5 +49,6 @@ class frmListaTarefas : public FormBase<QDialog>
     void editar(const TaskRow &task);
 
     KeyPreview *m_keyPreview;
+    std::vector<TaskRow> m_tasks; // the listed tasks, one for each item in the same place
     QIcon m_hoje; // marks a task dated today
 };

@@ -460,19 +460,23 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaskTimes,
                                            TimeCase{"24:00", nullptr}, TimeCase{"10:60", nullptr},
                                            TimeCase{"10", nullptr}, TimeCase{"", nullptr}));
 
-TEST_F(Commands, DueTasksOfTodayAndOfEarlierDaysAreFoundOnce)
+// Each gives the one task a check shows: the latest by date, time, then ID.
+TEST_F(Commands, TheLatestDueTaskOfTodayAndOfEarlierDays)
 {
-    const QString yesterday = addTask("yesterday 09:00", "14-05-2024", "09:00", "3");
+    addTask("two days ago 23:30", "13-05-2024", "23:30", "3");
     const QString late = addTask("yesterday 23:00", "14-05-2024", "23:00", "3");
+    addTask("yesterday 09:00", "14-05-2024", "09:00", "3");
+    const QString lateToo = addTask("yesterday 23:00 again", "14-05-2024", "23:00", "3");
     const QString now = addTask("today 10:00", "15-05-2024", "10:00", "3");
-    const QString early = addTask("today 08:30", "15-05-2024", "08:30", "3");
+    addTask("today 08:30", "15-05-2024", "08:30", "3");
     addTask("today 10:01", "15-05-2024", "10:01", "3");
     addTask("tomorrow 07:00", "16-05-2024", "07:00", "3");
     addTask("someone else's", "15-05-2024", "09:00", "4");
 
-    EXPECT_EQ(column(run("cmdVerificarTarefas", {"15-05-2024", "10:00", "3"}), "ID"),
-              QStringList({early, now}));
-    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"15-05-2024", "3"}), "ID"), QStringList({yesterday, late}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas", {"2024-05-15", "10:00", "3"}), "ID"), QStringList({now}));
+    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"2024-05-15", "3"}), "ID"), QStringList({lateToo}));
+    run("cmdEliminarTarefa", {lateToo, "3"});
+    EXPECT_EQ(column(run("cmdVerificarTarefas2", {"2024-05-15", "3"}), "ID"), QStringList({late}));
 }
 
 struct DayBoundary
@@ -494,11 +498,11 @@ TEST_P(OverdueAcrossBoundaries, EarlierDayIsOverdueAndNotDueToday)
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, OverdueAcrossBoundaries,
-                         ::testing::Values(DayBoundary{"31-12-2024", "01-01-2025"},
-                                           DayBoundary{"30-09-2024", "01-10-2024"},
-                                           DayBoundary{"29-02-2024", "01-03-2024"},
-                                           DayBoundary{"28-02-2023", "01-03-2023"},
-                                           DayBoundary{"09-01-2024", "10-01-2024"}));
+                         ::testing::Values(DayBoundary{"2024-12-31", "2025-01-01"},
+                                           DayBoundary{"2024-09-30", "2024-10-01"},
+                                           DayBoundary{"2024-02-29", "2024-03-01"},
+                                           DayBoundary{"2023-02-28", "2023-03-01"},
+                                           DayBoundary{"2024-01-09", "2024-01-10"}));
 
 TEST_F(Commands, TaskListJoinsRepetitionsInDateOrder)
 {
@@ -530,7 +534,7 @@ TEST_F(Commands, TasksAreTouchedOnlyWithTheirOwner)
     addTask("a", "01-01-2024", "08:00", "2");
     addTask("b", "01-01-2024", "08:00", "3");
     run("cmdUpdateTarefas", {"4"});
-    EXPECT_EQ(run("cmdVerificarTarefas2", {"02-01-2024", "4"}).RecordCount(), 2);
+    EXPECT_EQ(count("TblTarefas WHERE Utilizador = 4"), 2);
     run("cmdDeleteTarefasPorUtilizador", {"4"});
     EXPECT_EQ(count("TblTarefas"), 0);
 }

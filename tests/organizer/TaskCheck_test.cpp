@@ -115,6 +115,37 @@ TEST_F(TaskCheckTest, DueTasksComeOneByOneTheLatestOfEarlierDaysFirst)
     EXPECT_EQ(Sound::played().size(), 3); // one for each new reminder
 }
 
+// Many due at once, stored out of order: earlier days come before today, and
+// within each the latest date, then time, then the later-stored task first.
+// Tasks not yet due and another user's never come.
+TEST_F(TaskCheckTest, AmongManyDueTasksTheLatestOfEarlierDaysThenOfTodayIsPicked)
+{
+    const QDate yesterday = today.addDays(-1);
+    const qint64 todayEight = addTask("today 08:00", today, QTime(8, 0));
+    const qint64 yesterdayEightFirst = addTask("yesterday 08:00 (1)", yesterday, QTime(8, 0));
+    addTask("today 09:01", today, QTime(9, 1));
+    const qint64 threeDaysAgo = addTask("three days ago 20:00", today.addDays(-3), QTime(20, 0));
+    const qint64 todayNineFirst = addTask("today 09:00 (1)", today, QTime(9, 0));
+    addTask("someone else's", yesterday, QTime(23, 0), Nenhuma, "5");
+    const qint64 yesterdaySeven = addTask("yesterday 07:00", yesterday, QTime(7, 0));
+    const qint64 todayNineSecond = addTask("today 09:00 (2)", today, QTime(9, 0));
+    addTask("tomorrow 00:00", today.addDays(1), QTime(0, 0));
+    const qint64 twoDaysAgo = addTask("two days ago 23:59", today.addDays(-2), QTime(23, 59));
+    const qint64 yesterdayEightSecond = addTask("yesterday 08:00 (2)", yesterday, QTime(8, 0));
+    const qint64 todayEightFiftyNine = addTask("today 08:59", today, QTime(8, 59));
+
+    QList<qint64> order;
+    TaskRow task;
+    while (TaskCheck::findDue(Clock::now(), QStringLiteral("0"), task)) {
+        order << task.ID;
+        DE::instance().run("cmdEliminarTarefa", {QString::number(task.ID), "0"});
+        ASSERT_LE(order.size(), 20);
+    }
+    EXPECT_EQ(order, QList<qint64>({yesterdayEightSecond, yesterdayEightFirst, yesterdaySeven, twoDaysAgo,
+                                    threeDaysAgo, todayNineSecond, todayNineFirst, todayEightFiftyNine,
+                                    todayEight}));
+}
+
 TEST_F(TaskCheckTest, AWaitingReminderShowsTheLatestTaskWithoutSoundingAgain)
 {
     const qint64 ten = addTask("Ten", today, QTime(10, 0));

@@ -1,4 +1,5 @@
 #include "organizer/TaskDates.h"
+#include "organizer/TaskRow.h"
 
 #include "support/QtPrinters.h"
 
@@ -90,6 +91,47 @@ TEST(TaskNextDateAfter, KeepsTheWallClockTimeAcrossADaylightSavingChange)
     const QDateTime firstPass(QDate(2026, 10, 25), QTime(1, 30), lisbon);
     EXPECT_TRUE(isDue(QDate(2026, 10, 25), QTime(1, 30), firstPass));
     EXPECT_EQ(nextDateAfter(QDate(2026, 10, 25), QTime(1, 30), Diaria, firstPass), QDate(2026, 10, 26));
+}
+
+
+// Stored dates and times read exactly as Qt's own parser reads them: the
+// stored forms, impossible days and hours, and texts in other forms.
+TEST(TaskDatesRead, AsQtsParserReadsThem)
+{
+    for (const char16_t *text :
+         {u"2024-05-15", u"2024-02-29", u"2023-02-29", u"2024-04-31", u"2024-13-01", u"2024-00-10",
+          u"2024-01-00", u"0000-01-01", u"0001-01-01", u"0999-12-31", u"9999-12-31", u"", u"2024-5-15",
+          u"15-05-2024", u"2024/05/15", u" 2024-05-15", u"2024-05-15 ", u"2024-05-15T10:00", u"2024-05-1x",
+          u"+024-05-15", u"-024-05-15", u"\uFF12\uFF10\uFF12\uFF14-05-15", u"2024-\u0660\u0665-15"}) {
+        const QString date = QString::fromUtf16(text);
+        const QDate qts = QDate::fromString(date, Qt::ISODate);
+        EXPECT_EQ(readDate(date), qts) << date.toStdString();
+        EXPECT_EQ(readDate(date.toUtf8()), qts) << date.toStdString();
+    }
+    for (const char16_t *text :
+         {u"00:00", u"09:05", u"23:59", u"24:00", u"10:60", u"9:05", u"09:5", u"09:05:30", u"", u"ab:cd", u" 9:05",
+          u"-1:05", u"+9:05", u"09.05", u"09:05 ", u"\u0660\u0669:\u0660\u0665"}) {
+        const QString time = QString::fromUtf16(text);
+        const QTime qts = QTime::fromString(time, QStringLiteral("HH:mm"));
+        EXPECT_EQ(readTime(time), qts) << time.toStdString();
+        EXPECT_EQ(readTime(time.toUtf8()), qts) << time.toStdString();
+    }
+    EXPECT_EQ(readDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    EXPECT_EQ(readTime(QStringLiteral("09:05")), QTime(9, 5));
+}
+
+TEST(TaskDatesRead, DatesAreWrittenAsQtWritesThem)
+{
+    for (const QDate &date : {QDate(2024, 2, 29), QDate(2026, 12, 31), QDate(1, 1, 1), QDate(999, 9, 9),
+                              QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 6, 7), QDate()})
+        EXPECT_EQ(writeDate(date), date.toString(Qt::ISODate)) << date.toString().toStdString();
+}
+
+TEST(TaskDatesRead, TimesAreShownAsHourAndMinute)
+{
+    for (const QTime &time : {QTime(0, 0), QTime(9, 5), QTime(10, 30, 59), QTime(23, 59)})
+        EXPECT_EQ(hourMinute(time), time.toString(QStringLiteral("HH:mm")));
+    EXPECT_EQ(hourMinute(QTime()), QString());
 }
 
 } // namespace

@@ -187,6 +187,46 @@ TEST_F(frmListaTarefasTest, DoubleClickEditsAndEscClosesFromAnyControl)
     EXPECT_TRUE(main->isEnabled());
 }
 
+// Each item acts on its own task, wherever it stands in the list.
+TEST_F(frmListaTarefasTest, EachItemEditsAndDeletesItsOwnTask)
+{
+    addTask("Third", today.addDays(3), QTime(7, 45), Mensal);
+    const qint64 first = addTask("First", today.addDays(1), QTime(8, 0), Anual);
+    const qint64 second = addTask("Second", today.addDays(2), QTime(18, 30), Semanal);
+    auto list = openList();
+    QApplication::setActiveWindow(list.get());
+    QTreeWidget *view = list->ListViewTarefas;
+    const auto rowCentre = [view](int row) { return view->visualItemRect(view->topLevelItem(row)).center(); };
+
+    QStringList edited;
+    Forms::setModalHandler([&](QWidget *w) {
+        auto *editor = qobject_cast<frmAddEditTarefa *>(w);
+        ASSERT_NE(editor, nullptr);
+        edited << QStringList{editor->txtIDTarefa->text(), editor->txtTarefa->toPlainText(),
+                              editor->DataTarefa->date().toString(Qt::ISODate),
+                              editor->HoraTarefa->time().toString(QStringLiteral("HH:mm")),
+                              editor->ComboRepeticao->currentText()}
+                      .join(' ');
+        w->close();
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseClick(list->cmdEditar, Qt::LeftButton);
+    EXPECT_EQ(edited, QStringList({QStringList{QString::number(second), "Second",
+                                               today.addDays(2).toString(Qt::ISODate), "18:30", "Weekly"}
+                                       .join(' '),
+                                   QStringList{QString::number(first), "First",
+                                               today.addDays(1).toString(Qt::ISODate), "08:00", "Yearly"}
+                                       .join(' ')}));
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QTest::mouseClick(list->cmdEliminar, Qt::LeftButton);
+    EXPECT_EQ(items(*list), QStringList({"First | " + date(today.addDays(1)) + " | 08:00 | Yearly | -",
+                                         "Third | " + date(today.addDays(3)) + " | 07:45 | Monthly | -"}));
+    EXPECT_EQ(storedTasks().size(), 2);
+}
+
 TEST_F(frmListaTarefasTest, TheTaskListCommandOpensItOverTheDisabledMainWindow)
 {
     bool wasDisabled = false;
