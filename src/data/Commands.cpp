@@ -169,15 +169,14 @@ constexpr Command kCommands[] = {
      "I"},
     // The due task a check shows: the latest (by date, time, then ID) of today's tasks whose time has
     // come, and of the tasks of earlier days; the two together cover every due task once. One row
-    // each, read backwards along IdxTarefasUtilizador. They run every second, so today's date comes
-    // as it is stored (yyyy-MM-dd), not through the conversion of a date in any form.
+    // each, read backwards along IdxTarefasUtilizador.
     {"cmdVerificarTarefas",
      "SELECT * FROM TblTarefas WHERE Data = ? AND Hora <= ? AND Utilizador = ? "
      "ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
-     "THI"},
+     "DHI"},
     {"cmdVerificarTarefas2",
      "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
-     "TI"},
+     "DI"},
     {"cmdVerTarefa", "SELECT * FROM TblTarefas WHERE ID = ? AND Utilizador = ?", "II"},
     {"cmdAdicionarTarefa",
      "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES (?, ?, ?, ?, ?)", "TDHII"},

@@ -65,6 +65,27 @@ QDate toDate(const QString &value)
     return QDate::fromString(text, QStringLiteral("d/M/yyyy"));
 }
 
+// The program's own form, yyyy-MM-dd of a real date, is bound as it is:
+// checked, not converted (the due-task check passes today's date every second).
+bool isStoredDate(const QString &text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            ++part;
+            continue;
+        }
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        parts[part] = parts[part] * 10 + (c - u'0');
+    }
+    return parts[0] > 0 && QDate::isValid(parts[0], parts[1], parts[2]);
+}
+
 QTime toTime(const QString &value)
 {
     const QString text = value.trimmed();
@@ -99,6 +120,10 @@ void bindAll(Statement &statement, const Command &command, const QStringList &pa
             break;
         }
         case 'D': {
+            if (isStoredDate(value)) {
+                statement.bindText(position, value);
+                break;
+            }
             const QDate date = toDate(value);
             if (!date.isValid())
                 badParameter(command, position, value, "date");

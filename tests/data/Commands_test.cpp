@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DateCase{"05-03-2024", "2024-03-05"}, DateCase{"5/3/2024", "2024-03-05"},
                       DateCase{"2024-03-05", "2024-03-05"}, DateCase{" 29-02-2024 ", "2024-02-29"},
                       DateCase{"31-12-1999", "1999-12-31"}, DateCase{"29-02-2023", nullptr},
-                      DateCase{"31-04-2024", nullptr}, DateCase{"2024-13-01", nullptr},
+                      DateCase{"31-04-2024", nullptr}, DateCase{"2024-13-01", nullptr}, DateCase{"2024-02-30", nullptr},
                       DateCase{"amanhã", nullptr}, DateCase{"", nullptr},
                       // The user's short form, before any other reading of slashes.
                       DateCase{"3/5/24", "2024-05-03"},
