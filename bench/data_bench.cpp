@@ -16,7 +16,7 @@
 
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -56,13 +56,12 @@ void listCommand(benchmark::State &bench, const char *command, const QString &pa
     bench.counters["rows"] = double(rows);
 }
 
-// The rows of a limit: what the command returns, in vectors.
+// The rows of the main list, in vectors.
 struct Rows
 {
     std::vector<qint64> ids;
     std::vector<QString> names;
     std::vector<qint64> groups;
-    std::vector<qint64> owners;
 };
 
 QString textColumn(sqlite3_stmt *stmt, int column)
@@ -71,38 +70,60 @@ QString textColumn(sqlite3_stmt *stmt, int column)
                              sqlite3_column_bytes(stmt, column));
 }
 
-// The limit of the list of all contacts a user sees, as a bare program does
-// it best on a connection of its own: the owners of the few groups read
-// first, then one walk of the covering name index that keeps the rows of the
-// groups seen.
-void BM_cmdListarTodosContactos_limit(benchmark::State &bench)
+// What the main list's reload of the whole book reads, through the program's
+// commands: the IDs of the groups the user sees, then the whole book by name,
+// keeping the contacts of those groups.
+void BM_MainListRows(benchmark::State &bench)
+{
+    useBook(int(bench.range(0)));
+    std::size_t count = 0;
+    for (auto _ : bench) {
+        std::unordered_set<qint64> seen;
+        DE::instance().forEachRow("cmdListarIdsGrupos", {QStringLiteral("0")},
+                                  [&](const RowReader &row) { seen.insert(row.integer(0)); });
+        Rows rows;
+        DE::instance().forEachRow("cmdListarContactosPorNome", {}, [&](const RowReader &row) {
+            const qint64 group = row.integer(2);
+            if (!seen.contains(group))
+                return;
+            rows.ids.push_back(row.integer(0));
+            rows.names.push_back(QString::fromUtf8(row.utf8(1)));
+            rows.groups.push_back(group);
+        });
+        benchmark::DoNotOptimize(count = rows.names.size());
+    }
+    bench.counters["rows"] = double(count);
+}
+
+// Its limit, as a bare program reads the same rows best on a connection of
+// its own: the few groups the user sees first, then one walk of the covering
+// name index that keeps the rows of those groups.
+void BM_MainListRows_limit(benchmark::State &bench)
 {
     useBook(int(bench.range(0)));
     sqlite3 *db = openBare(state().CaminhoBD);
     sqlite3_stmt *groups = nullptr, *names = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT ID, IdUtilizador FROM TblGrupos WHERE IdUtilizador = 0 OR IdUtilizador = ?",
-                       -1, &groups, nullptr);
+    sqlite3_prepare_v2(db, "SELECT ID FROM TblGrupos WHERE IdUtilizador = 0 OR IdUtilizador = ?", -1, &groups,
+                       nullptr);
     sqlite3_prepare_v2(db,
                        "SELECT ID, Nome, Grupo FROM TblLista INDEXED BY IdxListaNome "
                        "ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
                        -1, &names, nullptr);
     std::size_t count = 0;
     for (auto _ : bench) {
-        std::unordered_map<qint64, qint64> ownerOf;
+        std::unordered_set<qint64> seen;
         sqlite3_bind_int64(groups, 1, 0);
         while (sqlite3_step(groups) == SQLITE_ROW)
-            ownerOf.emplace(sqlite3_column_int64(groups, 0), sqlite3_column_int64(groups, 1));
+            seen.insert(sqlite3_column_int64(groups, 0));
         sqlite3_reset(groups);
         Rows rows;
         while (sqlite3_step(names) == SQLITE_ROW) {
-            const auto owner = ownerOf.find(sqlite3_column_int64(names, 2));
-            if (owner == ownerOf.end())
+            const qint64 group = sqlite3_column_int64(names, 2);
+            if (!seen.contains(group))
                 continue;
             rows.ids.push_back(sqlite3_column_int64(names, 0));
             rows.names.push_back(textColumn(names, 1));
-            rows.groups.push_back(owner->first);
-            rows.owners.push_back(owner->second);
+            rows.groups.push_back(group);
         }
         sqlite3_reset(names);
         benchmark::DoNotOptimize(count = rows.names.size());
@@ -138,11 +159,6 @@ void BM_cmdListarNomes_limit(benchmark::State &bench)
     bench.counters["rows"] = double(count);
     sqlite3_finalize(names);
     closeBare(db);
-}
-
-void BM_cmdListarTodosContactos(benchmark::State &bench)
-{
-    listCommand(bench, "cmdListarTodosContactos", QStringLiteral("0"));
 }
 
 // The first seeded group: one twentieth of the book.
@@ -200,10 +216,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // Each measurement right beside its limit, size by size.
     for (const int contacts : {1000, 10000, 100000}) {
-        benchmark::RegisterBenchmark("cmdListarTodosContactos", BM_cmdListarTodosContactos)
+        benchmark::RegisterBenchmark("MainListRows", BM_MainListRows)
             ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("cmdListarTodosContactos_limit", BM_cmdListarTodosContactos_limit)
+        benchmark::RegisterBenchmark("MainListRows_limit", BM_MainListRows_limit)
             ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("cmdListarNomes", BM_cmdListarNomes)

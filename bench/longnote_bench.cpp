@@ -1,7 +1,8 @@
 // Showing a contact whose note is one line of 10 MB, up to the painted frame,
 // next to the limit of the same work in the same run: a bare program reading
-// the note and showing its first 65,536 characters in lines of 4,096 in a
-// bare text box, painted. Two long notes: words with spaces, and one unbroken word.
+// the contact's shown fields and showing the note's first 65,536 characters in
+// lines of 4,096 in a bare text box, painted. Two long notes: words with
+// spaces, and one unbroken word.
 
 #include "data/DE.h"
 #include "shell/Main.h"
@@ -59,10 +60,10 @@ qint64 noteContact(NoteKind kind)
     return made[kind];
 }
 
+// Selecting the row shows the contact once, as a click on it does.
 void showPainted(Main &window, qint64 contact)
 {
     window.selectContactById(contact);
-    window.ListaNomes_Click();
     window.repaint();
     QCoreApplication::processEvents();
 }
@@ -82,10 +83,10 @@ void BM_ShowLongNote(benchmark::State &bench)
     }
 }
 
-// The limit: a bare program reads the long note on a connection of its own
-// and shows its first 65,536 characters, in lines of 4,096 (a longer line
-// would be laid out whole before any of it shows), in a bare read-only text
-// box of the panel box's size, painted; the box held a short note before, as
+// The limit: a bare program reads the contact's fields the panel shows on a
+// connection of its own and shows the note's first 65,536 characters, in
+// lines of 4,096 (a longer line would be laid out whole before any of it
+// shows), in a bare read-only text box of the panel box's size, painted; the box held a short note before, as
 // the panel did.
 void BM_ShowLongNote_limit(benchmark::State &bench)
 {
@@ -100,7 +101,15 @@ void BM_ShowLongNote_limit(benchmark::State &bench)
     const QString shortNote = QString::fromLatin1(note(ShortNote));
     sqlite3 *db = openBare(bookDatabase(kBook));
     sqlite3_stmt *read = nullptr;
-    sqlite3_prepare_v2(db, "SELECT Obs FROM TblLista WHERE ID = ?", -1, &read, nullptr);
+    // The note first: reading it walks its overflow pages once, and the
+    // columns stored after it are then found without another walk.
+    sqlite3_prepare_v2(
+        db,
+        "SELECT Obs, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
+        "Email1, Email2, Website, Morada, Fotografia, MSNMessenger, "
+        "(SELECT NomeGrupo FROM TblGrupos WHERE TblGrupos.ID = TblLista.Grupo) "
+        "FROM TblLista WHERE ID = ?",
+        -1, &read, nullptr);
     for (auto _ : bench) {
         bench.PauseTiming();
         box.setPlainText(shortNote);
@@ -109,9 +118,12 @@ void BM_ShowLongNote_limit(benchmark::State &bench)
         bench.ResumeTiming();
         sqlite3_bind_int64(read, 1, contact);
         sqlite3_step(read);
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 0)),
-                                               sqlite3_column_bytes(read, 0));
+        QStringList fields;
+        for (int column = 0; column < sqlite3_column_count(read); ++column)
+            fields.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, column)),
+                                            sqlite3_column_bytes(read, column)));
         sqlite3_reset(read);
+        const QString &text = fields.first();
         // The same layout work as the panel's: lines of at most 4,096 characters.
         QString shown;
         shown.reserve(65536 + 16);
