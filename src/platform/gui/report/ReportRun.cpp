@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include <climits>
+#include <utility>
 #include <sys/stat.h>
 #include <cstdio>
 
@@ -74,12 +75,13 @@ static std::unique_ptr<OpenReport> openReport(ReportRun &run)
 bool ReportRun::check()
 {
     error.clear();
-    return openReport(*this) != nullptr;
+    checked = openReport(*this);
+    return checked != nullptr;
 }
 
 struct ReportPager::Data
 {
-    std::unique_ptr<OpenReport> open;
+    std::shared_ptr<OpenReport> open;
     std::unique_ptr<ReportText> text;
     std::unique_ptr<RowCursor> rows;
 };
@@ -92,7 +94,7 @@ std::unique_ptr<ReportPager> ReportPager::open(ReportRun &run, QSizeF pageSize, 
     pager->m_run = &run;
     pager->m_data = std::make_unique<Data>();
     Data &data = *pager->m_data;
-    data.open = openReport(run);
+    data.open = run.checked ? std::exchange(run.checked, nullptr) : openReport(run);
     if (!data.open)
         return nullptr;
     data.text = std::make_unique<ReportText>(run.report, *data.open->query, run.params, reportText);

@@ -14,6 +14,8 @@ class QPrinter;
 // Everything one run of the report control needs, copied from its members
 // when the run starts, so a preview window can page on after the control
 // has started other runs.
+struct OpenReport;
+
 struct ReportRun
 {
     ReportTemplate report;
@@ -31,7 +33,8 @@ struct ReportRun
     bool print(QPrinter &printer);
 
     // Checks the template's fields, the selection and the sort against the
-    // database without reading rows; false with error set.
+    // database without reading rows; false with error set. The database it
+    // opened serves the run's first pager.
     bool check();
 
     // Writes the rows to a file of the format (ReportControl::ExportFormat),
@@ -43,6 +46,9 @@ struct ReportRun
 
     // The PDF of the whole report at path, through a temporary file.
     bool savePdf(const QString &path);
+
+    // The database and query that check() opened, until a pager takes them.
+    std::shared_ptr<OpenReport> checked;
 };
 
 // The pages of a run laid out one at a time from the start of a page, as the
