@@ -150,10 +150,9 @@ void BM_Import(benchmark::State &bench)
     bench.counters["rows"] = imported;
 }
 
-// The rows inserted bare: one prepared statement, one transaction.
-void measureBareInserts(benchmark::State &bench, const QList<QStringList> &rows, qint64 group)
+// The statement of the bare inserts, on the given connection.
+sqlite3_stmt *prepareBareInsert(sqlite3 *db)
 {
-    sqlite3 *db = DE::instance().cn.handle();
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -161,18 +160,32 @@ void measureBareInserts(benchmark::State &bench, const QList<QStringList> &rows,
         "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         -1, &insert, nullptr);
+    return insert;
+}
+
+// Each row's sixteen values and the group through the prepared statement.
+void insertBare(sqlite3_stmt *insert, const QList<QStringList> &rows, qint64 group)
+{
+    for (const QStringList &values : rows) {
+        for (int v = 0; v < 16; ++v) {
+            const QByteArray text = values[v].toUtf8();
+            sqlite3_bind_text(insert, v + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        sqlite3_bind_int64(insert, 17, group);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(insert)));
+        sqlite3_reset(insert);
+    }
+}
+
+// The rows inserted bare: one prepared statement, one transaction.
+void measureBareInserts(benchmark::State &bench, const QList<QStringList> &rows, qint64 group)
+{
+    sqlite3 *db = DE::instance().cn.handle();
+    sqlite3_stmt *insert = prepareBareInsert(db);
     measure(bench, [&](Book &) {
         execOnBook("BEGIN");
-        for (const QStringList &values : rows) {
-            for (int v = 0; v < 16; ++v) {
-                const QByteArray text = values[v].toUtf8();
-                sqlite3_bind_text(insert, v + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-            sqlite3_bind_int64(insert, 17, group);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                throw std::runtime_error(sqlite3_errmsg(db));
-            sqlite3_reset(insert);
-        }
+        insertBare(insert, rows, group);
         execOnBook("COMMIT");
     });
     sqlite3_finalize(insert);
@@ -213,26 +226,11 @@ void measureBinaryNamesInserts(benchmark::State &bench, const QList<QStringList>
         }
     } copy;
     sqlite3 *db = copy.names.db();
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
-        "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia, Grupo) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        -1, &insert, nullptr);
+    sqlite3_stmt *insert = prepareBareInsert(db);
     const qint64 group = book().group.toLongLong();
     measureRestoring(bench, copy, [&](Copy &c) {
         c.names.exec("BEGIN");
-        for (const QStringList &values : rows) {
-            for (int v = 0; v < 16; ++v) {
-                const QByteArray text = values[v].toUtf8();
-                sqlite3_bind_text(insert, v + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-            sqlite3_bind_int64(insert, 17, group);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                throw std::runtime_error(sqlite3_errmsg(db));
-            sqlite3_reset(insert);
-        }
+        insertBare(insert, rows, group);
         c.names.exec("COMMIT");
     });
     sqlite3_finalize(insert);

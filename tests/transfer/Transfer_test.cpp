@@ -818,10 +818,33 @@ TEST_F(MergeTest, AWalBookInAReadOnlyFolderIsReadOrTheLogNamed)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// What another program (the sqlite3 shell) prints for one statement on a book.
+QString otherProgram(const QString &book, const char *statement)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), book, QString::fromUtf8(statement)});
+    EXPECT_TRUE(shell.waitForFinished(10000)) << "the sqlite3 shell is needed";
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
 class BackupTest : public TransferTest
 {
   protected:
     QString folder() const { return filePath(QStringLiteral("backups")); }
+
+    // Another program opens and closes the book after a copy. Had the copy
+    // dropped the program's locks, that program would take itself for the
+    // last user and delete the write-ahead log the program writes into next.
+    void expectLaterWritesSurviveAnotherReader()
+    {
+        EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED"),
+                  QString::number(count("TblLista")));
+        sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After', 1)");
+        EXPECT_TRUE(QFile::exists(databasePath() + QStringLiteral("-wal")));
+        EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome = 'After'"),
+                  QStringLiteral("1"));
+    }
 };
 
 TEST_F(BackupTest, CopiesTheBookTwiceOverAndRemembersTheFolder)
@@ -1015,29 +1038,12 @@ TEST_F(BackupTest, AFolderWithoutWritePermissionIsNamed)
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// What another program (the sqlite3 shell) prints for one statement on a book.
-QString otherProgram(const QString &book, const char *statement)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), book, QString::fromUtf8(statement)});
-    EXPECT_TRUE(shell.waitForFinished(10000)) << "the sqlite3 shell is needed";
-    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-}
-
-// After a backup the program still holds its book: another program that
-// opens and closes it meanwhile does not take itself for the last user and
-// empty the write-ahead log from under the program's later writes.
 TEST_F(BackupTest, AnotherProgramReadingTheBookAfterACopyLosesNoLaterRow)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
     sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Before', 1)");
     Backup::copyTo(folder());
-    EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED"), QStringLiteral("1"));
-    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After', 1)");
-    EXPECT_TRUE(QFile::exists(databasePath() + QStringLiteral("-wal")));
-    EXPECT_EQ(otherProgram(databasePath(), "SELECT group_concat(Nome, ',') FROM TblLista NOT INDEXED"),
-              QStringLiteral("Before,After"));
+    expectLaterWritesSurviveAnotherReader();
 }
 
 TEST_F(BackupTest, ABookWithFreePagesIsCompactedIntoTheCopy)
@@ -1062,12 +1068,7 @@ TEST_F(BackupTest, ABookWithFreePagesIsCompactedIntoTheCopy)
                   QStringLiteral("ok"));
     }
     // The compacting copy too leaves the book's locks alone.
-    EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED"),
-              QString::number(count("TblLista")));
-    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After', 1)");
-    EXPECT_TRUE(QFile::exists(databasePath() + QStringLiteral("-wal")));
-    EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome = 'After'"),
-              QStringLiteral("1"));
+    expectLaterWritesSurviveAnotherReader();
 }
 
 TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
