@@ -79,16 +79,17 @@ class TransferTest : public MainWindowTest
 
     Recordset rows(const QByteArray &sqlText) { return DE::instance().cn.statement(sqlText).fetchAll(); }
 
-    // Runs the import command: step one gets the path and Next, step two is
-    // handed to 'atStep2'.
-    void importDataFile(const QString &path, const std::function<void(frmImportar2 *)> &atStep2)
+    // Runs the import command: step one gets the path and Next, and the
+    // window that follows (the second step or the merge) is handed to 'atNext'.
+    template <typename Next>
+    void importThrough(const QString &path, const std::function<void(Next *)> &atNext)
     {
         Forms::setModalHandler([&](QWidget *window) {
             if (auto *step1 = qobject_cast<frmImportar *>(window)) {
                 step1->txtCaminho->setText(path);
                 step1->cmdSeguinte_Click();
-            } else if (auto *step2 = qobject_cast<frmImportar2 *>(window)) {
-                atStep2(step2);
+            } else if (auto *next = qobject_cast<Next *>(window)) {
+                atNext(next);
             }
         });
         neighbours().importar();
@@ -125,7 +126,7 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
     const QString path = write(QStringLiteral("old.DAT"), file);
 
     MsgBox::setNextAnswer(MsgBox::Ok);
-    importDataFile(path, [](frmImportar2 *step2) {
+    importThrough<frmImportar2>(path, [](frmImportar2 *step2) {
         EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 5"));
         step2->ComboGrupos->setListIndex(1); // the second "Amigos": by its ID, not its name
         step2->cmdSeguinte_Click();
@@ -213,7 +214,7 @@ TEST_F(TransferTest, LongImportShowsTheBusyCursorAndKeepsPainting)
         }
     } watch;
     MsgBox::setNextAnswer(MsgBox::Ok);
-    importDataFile(path, [&](frmImportar2 *step2) {
+    importThrough<frmImportar2>(path, [&](frmImportar2 *step2) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(step2)); // as when a user clicks
         step2->installEventFilter(&watch);
         step2->cmdSeguinte_Click();
@@ -247,7 +248,7 @@ TEST_P(ImportRefusalTest, SaysWhyInTheInterfaceLanguage)
     else
         sql("DELETE FROM TblGrupos");
     state().IdiomaActual = QString::fromLatin1(GetParam().language);
-    importDataFile(path, [](frmImportar2 *step2) { step2->cmdSeguinte_Click(); });
+    importThrough<frmImportar2>(path, [](frmImportar2 *step2) { step2->cmdSeguinte_Click(); });
 
     EXPECT_EQ(Forms::modalWindows().isEmpty(), withoutRight);
     ASSERT_EQ(MsgBox::shown().size(), 1);
@@ -488,20 +489,14 @@ TEST_F(MergeTest, FailureInTheMiddleLeavesTheBookAsItWas)
 TEST_F(MergeTest, WindowMergesShowsWhatItCreatedAndEndsTheProgram)
 {
     state().PermUtilizadores = true;
-    Forms::setModalHandler([&](QWidget *window) {
-        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
-            step1->txtCaminho->setText(source);
-            step1->cmdSeguinte_Click();
-        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
-            waitForTheRead(merge);
-            EXPECT_EQ(merge->Label3->text(), textOrEmpty(86) + QStringLiteral(" 4"));
-            EXPECT_EQ(merge->Label5->text(), textOrEmpty(234) + QStringLiteral(": 3"));
-            EXPECT_EQ(merge->Label4->text(), textOrEmpty(233) + QStringLiteral(": 1"));
-            QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
-            EXPECT_TRUE(merge->imgMemos->isVisibleTo(merge));
-        }
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        waitForTheRead(merge);
+        EXPECT_EQ(merge->Label3->text(), textOrEmpty(86) + QStringLiteral(" 4"));
+        EXPECT_EQ(merge->Label5->text(), textOrEmpty(234) + QStringLiteral(": 3"));
+        EXPECT_EQ(merge->Label4->text(), textOrEmpty(233) + QStringLiteral(": 1"));
+        QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
+        EXPECT_TRUE(merge->imgMemos->isVisibleTo(merge));
     });
-    neighbours().importar();
     EXPECT_EQ(ended, 1);
     ASSERT_FALSE(MsgBox::shown().isEmpty());
     const QString report = MsgBox::shown().last().text;
@@ -627,15 +622,9 @@ TEST_F(MergeTest, ADamagedSourceIsNamedAndNothingIsWritten)
         ASSERT_TRUE(file.seek((root - 1) * pageSize));
         file.write("\x01", 1);
     }
-    Forms::setModalHandler([&](QWidget *window) {
-        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
-            step1->txtCaminho->setText(source);
-            step1->cmdSeguinte_Click();
-        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
-            EXPECT_TRUE(QTest::qWaitFor([merge] { return !merge->isVisible(); }, 10000));
-        }
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        EXPECT_TRUE(QTest::qWaitFor([merge] { return !merge->isVisible(); }, 10000));
     });
-    neighbours().importar();
     ASSERT_EQ(MsgBox::shown().size(), 1);
     EXPECT_EQ(MsgBox::shown().first().text, textOrEmpty(87) + QStringLiteral("\r\n") + source +
                                                 QStringLiteral("\r\n") + textOrEmpty(2004).arg(source));
@@ -652,22 +641,16 @@ TEST_F(MergeTest, CancelStopsTheReadOfTheSource)
         "INSERT INTO TblLista (Nome, Grupo) SELECT 'Row ' || i, 3 FROM n");
     bool busyAtTheClick = false;
     bool closed = false;
-    Forms::setModalHandler([&](QWidget *window) {
-        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
-            step1->txtCaminho->setText(source);
-            step1->cmdSeguinte_Click();
-        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
-            // Due at once: it fires at the read's first look at the events.
-            QTimer::singleShot(0, merge, [&busyAtTheClick, merge] {
-                busyAtTheClick = merge->ProgressBar1->isVisible() && !merge->cmdSeguinte->isEnabled() &&
-                                 QApplication::overrideCursor() &&
-                                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                QTest::mouseClick(merge->cmdCancelar, Qt::LeftButton);
-            });
-            closed = QTest::qWaitFor([merge] { return !merge->isVisible(); }, 10000);
-        }
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        // Due at once: it fires at the read's first look at the events.
+        QTimer::singleShot(0, merge, [&busyAtTheClick, merge] {
+            busyAtTheClick = merge->ProgressBar1->isVisible() && !merge->cmdSeguinte->isEnabled() &&
+                             QApplication::overrideCursor() &&
+                             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::mouseClick(merge->cmdCancelar, Qt::LeftButton);
+        });
+        closed = QTest::qWaitFor([merge] { return !merge->isVisible(); }, 10000);
     });
-    neighbours().importar();
     EXPECT_TRUE(busyAtTheClick);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(MsgBox::shown().isEmpty());
@@ -705,17 +688,11 @@ TEST_F(MergeTest, TheWindowPaintsWhileTheMergeWrites)
         if (busy() && busyPaints++ == 0)
             other.start(0);
     };
-    Forms::setModalHandler([&](QWidget *window) {
-        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
-            step1->txtCaminho->setText(source);
-            step1->cmdSeguinte_Click();
-        } else if (auto *merge = qobject_cast<frmImportarMDB *>(window)) {
-            waitForTheRead(merge);
-            merge->imgRegistos->installEventFilter(&paints);
-            QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
-        }
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        waitForTheRead(merge);
+        merge->imgRegistos->installEventFilter(&paints);
+        QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
     });
-    neighbours().importar();
     EXPECT_EQ(ended, 1);
     EXPECT_GT(busyPaints, 0);
     EXPECT_FALSE(otherRanWhileBusy);
