@@ -2,8 +2,10 @@
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
 #include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/Screenshot.h"
+#include "support/WindowLayout.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
 
@@ -758,21 +760,32 @@ TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
 {
     ReportControl::setTestOutput(nullptr);
-    for (const char *language : {"InglesUK", "PortuguesPT"}) {
-        state().IdiomaActual = QString::fromLatin1(language);
+    inEveryLanguage([&](const QString &suffix) {
         ReportControl report;
         prepare(report, "memo.rpt");
         report.WindowTitle = QStringLiteral("Preview");
         ASSERT_TRUE(report.run());
         ReportPreview *preview = shownPreview();
         ASSERT_NE(preview, nullptr);
-        const QString save = preview->findChild<QAction *>(QStringLiteral("cmdPdf"))->text();
-        EXPECT_EQ(save,
-                  QString::fromUtf8(language == QByteArray("InglesUK") ? "Save as PDF" : "Guardar como PDF"));
-        expectPaintedAndKeep(preview->grab(), QStringLiteral("ReportPreview_") + QLatin1String(language));
+        EXPECT_EQ(preview->findChild<QAction *>(QStringLiteral("cmdPdf"))->text(), textOrEmpty(1958).remove(QLatin1Char('&')));
+        // Shown at its smallest, every button of the toolbar stands on it
+        // with its whole caption, none in the overflow menu.
+        preview->resize(preview->minimumSize());
+        QApplication::processEvents();
+        auto *bar = preview->findChild<QToolBar *>();
+        ASSERT_NE(bar, nullptr);
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QWidget *button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << action->text().toStdString();
+            EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+            EXPECT_LE(button->sizeHint().width(), button->width()) << action->text().toStdString();
+        }
+        expectPaintedAndKeep(preview->grab(), QStringLiteral("ReportPreview") + suffix);
         preview->close();
         QApplication::processEvents();
-    }
+    });
 }
 
 TEST_F(ReportControlTest, TheTaskSheetShowsOneTaskWithItsRepetitionAndUser)
