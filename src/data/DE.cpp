@@ -2,6 +2,7 @@
 
 #include "data/Commands.h"
 #include "data/DbError.h"
+#include "data/StoredForm.h"
 #include "platform/Clock.h"
 #include "shell/core/SharedState.h"
 
@@ -65,27 +66,6 @@ QDate toDate(const QString &value)
     return QDate::fromString(text, QStringLiteral("d/M/yyyy"));
 }
 
-// The program's own form, yyyy-MM-dd of a real date, is bound as it is:
-// checked, not converted (the due-task check passes today's date every second).
-bool isStoredDate(const QString &text)
-{
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return false;
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    for (int i = 0; i < 10; ++i) {
-        if (i == 4 || i == 7) {
-            ++part;
-            continue;
-        }
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        parts[part] = parts[part] * 10 + (c - u'0');
-    }
-    return parts[0] > 0 && QDate::isValid(parts[0], parts[1], parts[2]);
-}
-
 QTime toTime(const QString &value)
 {
     const QString text = value.trimmed();
@@ -120,7 +100,8 @@ void bindAll(Statement &statement, const Command &command, const QStringList &pa
             break;
         }
         case 'D': {
-            if (isStoredDate(value)) {
+            // The stored form is bound as it is: checked, not converted.
+            if (StoredForm::date(value).isValid()) {
                 statement.bindText(position, value);
                 break;
             }

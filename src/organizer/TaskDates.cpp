@@ -1,47 +1,8 @@
 #include "organizer/TaskDates.h"
 
+#include "data/StoredForm.h"
+
 namespace {
-
-int code(QChar c)
-{
-    return c.unicode();
-}
-
-int code(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-
-// The number written by count ASCII digits from first on; -1 when one is not a digit.
-template <typename Text> int number(Text text, int first, int count)
-{
-    int value = 0;
-    for (int i = first; i < first + count; ++i) {
-        const int c = code(text[i]);
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-template <typename Text> QDate storedDate(Text text)
-{
-    if (text.size() == 10 && code(text[4]) == '-' && code(text[7]) == '-') {
-        const int year = number(text, 0, 4), month = number(text, 5, 2), day = number(text, 8, 2);
-        // -1 would be a valid year, before the year 1.
-        if (year >= 0 && month >= 0 && day >= 0 && QDate::isValid(year, month, day))
-            return QDate(year, month, day);
-    }
-    return {};
-}
-
-template <typename Text> QTime storedTime(Text text)
-{
-    if (text.size() == 5 && code(text[2]) == ':')
-        return QTime(number(text, 0, 2), number(text, 3, 2)); // invalid when not
-    return {};
-}
 
 const QString kHourMinute = QStringLiteral("HH:mm");
 
@@ -51,25 +12,25 @@ namespace TaskDates {
 
 QDate readDate(QStringView text)
 {
-    const QDate date = storedDate(text);
+    const QDate date = StoredForm::date(text);
     return date.isValid() ? date : QDate::fromString(text.toString(), Qt::ISODate);
 }
 
 QDate readDate(QByteArrayView utf8)
 {
-    const QDate date = storedDate(utf8);
+    const QDate date = StoredForm::date(utf8);
     return date.isValid() ? date : QDate::fromString(QString::fromUtf8(utf8), Qt::ISODate);
 }
 
 QTime readTime(QStringView text)
 {
-    const QTime time = storedTime(text);
+    const QTime time = StoredForm::time(text);
     return time.isValid() ? time : QTime::fromString(text.toString(), kHourMinute);
 }
 
 QTime readTime(QByteArrayView utf8)
 {
-    const QTime time = storedTime(utf8);
+    const QTime time = StoredForm::time(utf8);
     return time.isValid() ? time : QTime::fromString(QString::fromUtf8(utf8), kHourMinute);
 }
 

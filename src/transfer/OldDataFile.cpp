@@ -3,7 +3,6 @@
 #include "data/DE.h"
 #include "shell/core/Texts.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -117,16 +116,12 @@ Imported importInto(const QStringList &records, const QString &groupId,
                     const std::function<void()> &meanwhile)
 {
     Imported result;
-    QElapsedTimer sinceMeanwhile;
-    sinceMeanwhile.start();
     DE &de = DE::instance();
     const LargeCache cache(de.cn, 256);
     Transaction transaction(de.cn);
     for (const QString &line : records) {
-        if (meanwhile && sinceMeanwhile.hasExpired(100)) {
+        if (meanwhile)
             meanwhile();
-            sinceMeanwhile.restart();
-        }
         const auto f = fields(line);
         // A record without a name (a line of terminators alone) is no contact.
         if (!f || (*f)[0].trimmed().isEmpty()) {

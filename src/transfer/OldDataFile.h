@@ -46,7 +46,7 @@ struct Imported
 
 // Adds the records to the group, in one transaction: all or nothing. Throws
 // DbError when the book refuses one, leaving it as it was. 'meanwhile', when
-// given, is called every tenth of a second or so while the records are added.
+// given, is called before each record (to keep windows painted, at its own pace).
 Imported importInto(const QStringList &records, const QString &groupId,
                     const std::function<void()> &meanwhile = {});
 

@@ -67,7 +67,7 @@ void frmImportar2::cmdSeguinte_Click()
         // Painted without handling events: nothing may write into the import's transaction.
         BusyWork busy(BusyWork::Events::PaintOnly);
         try {
-            counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), [&busy] { busy.keepPainted(true); });
+            counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), [&busy] { busy.keepPainted(); });
         } catch (const DbError &error) {
             failure = error.message();
         }
