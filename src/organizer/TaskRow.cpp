@@ -5,19 +5,6 @@
 
 #include <QLocale>
 
-TaskRow TaskRow::current(const Recordset &rs)
-{
-    TaskRow task;
-    task.ID = rs.id(QStringLiteral("ID"));
-    task.Tarefa = rs.textOrEmpty(QStringLiteral("Tarefa"));
-    // A value stored in another form (an old import) reads as empty.
-    task.Data = TaskDates::readDate(rs.textOrEmpty(QStringLiteral("Data")));
-    task.Hora = TaskDates::readTime(rs.textOrEmpty(QStringLiteral("Hora")));
-    if (!rs.isNull(QStringLiteral("IDRepeticao")))
-        task.IDRepeticao = int(rs.id(QStringLiteral("IDRepeticao")));
-    return task;
-}
-
 std::vector<TaskRow> TaskRow::all(const char *command, const QStringList &params)
 {
     std::vector<TaskRow> tasks;

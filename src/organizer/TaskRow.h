@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/Recordset.h"
-
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -20,10 +18,9 @@ struct TaskRow
     int IDRepeticao = 0; // 0 when the column is empty
     QString NomeRepeticao;
 
-    // The current row of a task command (cmdVerTarefa); NomeRepeticao stays empty.
-    static TaskRow current(const Recordset &rs);
     // Every row of a task command run with those parameters, read in place;
-    // NomeRepeticao only from a command that has it (cmdListarTarefas).
+    // NomeRepeticao only from a command that has it (cmdListarTarefas, not
+    // cmdVerTarefa).
     // Failures throw as DE::run's.
     static std::vector<TaskRow> all(const char *command, const QStringList &params);
 };

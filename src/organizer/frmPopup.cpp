@@ -110,17 +110,17 @@ void frmPopup::Form_Click()
 
     // The task as it is now: deleted or handed to another user meanwhile,
     // there is nothing to acknowledge and the reminder just goes.
-    Recordset found;
+    std::vector<TaskRow> found;
     try {
-        found = DE::instance().run("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador});
+        found = TaskRow::all("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador});
     } catch (const std::exception &) {
-        found = Recordset();
+        found.clear();
     }
-    if (found.eof()) {
+    if (found.empty()) {
         slide->fall();
         return;
     }
-    TaskRow task = TaskRow::current(found);
+    TaskRow task = found.front();
     try {
         const Recordset repetition =
             DE::instance().run("cmdVerRepeticao", {QString::number(task.IDRepeticao)});

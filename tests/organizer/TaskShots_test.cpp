@@ -60,8 +60,7 @@ TEST_F(TaskShots, EditorListReminderAndAcknowledgement)
         riseToRest();
         shoot(popup(), "frmPopup_" + suffix);
 
-        Recordset rs = DE::instance().run("cmdVerTarefa", {QString::number(id), "0"});
-        TaskRow task = TaskRow::current(rs);
+        TaskRow task = TaskRow::all("cmdVerTarefa", {QString::number(id), "0"}).at(0);
         task.NomeRepeticao = suffix == "InglesUK" ? "Weekly" : "Semanal";
         frmTarefas acknowledgement;
         acknowledgement.Load();

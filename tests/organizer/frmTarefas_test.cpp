@@ -14,8 +14,7 @@ class frmTarefasTest : public TasksTest
     // The acknowledgement window of a stored task, as the reminder fills it.
     std::unique_ptr<frmTarefas> open(qint64 id)
     {
-        Recordset rs = DE::instance().run("cmdVerTarefa", {QString::number(id), state().IDUtilizador});
-        TaskRow task = TaskRow::current(rs);
+        TaskRow task = TaskRow::all("cmdVerTarefa", {QString::number(id), state().IDUtilizador}).at(0);
         const Recordset kind = DE::instance().run("cmdVerRepeticao", {QString::number(task.IDRepeticao)});
         if (!kind.eof())
             task.NomeRepeticao = kind.text("Nome");
