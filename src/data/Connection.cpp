@@ -221,6 +221,19 @@ void Connection::open(const QString &path, Mode mode)
     }
 }
 
+Connection::Files Connection::files() const
+{
+    const char *database = sqlite3_db_filename(requireOpen(), "main");
+    Files names;
+    names.database = QString::fromUtf8(database);
+    names.log = QString::fromUtf8(sqlite3_filename_wal(database));
+    names.journal = QString::fromUtf8(sqlite3_filename_journal(database));
+    // The shared-memory index has no name of its own in SQLite's interface;
+    // the unix file system layer keeps it beside the database as "-shm".
+    names.sharedMemory = names.database + QStringLiteral("-shm");
+    return names;
+}
+
 void Connection::configure(Mode mode)
 {
     if (registerTextFunctions(m_db) != SQLITE_OK)

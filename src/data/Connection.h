@@ -84,6 +84,15 @@ class Connection
     // The connection string: the database file it opens.
     const QString &path() const { return m_path; }
 
+    // The files SQLite keeps for the open database, as SQLite itself names
+    // them (beside the real file when the path is a link): never derive them
+    // from path().
+    struct Files
+    {
+        QString database, log, sharedMemory, journal;
+    };
+    Files files() const;
+
     // Prepared on first use and kept until the connection closes.
     Statement &statement(const QByteArray &sql, const QString &label = QString());
     // The same for a command whose name and SQL live as long as the program

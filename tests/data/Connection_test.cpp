@@ -137,6 +137,26 @@ TEST_F(ConnectionTest, OpensInWriteAheadModeWithForeignKeysOff)
     EXPECT_EQ(db.path(), databasePath());
 }
 
+// Through a link the log lies beside the real file, where SQLite keeps it.
+TEST_F(ConnectionTest, NamesTheFilesSQLiteKeepsBesideTheRealFile)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString link = elsewhere.filePath(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(QFile::link(databasePath(), link));
+    Connection db(link);
+    addGroup(db, QStringLiteral("kept in the log"));
+
+    const Connection::Files files = db.files();
+    const QString real = QFileInfo(databasePath()).canonicalFilePath();
+    EXPECT_EQ(files.database, real);
+    EXPECT_EQ(files.log, real + QStringLiteral("-wal"));
+    EXPECT_EQ(files.sharedMemory, real + QStringLiteral("-shm"));
+    EXPECT_EQ(files.journal, real + QStringLiteral("-journal"));
+    EXPECT_GT(QFileInfo(files.log).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(link + QStringLiteral("-wal")));
+}
+
 TEST_F(ConnectionTest, TheCheckedColumnsAreThoseOfTheSuppliedBook)
 {
     Connection db(databasePath());
