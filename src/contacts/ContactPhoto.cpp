@@ -1,5 +1,6 @@
 #include "contacts/ContactPhoto.h"
 
+#include "platform/Files.h"
 #include "shell/core/SharedState.h"
 #include "ui/Twips.h"
 
@@ -60,7 +61,7 @@ const QList<QByteArray> &PhotoLoader::formats()
 
 bool PhotoLoader::openReader(const QFileInfo &file, QImageReader &reader)
 {
-    if (!file.isFile() || file.size() > MaxFileBytes)
+    if (Files::isBookFile(file.absoluteFilePath()) || !file.isFile() || file.size() > MaxFileBytes)
         return false;
     reader.setFileName(file.absoluteFilePath());
     reader.setDecideFormatFromContent(true);

@@ -5,6 +5,7 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "shell/FormServices.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
@@ -496,6 +497,8 @@ void frmAddEdit::cmd_foto_Click()
         txtFotografia->setText(QDir::toNativeSeparators(chosen));
         if (!showPreview(txtFotografia->text())) {
             // The chosen file is no picture: the contact gets no photo.
+            if (Files::isBookFile(chosen))
+                MsgBox::show(textOrEmpty(2010), MsgBox::OK, MsgBox::Exclamation);
             showProgramPicture(QStringLiteral("semfoto_small.jpg"));
             txtFotografia->clear();
         }

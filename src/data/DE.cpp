@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/StoredForm.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "shell/core/SharedState.h"
 
 #include <QDate>
@@ -145,10 +146,21 @@ void addMissingIndexes(Connection &cn)
     }
 }
 
+// The files of the book open now, as the engine names them: the guard keeps
+// every name from outside off them.
+QStringList openBookFiles()
+{
+    if (!DE::isOpen())
+        return {};
+    const Connection::Files files = DE::instance().cn.files();
+    return {files.database, files.log, files.sharedMemory, files.journal};
+}
+
 } // namespace
 
 DE::DE()
 {
+    Files::setBookFiles(openBookFiles);
     SharedState &s = state();
     if (s.CaminhoBD.isEmpty())
         s.CaminhoBD = QDir::toNativeSeparators(s.AppPath + QStringLiteral("/zembra.mdb"));

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <filesystem>
@@ -29,6 +30,12 @@ std::error_code sync(const QString &path, int flags)
     return result;
 }
 
+std::function<QStringList()> &bookFiles()
+{
+    static std::function<QStringList()> names;
+    return names;
+}
+
 } // namespace
 
 bool sameFile(const QString &a, const QString &b)
@@ -38,6 +45,26 @@ bool sameFile(const QString &a, const QString &b)
     return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
                                        std::filesystem::path(QFile::encodeName(b).toStdString()), error) &&
            !error;
+}
+
+void setBookFiles(std::function<QStringList()> names)
+{
+    bookFiles() = std::move(names);
+}
+
+bool isBookFile(const QString &path)
+{
+    if (path.isEmpty() || !bookFiles())
+        return false;
+    const QFileInfo candidate(path);
+    const bool exists = candidate.exists();
+    for (const QString &name : bookFiles()()) {
+        if (exists ? sameFile(path, name)
+                   : candidate.fileName() == QFileInfo(name).fileName() &&
+                         sameFile(candidate.absolutePath(), QFileInfo(name).absolutePath()))
+            return true;
+    }
+    return false;
 }
 
 std::error_code createNew(const QString &path)

@@ -1,18 +1,36 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <system_error>
 
 // File-system steps that Qt's file classes do not offer: whether two names
-// reach one file, a file made only when the name is free, and flushing a
-// file or a folder's entries to the disk.
+// reach one file, whether a name reaches the open book, a file made only when
+// the name is free, and flushing a file or a folder's entries to the disk.
 namespace Files {
 
 // True when both names exist and reach the same file: the same name, another
 // spelling of it, a symbolic link or a hard link (device and inode compared),
 // and on a file system that ignores letter case a name differing only in case.
 bool sameFile(const QString &a, const QString &b);
+
+// Where isBookFile learns the open book's files: 'names' gives the names the
+// database engine uses for them (database, log, shared memory, journal), none
+// while no book is open. Asked at every check, because the log and the shared
+// memory appear after the book opens and another book may be opened later.
+void setBookFiles(std::function<QStringList()> names);
+
+// True when the name reaches one of the open book's files: by device and inode
+// (another spelling, a relative name, a symbolic or hard link), or, while it
+// does not exist yet, by the same folder and file name. Closing any handle of
+// such a file other than the engine's own drops all the engine's locks on it,
+// and another program then takes itself for its only user; replacing it or
+// renaming over it loses the book's data. So every file name that comes from
+// the user or from stored data is checked here before anything opens,
+// replaces or renames over it. Only looks the name up, never opens it.
+bool isBookFile(const QString &path);
 
 // Creates an empty file that only its owner may read and write; fails
 // (file_exists) when the name is taken.

@@ -194,7 +194,7 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress)
     const QString target = dir.filePath(QString::fromLatin1(FileName));
     // Renamed over the open book, the copy would take its place while the
     // program went on writing into the deleted file.
-    if (Files::sameFile(target, book))
+    if (Files::isBookFile(target))
         throw DbError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
 
     removeLeftovers(dir, book);

@@ -74,9 +74,12 @@ void DatabaseMerge::CloseSource::operator()(sqlite3 *db) const
 
 DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
 {
-    const Connection &own = DE::instance().cn;
-    if (Files::sameFile(path, own.isOpen() ? own.path() : state().CaminhoBD))
-        throw DbError(textOrEmpty(OpenBook));
+    DE::instance(); // the book is open, so the guard knows its files
+    // The engine opens the source's log, shared memory and journal by their names as well.
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (Files::isBookFile(path + QLatin1String(suffix)))
+            throw DbError(textOrEmpty(OpenBook));
+    }
     const QFileInfo file(path);
     if (!file.exists())
         throw DbError(textOrEmpty(NoFile));

@@ -1,6 +1,7 @@
 #include "transfer/OldDataFile.h"
 
 #include "data/DE.h"
+#include "platform/Files.h"
 #include "shell/core/Texts.h"
 
 #include <QFile>
@@ -37,6 +38,10 @@ QString decodeWindows1252(const QByteArray &bytes)
 
 std::optional<Contents> read(const QString &path, QString *why)
 {
+    if (Files::isBookFile(path)) {
+        *why = textOrEmpty(2010); // the open book or a file of it
+        return std::nullopt;
+    }
     const QFileInfo info(path);
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {

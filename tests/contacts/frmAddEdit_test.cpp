@@ -398,6 +398,22 @@ TEST_F(frmAddEditTest, ChosenFileThatIsNoPictureGivesNoPhoto)
     EXPECT_TRUE(editor->txtFotografia->text().isEmpty());
 }
 
+// The open book chosen as a photo, under another name, is never read: the
+// contact gets no photo and the editor says why.
+TEST_F(frmAddEditTest, TheOpenBookChosenAsPhotoIsRefusedWithTheReason)
+{
+    const QString link = filePath(QStringLiteral("rosto.jpg"));
+    ASSERT_TRUE(QFile::link(DE::instance().cn.path(), link));
+    CommonDialog::setNextFileName(link);
+    auto editor = open("Add");
+
+    editor->cmd_foto_Click();
+
+    EXPECT_TRUE(editor->txtFotografia->text().isEmpty());
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2010));
+}
+
 TEST_F(frmAddEditTest, StoredPhotoThatCannotBeShownKeepsItsPath)
 {
     QStringList values = contact(QStringLiteral("Ana"), amigos);

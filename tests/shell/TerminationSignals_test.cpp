@@ -7,6 +7,7 @@
 #include "organizer/frmMemo.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
+#include "support/OtherProcess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,16 +73,10 @@ TEST_P(TerminationSignal, StoresTypedMemoTextAndClosesTheBook)
     QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kChildFolder), folder.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=TerminationSignalChild.RunsUntilASignalEndsIt")});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains("signal-child-ready") && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
+    startChildTest(child, "TerminationSignalChild.RunsUntilASignalEndsIt", environment);
+    QByteArray output = readUntil(child, "signal-child-ready");
     ASSERT_TRUE(output.contains("signal-child-ready")) << output.toStdString();
     // The book is in use, its log beside it.
     ASSERT_TRUE(QFileInfo::exists(book + QStringLiteral("-wal")));

@@ -1,6 +1,7 @@
 #include "data/DbError.h"
 #include "platform/Profile.h"
 #include "shell/MainFixture.h"
+#include "support/OtherProcess.h"
 #include "support/Screenshot.h"
 #include "support/WindowLayout.h"
 #include "shell/core/Settings.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -522,6 +522,10 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
     std::filesystem::create_hard_link(databasePath().toStdString(),
                                       filePath(QStringLiteral("hard.mdb")).toStdString());
     ASSERT_TRUE(QFile::link(databasePath(), filePath(QStringLiteral("soft.mdb"))));
+    // Another book whose shared memory, which the engine would open with it, is the open book's.
+    const QString beside = filePath(QStringLiteral("beside.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), beside));
+    ASSERT_TRUE(QFile::link(databasePath() + QStringLiteral("-shm"), beside + QStringLiteral("-shm")));
     QStringList columns;
     for (const char *column :
          {"Nome", "Telefone1", "Telefone2", "Fax", "Telemovel1", "Telemovel2", "Telemovel3", "Dia", "Mes",
@@ -552,6 +556,7 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
         {filePath(QStringLiteral("hard.mdb")), textOrEmpty(2010)},
         {filePath(QStringLiteral("soft.mdb")), textOrEmpty(2010)},
         {filePath(QStringLiteral("folder.mdb/../zembra.mdb")), textOrEmpty(2010)},
+        {beside, textOrEmpty(2010)},
         {filePath(QStringLiteral("missing.mdb")), textOrEmpty(2011)},
         {filePath(QStringLiteral("folder.mdb")), textOrEmpty(2012)},
         {filePath(QStringLiteral("notes.mdb")), textOrEmpty(2012)},
@@ -793,16 +798,6 @@ TEST_F(MergeTest, AWalBookInAReadOnlyFolderIsReadOrTheLogNamed)
     EXPECT_TRUE(merge.read());
     EXPECT_EQ(merge.contactCount(), 4);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// What another program (the sqlite3 shell) prints for one statement on a book.
-QString otherProgram(const QString &book, const char *statement)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), book, QString::fromUtf8(statement)});
-    EXPECT_TRUE(shell.waitForFinished(10000)) << "the sqlite3 shell is needed";
-    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
 
 class BackupTest : public TransferTest

@@ -1,5 +1,7 @@
 #include "platform/gui/Sound.h"
 
+#include "platform/Files.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSoundEffect>
@@ -28,7 +30,7 @@ bool play(const QString &path, std::function<void()> failed)
     Double &d = testDouble();
     if (d.installed)
         d.played.append(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || Files::isBookFile(path) || !QFileInfo(path).isFile())
         return false;
     if (d.installed)
         return true;

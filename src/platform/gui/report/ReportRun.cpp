@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "platform/Files.h"
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportExport.h"
 #include "platform/gui/report/ReportLayout.h"
@@ -33,11 +34,21 @@ enum Message {
     SelectionRefused = 1953,
     FileUnwritable = 1954,
     PrintFailed = 1956,
+    OpenBook = 2010,
 };
 
 QString said(Message message, const QString &detail)
 {
     return reportText(message) + QLatin1Char(' ') + detail;
+}
+
+// A target that is the open book or a file of it is never written or renamed over.
+bool refusedAsBook(ReportRun &run, const QString &path)
+{
+    if (!Files::isBookFile(path))
+        return false;
+    run.error = said(FileUnwritable, path) + QLatin1Char('\n') + reportText(OpenBook);
+    return true;
 }
 
 } // namespace
@@ -124,6 +135,8 @@ bool ReportPager::nextPage()
 bool ReportRun::print(QPrinter &printer)
 {
     error.clear();
+    if (!printer.outputFileName().isEmpty() && refusedAsBook(*this, printer.outputFileName()))
+        return false;
     // A long run keeps the windows painted; what the user types waits for its end.
     BusyWork busy(BusyWork::Events::NoInput);
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
@@ -273,6 +286,8 @@ class ExportRows
 bool ReportRun::exportTo(const QString &path, int format)
 {
     error.clear();
+    if (refusedAsBook(*this, path))
+        return false;
     const auto open = openReport(*this);
     if (!open)
         return false;
@@ -307,6 +322,8 @@ bool ReportRun::exportTo(const QString &path, int format)
 bool ReportRun::savePdf(const QString &path)
 {
     error.clear();
+    if (refusedAsBook(*this, path))
+        return false;
     QTemporaryFile temporary;
     if (!openBeside(temporary, path)) {
         error = said(FileUnwritable, path);

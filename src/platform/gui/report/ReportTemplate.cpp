@@ -1,5 +1,8 @@
 #include "platform/gui/report/ReportTemplate.h"
 
+#include "platform/Files.h"
+#include "shell/core/Texts.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -118,6 +121,11 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
 
 std::optional<ReportTemplate> ReportTemplate::load(const QString &path, QString *error)
 {
+    if (Files::isBookFile(path)) {
+        if (error)
+            *error = textOrEmpty(2010); // the open book or a file of it
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

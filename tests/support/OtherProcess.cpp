@@ -1,0 +1,36 @@
+#include "support/OtherProcess.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+QString otherProgram(const QString &book, const char *statement)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), book, QString::fromUtf8(statement)});
+    EXPECT_TRUE(shell.waitForFinished(10000)) << "the sqlite3 shell is needed";
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+void startChildTest(QProcess &child, const char *filter, const QProcessEnvironment &environment,
+                    const QString &folder)
+{
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    all.insert(environment);
+    all.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(all);
+    if (!folder.isEmpty())
+        child.setWorkingDirectory(folder);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+    ASSERT_TRUE(child.waitForStarted());
+}
+
+QByteArray readUntil(QProcess &child, const QByteArray &marker)
+{
+    QByteArray output;
+    while (!output.contains(marker) && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    return output;
+}

@@ -1,0 +1,276 @@
+// Every door through which a file name from outside reaches the program
+// (a data file to import, a contact's photo, an export or PDF target, a merge
+// source, a sound, a report template) refuses the open book under any name:
+// a hard link, its own name relative to the working folder, a symbolic link,
+// and its log and shared memory. Had the door opened and closed the file, the
+// program would have lost its locks on the book: another program would then
+// take itself for the only user, delete or rebuild the book's log files, and
+// rows the program writes next would be lost when it is killed. Each case runs
+// the program in a child process, reads the book with the sqlite3 shell,
+// lets the child write, and kills it with SIGKILL.
+#include "contacts/ContactPhoto.h"
+#include "data/DE.h"
+#include "data/DbError.h"
+#include "platform/gui/Sound.h"
+#include "platform/gui/report/ReportControl.h"
+#include "platform/gui/report/ReportTemplate.h"
+#include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
+#include "support/OtherProcess.h"
+#include "support/UiDoubles.h"
+#include "transfer/DatabaseMerge.h"
+#include "transfer/OldDataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char kFolder[] = "ZEMBRA_DOOR_CHILD_FOLDER";
+const char kDoor[] = "ZEMBRA_DOOR_CHILD_DOOR";
+const char kName[] = "ZEMBRA_DOOR_CHILD_NAME";
+
+// What a door did with a name: whether it refused it, and what it said.
+struct Outcome
+{
+    bool refused = false;
+    QString said;
+};
+
+// The phone list run once to the destination, its output chosen by the
+// caller beforehand (a test output or a print dialog's choice).
+Outcome phoneList(int destination)
+{
+    ReportControl control;
+    control.ReportFileName = QStringLiteral(ZEMBRA_SOURCE_DIR "/resources/lista.rpt");
+    control.DataSource = DE::instance().cn.path();
+    control.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    control.Destination = destination;
+    control.PrintFileType = ReportControl::Text;
+    const bool done = (destination != ReportControl::ToPrinter || control.PrinterSelect()) && control.run();
+    ReportControl::setTestOutput(nullptr);
+    ReportControl::setPrintDialogDouble(nullptr);
+    return {!done, control.lastError()};
+}
+
+// Written through the control's test output: an export, or else a PDF.
+Outcome report(const QString &target, int destination)
+{
+    ReportControl::setTestOutput([target] { return target; });
+    return phoneList(destination);
+}
+
+struct Door
+{
+    const char *name;
+    bool saysWhy; // false: the file is left out without a word (a photo, a sound)
+    std::function<Outcome(const QString &name)> pass;
+};
+
+const Door kDoors[] = {
+    {"Import", true,
+     [](const QString &name) {
+         QString why;
+         const bool read = OldDataFile::read(name, &why).has_value();
+         return Outcome{!read, why};
+     }},
+    {"Photo", false,
+     [](const QString &name) {
+         PhotoLoader photos;
+         const QString file = ContactPhoto::resolve(name, state().AppPath);
+         return Outcome{!photos.load(file, PhotoLoader::Sizing::FitByDivisor).ok, QString()};
+     }},
+    {"Export", true, [](const QString &name) { return report(name, ReportControl::ToFile); }},
+    {"Pdf", true, [](const QString &name) { return report(name, ReportControl::ToPrinter); }},
+    {"PrintToFile", true,
+     [](const QString &name) {
+         // The print dialog's choice: a printer that writes a PDF file of that name.
+         ReportControl::setPrintDialogDouble([name](QPrinter &printer) {
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(name);
+             return true;
+         });
+         return phoneList(ReportControl::ToPrinter);
+     }},
+    {"Merge", true,
+     [](const QString &name) {
+         try {
+             DatabaseMerge merge(name);
+             return Outcome{false, QString()};
+         } catch (const DbError &error) {
+             return Outcome{true, error.message()};
+         }
+     }},
+    {"Sound", false,
+     [](const QString &name) {
+         const bool started = Sound::play(name);
+         QTest::qWait(300); // the sound is read after play() returns
+         return Outcome{!started, QString()};
+     }},
+    {"Template", true,
+     [](const QString &name) {
+         QString why;
+         const bool loaded = ReportTemplate::load(name, &why).has_value();
+         return Outcome{!loaded, why};
+     }},
+};
+
+// The child: the program with its book open passes one door with one name,
+// says what the door did, and writes five contacts when told to, until it is killed.
+TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
+{
+    const QString folder = qEnvironmentVariable(kFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the open book door tests as their child";
+    state().AppPath = QDir::toNativeSeparators(folder);
+    state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    state().IDUtilizador = QStringLiteral("0");
+    installUiDoubles();
+    Sound::setTestDouble(false); // the sound door reads its file for real
+    DE::instance();
+
+    const QString door = qEnvironmentVariable(kDoor);
+    for (const Door &d : kDoors) {
+        if (door == QLatin1String(d.name)) {
+            const Outcome outcome = d.pass(qEnvironmentVariable(kName));
+            std::cout << "refused=" << outcome.refused << "\nsaid=" << outcome.said.toUtf8().toBase64().data()
+                      << "\nbook=" << textOrEmpty(2010).toUtf8().toBase64().data() << "\ndoor-passed"
+                      << std::endl;
+        }
+    }
+
+    std::string line;
+    std::getline(std::cin, line);
+    DE::instance().cn.execute("INSERT INTO TblLista (Nome, Grupo) VALUES "
+                              "('Kept 1', 1), ('Kept 2', 1), ('Kept 3', 1), ('Kept 4', 1), ('Kept 5', 1)");
+    std::cout << "written" << std::endl;
+    std::getline(std::cin, line); // killed meanwhile
+}
+
+// Whether another process holds a lock on any of those bytes of the file.
+bool lockedByAnother(const QString &path, off_t start, off_t length)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+QString field(const QByteArray &output, const QByteArray &key)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith(key + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return QString();
+}
+
+QString decoded(const QString &base64)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(base64.toLatin1()));
+}
+
+struct Name
+{
+    const char *label;
+    const char *name; // in the book's folder, the child's working folder
+};
+
+const Name kNames[] = {
+    {"HardLink", "link.dat"},  {"RelativeName", "zembra.mdb"},     {"SymbolicLink", "soft.dat"},
+    {"Log", "zembra.mdb-wal"}, {"SharedMemory", "zembra.mdb-shm"},
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const Door &door, std::ostream *out)
+{
+    *out << door.name;
+}
+
+void PrintTo(const Name &name, std::ostream *out)
+{
+    *out << name.label;
+}
+
+class OpenBookDoor : public ::testing::TestWithParam<std::tuple<Door, Name>>
+{
+};
+
+TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
+{
+    const auto &[door, name] = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), book));
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    std::filesystem::create_hard_link(book.toStdString(),
+                                      folder.filePath(QStringLiteral("link.dat")).toStdString());
+    ASSERT_TRUE(QFile::link(book, folder.filePath(QStringLiteral("soft.dat"))));
+
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kFolder), folder.path());
+    environment.insert(QString::fromLatin1(kDoor), QString::fromLatin1(door.name));
+    environment.insert(QString::fromLatin1(kName), QString::fromLatin1(name.name));
+    startChildTest(child, "OpenBookDoorChild.PassesADoorThenWritesWhenTold", environment, folder.path());
+    const auto killChild = qScopeGuard([&] {
+        child.kill();
+        child.waitForFinished();
+    });
+    const QByteArray output = readUntil(child, "door-passed");
+    ASSERT_TRUE(output.contains("door-passed"))
+        << output.toStdString() << child.readAllStandardError().toStdString();
+
+    EXPECT_EQ(field(output, "refused"), QStringLiteral("1"));
+    if (door.saysWhy) {
+        const QString bookText = decoded(field(output, "book"));
+        ASSERT_FALSE(bookText.isEmpty());
+        EXPECT_TRUE(decoded(field(output, "said")).contains(bookText))
+            << decoded(field(output, "said")).toStdString();
+    }
+    // The program still holds its read locks on the book (the engine's shared
+    // range) and on the shared memory (its first user's byte).
+    EXPECT_TRUE(lockedByAnother(book, 0x40000002, 510));
+    EXPECT_TRUE(lockedByAnother(book + QStringLiteral("-shm"), 128, 1));
+
+    EXPECT_EQ(otherProgram(book, "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome LIKE 'Kept%'"),
+              QStringLiteral("0"));
+    child.write("write\n");
+    ASSERT_TRUE(readUntil(child, "written").contains("written"));
+    child.kill(); // SIGKILL
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(otherProgram(book, "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome LIKE 'Kept%'"),
+              QStringLiteral("5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DoorsAndNames, OpenBookDoor,
+                         ::testing::Combine(::testing::ValuesIn(kDoors), ::testing::ValuesIn(kNames)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).label;
+                         });
+
+} // namespace
