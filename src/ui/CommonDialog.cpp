@@ -3,11 +3,13 @@
 #include "ui/Colour.h"
 #include "ui/MsgBox.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QMimeDatabase>
 #include <QQueue>
 #include <QRegularExpression>
 
@@ -44,6 +46,48 @@ QWidget *owner()
     return QApplication::activeWindow();
 }
 
+// Icons and kinds of the files a dialog lists, by their names alone. The
+// toolkit's own provider reads the first bytes of every file whose name says
+// nothing (the database's shared memory and log among them), and closing that
+// handle drops all the database engine's locks on the file.
+class IconsByName : public QAbstractFileIconProvider
+{
+  public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return icon(Folder);
+        return QIcon::fromTheme(m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension).iconName(),
+                                icon(File));
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        return info.isFile() ? m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()
+                             : QAbstractFileIconProvider::type(info);
+    }
+
+  private:
+    QMimeDatabase m_types;
+};
+
+// The toolkit's file dialog with icons by name; never the desktop's own, which
+// may read the listed files in this process.
+QString askForFile(const QString &title, const QString &folder, const QString &filter,
+                   QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+{
+    IconsByName icons;
+    QFileDialog dialog(owner(), title, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly, mode == QFileDialog::Directory);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 QString qtFilter(const QString &filter)
@@ -74,7 +118,7 @@ QString openFile(const QString &title, const QString &folder, const QString &fil
         d.asked.append({Kind::OpenFile, title, folder, filter, {}, {}});
         return takeNext(d.fileNames).value_or(QString());
     }
-    return QFileDialog::getOpenFileName(owner(), title, folder, qtFilter(filter));
+    return askForFile(title, folder, qtFilter(filter), QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString saveFile(const QString &title, const QString &folder, const QString &filter)
@@ -84,7 +128,7 @@ QString saveFile(const QString &title, const QString &folder, const QString &fil
         d.asked.append({Kind::SaveFile, title, folder, filter, {}, {}});
         return takeNext(d.fileNames).value_or(QString());
     }
-    return QFileDialog::getSaveFileName(owner(), title, folder, qtFilter(filter));
+    return askForFile(title, folder, qtFilter(filter), QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 std::optional<qint32> colour(qint32 initial)
@@ -121,7 +165,7 @@ QString browseFolder(const QString &title, const QString &folder)
         d.asked.append({Kind::Folder, title, folder, {}, {}, {}});
         return takeNext(d.folders).value_or(QString());
     }
-    return QFileDialog::getExistingDirectory(owner(), title, folder);
+    return askForFile(title, folder, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)

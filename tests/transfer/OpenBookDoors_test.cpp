@@ -7,7 +7,8 @@
 // take itself for the only user, delete or rebuild the book's log files, and
 // rows the program writes next would be lost when it is killed. Each case runs
 // the program in a child process, reads the book with the sqlite3 shell,
-// lets the child write, and kills it with SIGKILL.
+// lets the child write, and kills it with SIGKILL. The chooser of files,
+// listing the book's folder, must not read those files either.
 #include "contacts/ContactPhoto.h"
 #include "data/DE.h"
 #include "data/DbError.h"
@@ -20,13 +21,17 @@
 #include "support/UiDoubles.h"
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
+#include "ui/CommonDialog.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,7 @@ namespace {
 const char kFolder[] = "ZEMBRA_DOOR_CHILD_FOLDER";
 const char kDoor[] = "ZEMBRA_DOOR_CHILD_DOOR";
 const char kName[] = "ZEMBRA_DOOR_CHILD_NAME";
+const char kFileDialog[] = "FileDialog";
 
 // What a door did with a name: whether it refused it, and what it said.
 struct Outcome
@@ -145,6 +151,16 @@ TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
     DE::instance();
 
     const QString door = qEnvironmentVariable(kDoor);
+    if (door == QLatin1String(kFileDialog)) {
+        // The real chooser lists the book's folder for a while, then is cancelled.
+        CommonDialog::setTestDouble(false);
+        QTimer::singleShot(1500, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        CommonDialog::openFile(QString(), folder, QStringLiteral("Pictures|*.jpg"));
+        std::cout << "door-passed" << std::endl;
+    }
     for (const Door &d : kDoors) {
         if (door == QLatin1String(d.name)) {
             const Outcome outcome = d.pass(qEnvironmentVariable(kName));
@@ -214,13 +230,13 @@ void PrintTo(const Name &name, std::ostream *out)
     *out << name.label;
 }
 
-class OpenBookDoor : public ::testing::TestWithParam<std::tuple<Door, Name>>
+// Runs the child on a fresh book beside a hard and a symbolic link to it:
+// 'atDoor' gets what it printed once the door is passed. Then the program
+// must still hold its read locks, another program reads the book, the child
+// writes five contacts and is killed (SIGKILL): the five are in the book.
+void passTheDoorThenCheckTheBook(const char *door, const char *name,
+                                 const std::function<void(const QByteArray &output)> &atDoor)
 {
-};
-
-TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
-{
-    const auto &[door, name] = GetParam();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
@@ -233,8 +249,8 @@ TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
     QProcess child;
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kFolder), folder.path());
-    environment.insert(QString::fromLatin1(kDoor), QString::fromLatin1(door.name));
-    environment.insert(QString::fromLatin1(kName), QString::fromLatin1(name.name));
+    environment.insert(QString::fromLatin1(kDoor), QString::fromLatin1(door));
+    environment.insert(QString::fromLatin1(kName), QString::fromLatin1(name));
     startChildTest(child, "OpenBookDoorChild.PassesADoorThenWritesWhenTold", environment, folder.path());
     const auto killChild = qScopeGuard([&] {
         child.kill();
@@ -243,16 +259,9 @@ TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
     const QByteArray output = readUntil(child, "door-passed");
     ASSERT_TRUE(output.contains("door-passed"))
         << output.toStdString() << child.readAllStandardError().toStdString();
+    atDoor(output);
 
-    EXPECT_EQ(field(output, "refused"), QStringLiteral("1"));
-    if (door.saysWhy) {
-        const QString bookText = decoded(field(output, "book"));
-        ASSERT_FALSE(bookText.isEmpty());
-        EXPECT_TRUE(decoded(field(output, "said")).contains(bookText))
-            << decoded(field(output, "said")).toStdString();
-    }
-    // The program still holds its read locks on the book (the engine's shared
-    // range) and on the shared memory (its first user's byte).
+    // The engine's shared range of the book and the first user's byte of the shared memory.
     EXPECT_TRUE(lockedByAnother(book, 0x40000002, 510));
     EXPECT_TRUE(lockedByAnother(book + QStringLiteral("-shm"), 128, 1));
 
@@ -264,6 +273,31 @@ TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_EQ(otherProgram(book, "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome LIKE 'Kept%'"),
               QStringLiteral("5"));
+}
+
+class OpenBookDoor : public ::testing::TestWithParam<std::tuple<Door, Name>>
+{
+};
+
+TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
+{
+    const auto &[door, name] = GetParam();
+    passTheDoorThenCheckTheBook(door.name, name.name, [&door](const QByteArray &output) {
+        EXPECT_EQ(field(output, "refused"), QStringLiteral("1"));
+        if (!door.saysWhy)
+            return;
+        const QString bookText = decoded(field(output, "book"));
+        ASSERT_FALSE(bookText.isEmpty());
+        const QString said = decoded(field(output, "said"));
+        EXPECT_TRUE(said.contains(bookText)) << said.toStdString();
+    });
+}
+
+// The chooser of files lists the book's folder, its log and shared memory
+// among the files, without reading them.
+TEST(OpenBookFolder, AFileChooserListingItLeavesTheBooksFilesUnread)
+{
+    passTheDoorThenCheckTheBook(kFileDialog, "", [](const QByteArray &) {});
 }
 
 INSTANTIATE_TEST_SUITE_P(DoorsAndNames, OpenBookDoor,
