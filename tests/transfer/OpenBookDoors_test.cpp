@@ -1,6 +1,6 @@
 // Every door through which a file name from outside reaches the program
-// (a data file to import, a contact's photo, an export or PDF target, a merge
-// source, a sound, a report template) refuses the open book under any name:
+// (a data file to import, a contact's photo, an export, PDF or print-to-file
+// target, a merge source, a sound, a report template) refuses the open book under any name:
 // a hard link, its own name relative to the working folder, a symbolic link,
 // and its log and shared memory. Had the door opened and closed the file, the
 // program would have lost its locks on the book: another program would then
@@ -154,12 +154,15 @@ TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
     if (door == QLatin1String(kFileDialog)) {
         // The real chooser lists the book's folder for a while, then is cancelled.
         CommonDialog::setTestDouble(false);
-        QTimer::singleShot(1500, [] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        bool shown = false;
+        QTimer::singleShot(1500, [&shown] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            shown = dialog != nullptr;
+            if (dialog)
                 dialog->reject();
         });
         CommonDialog::openFile(QString(), folder, QStringLiteral("Pictures|*.jpg"));
-        std::cout << "door-passed" << std::endl;
+        std::cout << "shown=" << shown << "\ndoor-passed" << std::endl;
     }
     for (const Door &d : kDoors) {
         if (door == QLatin1String(d.name)) {
@@ -297,7 +300,9 @@ TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
 // among the files, without reading them.
 TEST(OpenBookFolder, AFileChooserListingItLeavesTheBooksFilesUnread)
 {
-    passTheDoorThenCheckTheBook(kFileDialog, "", [](const QByteArray &) {});
+    passTheDoorThenCheckTheBook(kFileDialog, "", [](const QByteArray &output) {
+        EXPECT_EQ(field(output, "shown"), QStringLiteral("1"));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(DoorsAndNames, OpenBookDoor,
