@@ -7,8 +7,11 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -91,8 +94,83 @@ const AsciiRanks &asciiRanks()
     return ranks;
 }
 
+// Whether the bytes are well-formed UTF-8 without U+FFFE and U+FFFF: text
+// that SQLite's own decoder reads exactly as the collator's does.
+bool plainUtf8(const unsigned char *text, int length)
+{
+    const unsigned char *const end = text + length;
+    while (text < end) {
+        const unsigned char lead = *text++;
+        if (lead < 0x80)
+            continue;
+        int more = 0;
+        char32_t c = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (end - text < more)
+            return false;
+        for (int i = 0; i < more; ++i) {
+            if ((text[i] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (text[i] & 0x3F);
+        }
+        text += more;
+        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+// The UTF-16 that SQLite's own conversion makes of any bytes, as it handed
+// them to the collation before: a lead byte takes every continuation byte that
+// follows, a stray continuation byte stands for the code point of its value,
+// an overlong form, a surrogate, U+FFFE and U+FFFF become U+FFFD, and a value
+// past U+FFFF is written as a surrogate pair of its low bits. Into a reused buffer.
+std::u16string_view sqliteUtf16(const unsigned char *text, int length, std::u16string &buffer)
+{
+    // Payload bits of the lead bytes 0xC0 to 0xFF.
+    static constexpr unsigned char kLeadBits[64] = {
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+        0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f,
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x01, 0x02, 0x03, 0x00, 0x01, 0x00, 0x00,
+    };
+    buffer.clear();
+    const unsigned char *const end = text + length;
+    while (text < end) {
+        std::uint32_t c = *text++;
+        if (c >= 0xC0) {
+            c = kLeadBits[c - 0xC0];
+            while (text != end && (*text & 0xC0) == 0x80)
+                c = (c << 6) + (0x3F & *text++);
+            if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE)
+                c = 0xFFFD;
+        }
+        if (c <= 0xFFFF) {
+            buffer.push_back(char16_t(c));
+        } else {
+            buffer.push_back(char16_t(0xD800 + (((c - 0x10000) >> 10) & 0x3FF)));
+            buffer.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        }
+    }
+    return buffer;
+}
+
 // The collation on the text as the book stores it: two strings of printable
-// ASCII by the ranks above, anything else through the collator on the UTF-8.
+// ASCII by the ranks above, well-formed UTF-8 through the collator as it
+// stands, and anything else as SQLite's conversion to UTF-16 makes it, so that
+// every byte string keeps the place it has in the indexes of existing books.
 int collateNames(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
     const auto *textA = static_cast<const unsigned char *>(a);
@@ -115,9 +193,16 @@ int collateNames(void *, int lengthA, const void *a, int lengthB, const void *b)
         return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
     if (lengthA == 0 || lengthB == 0)
         return compareEmpty(lengthA, lengthB);
-    UErrorCode status = U_ZERO_ERROR;
-    return ucol_strcollUTF8(names(), static_cast<const char *>(a), lengthA, static_cast<const char *>(b), lengthB,
-                            &status);
+    if (plainUtf8(textA, lengthA) && plainUtf8(textB, lengthB)) {
+        UErrorCode status = U_ZERO_ERROR;
+        return ucol_strcollUTF8(names(), static_cast<const char *>(a), lengthA, static_cast<const char *>(b),
+                                lengthB, &status);
+    }
+    thread_local std::u16string bufferA, bufferB;
+    const std::u16string_view utf16A = sqliteUtf16(textA, lengthA, bufferA);
+    const std::u16string_view utf16B = sqliteUtf16(textB, lengthB, bufferB);
+    return ucol_strcoll(names(), utf16A.data(), int32_t(utf16A.size()), utf16B.data(),
+                        int32_t(utf16B.size()));
 }
 
 // A LIKE pattern compiled once: the text between '%' signs becomes segments,

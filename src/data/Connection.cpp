@@ -5,11 +5,12 @@
 #include "data/Tables.h"
 
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <sqlite3.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -239,12 +240,16 @@ void Connection::configure(Mode mode)
     if (registerTextFunctions(m_db) != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot prepare the database file %1: %2").arg(m_path, errorText(m_db)));
 
+    // Nothing the file's schema defines runs with the program's rights: no
+    // function of ours from a trigger, view or index expression.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Before the first read: a book another program holds for a moment is waited for.
+    sqlite3_busy_timeout(m_db, 5000);
     if (mode != Mode::CreateNew) {
         // Read-only check first: nothing may be written to a file that is not ours.
         checkTables();
     }
 
-    sqlite3_busy_timeout(m_db, 5000);
     if (mode == Mode::ReadOnly)
         return;
     // A file on read-only media keeps its journal mode; everything else below must succeed.
@@ -257,30 +262,95 @@ void Connection::configure(Mode mode)
             "PRAGMA cache_size = -8192");
 }
 
+TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> tables)
+{
+    using Fault = TableCheck::Fault;
+    const auto unreadable = [db] {
+        return TableCheck{Fault::Unreadable, sqlite3_extended_errcode(db), {}, {}};
+    };
+    using Query = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+    const auto prepare = [db](const char *sql) {
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+        return Query(query, sqlite3_finalize);
+    };
+    // A virtual table is a "table" without pages of its own (root page 0).
+    const Query kinds = prepare("SELECT type = 'table' AND rootpage > 0 FROM main.sqlite_schema "
+                                "WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE");
+    if (!kinds)
+        return unreadable();
+    const Query columns = prepare("SELECT name, hidden FROM pragma_table_xinfo(?1, 'main')");
+    if (!columns)
+        return unreadable();
+    for (const TableColumns &table : tables) {
+        const QString tableName = QLatin1String(table.table);
+        sqlite3_bind_text(kinds.get(), 1, table.table, -1, SQLITE_STATIC);
+        bool found = false;
+        bool stored = true;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(kinds.get())) == SQLITE_ROW) {
+            found = true;
+            stored = stored && sqlite3_column_int(kinds.get(), 0) != 0;
+        }
+        sqlite3_reset(kinds.get());
+        if (rc != SQLITE_DONE)
+            return unreadable();
+        if (!found)
+            return {Fault::TableMissing, 0, tableName, {}};
+        if (!stored)
+            return {Fault::TableNotStored, 0, tableName, {}};
+
+        // SQLite's names ignore the case of ASCII letters only.
+        QHash<QByteArray, bool> storedColumns;
+        sqlite3_bind_text(columns.get(), 1, table.table, -1, SQLITE_STATIC);
+        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+            const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(columns.get(), 0)));
+            storedColumns.insert(name.toLower(), sqlite3_column_int(columns.get(), 1) == 0);
+        }
+        sqlite3_reset(columns.get());
+        if (rc != SQLITE_DONE)
+            return unreadable();
+        for (const char *column : table.columns) {
+            const auto kind = storedColumns.constFind(QByteArray(column).toLower());
+            if (kind == storedColumns.constEnd())
+                return {Fault::ColumnMissing, 0, tableName, QLatin1String(column)};
+            if (!*kind)
+                return {Fault::ColumnNotStored, 0, tableName, QLatin1String(column)};
+        }
+    }
+    return {};
+}
+
 void Connection::checkTables() const
 {
-    sqlite3_stmt *query = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?)", -1, &query, nullptr) != SQLITE_OK)
+    const TableCheck check = checkStoredTables(m_db, kProgramTables);
+    using Fault = TableCheck::Fault;
+    switch (check.fault) {
+    case Fault::None:
+        return;
+    case Fault::Unreadable:
+        if ((check.engineCode & 0xff) == SQLITE_BUSY)
+            throw DbError(QStringLiteral("The database file %1 is in use: another program holds it locked. "
+                                         "Close that program and start again.")
+                              .arg(m_path),
+                          check.engineCode);
         throw DbError(QStringLiteral("Not a database file: %1 (%2)").arg(m_path, errorText(m_db)),
-                      sqlite3_extended_errcode(m_db));
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(query, sqlite3_finalize);
-    for (const TableColumns &table : kProgramTables) {
-        sqlite3_bind_text(query, 1, table.table, -1, SQLITE_STATIC);
-        QSet<QByteArray> present;
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(query)) == SQLITE_ROW)
-            present.insert(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(query, 0))));
-        sqlite3_reset(query);
-        if (rc != SQLITE_DONE)
-            throw DbError(QStringLiteral("Not a database file: %1 (%2)").arg(m_path, errorText(m_db)), rc);
-        if (present.isEmpty())
-            throw DbError(QStringLiteral("The file %1 does not hold the program's tables (%2 is missing)")
-                              .arg(m_path, QLatin1String(table.table)));
-        for (const char *column : table.columns) {
-            if (!present.contains(QByteArray(column)))
-                throw DbError(QStringLiteral("The table %1 of the file %2 lacks its column %3")
-                                  .arg(QLatin1String(table.table), m_path, QLatin1String(column)));
-        }
+                      check.engineCode);
+    case Fault::TableMissing:
+        throw DbError(QStringLiteral("The file %1 does not hold the program's tables (%2 is missing)")
+                          .arg(m_path, check.table));
+    case Fault::TableNotStored:
+        throw DbError(
+            QStringLiteral("The table %1 is not a stored table (it is a view or a virtual table) in "
+                           "the file %2: the program reads only stored tables")
+                .arg(check.table, m_path));
+    case Fault::ColumnMissing:
+        throw DbError(QStringLiteral("The table %1 of the file %2 lacks its column %3")
+                          .arg(check.table, m_path, check.column));
+    case Fault::ColumnNotStored:
+        throw DbError(QStringLiteral("The column %1 of the table %2 is computed, not stored, in the file %3: "
+                                     "the program reads only stored columns")
+                          .arg(check.column, check.table, m_path));
     }
 }
 

@@ -7,12 +7,32 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct TableColumns;
+
+// What keeps a database file from being read as the program's tables.
+struct TableCheck
+{
+    enum class Fault { None, Unreadable, TableMissing, TableNotStored, ColumnMissing, ColumnNotStored };
+    Fault fault = Fault::None;
+    int engineCode = 0; // Unreadable: the engine's extended result code
+    QString table;      // as the program names it
+    QString column;
+};
+
+// The one rule for reading a file as the program's tables, for the open book
+// and for a merge source alike: each table is a stored table as the engine
+// reports it (a b-tree of its own, not a view or a virtual table, whatever its
+// CREATE text says) and each column one of its stored columns, not a computed
+// one; names are compared as SQLite compares them. Only the schema is read:
+// nothing the file defines runs.
+TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> tables);
 
 // The current row of a running statement, read in place: valid only during
 // the call it is passed to. Columns by position, as sqlite3 numbers them.

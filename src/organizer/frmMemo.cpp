@@ -281,7 +281,8 @@ void frmMemo::resizeEvent(QResizeEvent *event)
 {
     FormBase<QWidget>::resizeEvent(event);
     // A size the window system gave (ours arrive already laid out).
-    if (!m_laidOut || size() == Twips::size(m_width, m_height))
+    const QSize shown = shownSize();
+    if (!m_laidOut || size() == Twips::size(shown.width(), shown.height()))
         return;
     m_width = Twips::fromPixels(width());
     m_height = Twips::fromPixels(height());
@@ -328,7 +329,11 @@ QRect frmMemo::placeOnScreen(const QRect &window, int titleHeight, const QList<Q
         if (seen.width() >= wide && seen.height() >= titleHeight / 2 + 1)
             return window;
     }
-    const QRect &area = areas.first();
+    return moveInto(window, areas.first());
+}
+
+QRect frmMemo::moveInto(const QRect &window, const QRect &area)
+{
     QRect moved = window;
     moved.moveRight(qMin(window.right(), area.right()));
     moved.moveBottom(qMin(moved.bottom(), area.bottom()));
@@ -346,15 +351,33 @@ void frmMemo::pinToScreen()
         if (screen != QGuiApplication::primaryScreen())
             areas << screen->availableGeometry();
     }
-    const QRect stored = Twips::rect(m_left, m_top, m_width, m_height);
-    const QRect shown = placeOnScreen(stored, Twips::toPixels(kTitleTop + kTitleHeight), areas);
+    const QSize size = shownSize();
+    const QRect stored = Twips::rect(m_left, m_top, size.width(), size.height());
+    // A memo shown smaller than stored is as large as a screen: all of it on the first one.
+    const QRect shown = size != QSize(m_width, m_height) && !areas.isEmpty()
+                            ? moveInto(stored, areas.first())
+                            : placeOnScreen(stored, Twips::toPixels(kTitleTop + kTitleHeight), areas);
     m_pinned = shown != stored;
     setGeometry(shown);
 }
 
+QSize frmMemo::shownSize() const
+{
+    // Any stored size is kept, but a window larger than the largest screen
+    // would only cost memory (a huge one, gigabytes) and hide its own buttons.
+    QSize largest;
+    for (const QScreen *screen : QGuiApplication::screens())
+        largest = largest.expandedTo(screen->availableGeometry().size());
+    if (largest.isEmpty())
+        return {m_width, m_height};
+    return {qMin(m_width, Twips::fromPixels(largest.width())),
+            qMin(m_height, Twips::fromPixels(largest.height()))};
+}
+
 void frmMemo::applyGeometry()
 {
-    const QSize size = Twips::size(m_width, m_height);
+    const QSize shown = shownSize();
+    const QSize size = Twips::size(shown.width(), shown.height());
     if (m_pinned)
         resize(size);
     else
@@ -392,8 +415,9 @@ void frmMemo::setHeight(int height)
 
 void frmMemo::Form_Resize()
 {
-    const int W = m_width;
-    const int H = m_height;
+    const QSize shown = shownSize();
+    const int W = shown.width();
+    const int H = shown.height();
     const auto place = [](QWidget *control, int left, int top) { control->move(Twips::point(left, top)); };
     // A margin the window is too small for leaves that size as it was.
     if (W - 150 >= 0)
@@ -448,7 +472,7 @@ void frmMemo::LabelH_MouseDown(const QPoint &twips)
 void frmMemo::LabelH_MouseMove(Qt::MouseButtons buttons, const QPoint &twips)
 {
     if (buttons == Qt::LeftButton)
-        setHeight(m_height + twips.y() - int(RatoY));
+        setHeight(shownSize().height() + twips.y() - int(RatoY));
 }
 
 void frmMemo::LabelV_MouseDown(const QPoint &twips)
@@ -459,7 +483,7 @@ void frmMemo::LabelV_MouseDown(const QPoint &twips)
 void frmMemo::LabelV_MouseMove(Qt::MouseButtons buttons, const QPoint &twips)
 {
     if (buttons == Qt::LeftButton)
-        setWidth(m_width + twips.x() - int(RatoX));
+        setWidth(shownSize().width() + twips.x() - int(RatoX));
 }
 
 void frmMemo::LabelHV_MouseDown(const QPoint &twips)
@@ -471,8 +495,10 @@ void frmMemo::LabelHV_MouseMove(Qt::MouseButtons buttons, const QPoint &twips)
 {
     if (buttons != Qt::LeftButton)
         return;
-    const int height = m_height + twips.y() - int(RatoY);
-    setWidth(m_width + twips.x() - int(RatoX));
+    // A memo shown smaller than stored is sized from what is seen.
+    const QSize shown = shownSize();
+    const int height = shown.height() + twips.y() - int(RatoY);
+    setWidth(shown.width() + twips.x() - int(RatoX));
     setHeight(height);
 }
 

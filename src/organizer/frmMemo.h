@@ -118,6 +118,8 @@ class frmMemo : public FormBase<QWidget>
   private:
     void applyGeometry(); // the twips geometry to the window, in pixels
     void pinToScreen();   // a window off every screen is shown on the first one
+    QSize shownSize() const; // the stored size in twips, no larger than the largest screen
+    static QRect moveInto(const QRect &window, const QRect &area); // as little as it takes
 
     int m_left = 495;
     int m_top = 645;

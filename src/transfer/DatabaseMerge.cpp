@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DE.h"
 #include "data/DbError.h"
+#include "data/Tables.h"
 #include "platform/Files.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
@@ -31,12 +32,7 @@ enum Text {
 };
 
 // The tables and columns the merge reads: every one must be stored data.
-struct SourceTable
-{
-    const char *name;
-    std::initializer_list<const char *> columns;
-};
-const SourceTable kSourceTables[] = {
+const std::initializer_list<TableColumns> kSourceTables = {
     {"TblLista",
      {"ID", "Nome", "Telefone1", "Telefone2", "Fax", "Telemovel1", "Telemovel2", "Telemovel3", "Dia", "Mes",
       "Ano", "Email1", "Email2", "Website", "Morada", "Obs", "Fotografia", "Grupo"}},
@@ -149,37 +145,21 @@ void DatabaseMerge::failReading(int engineCode, int systemError) const
 
 void DatabaseMerge::checkTables()
 {
-    for (const SourceTable &table : kSourceTables) {
-        const QString name = QLatin1String(table.name);
-        bool found = false;
-        bool plain = false;
-        eachRow(QStringLiteral("SELECT type, sql FROM main.sqlite_schema WHERE name = '%1' COLLATE NOCASE")
-                    .arg(name)
-                    .toUtf8(),
-                [&](sqlite3_stmt *row) {
-                    found = true;
-                    plain = text(row, 0) == QLatin1String("table") &&
-                            !text(row, 1).simplified().startsWith(QLatin1String("CREATE VIRTUAL"),
-                                                                  Qt::CaseInsensitive);
-                });
-        if (!found)
-            throw DbError(textOrEmpty(Lacks).arg(name));
-        if (!plain)
-            throw DbError(textOrEmpty(NotStored).arg(name));
-
-        // Hidden columns are computed (or a virtual table's): reading them would run the file's expressions.
-        QHash<QString, int> hidden;
-        eachRow(
-            QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('%1', 'main')").arg(name).toUtf8(),
-            [&](sqlite3_stmt *row) { hidden.insert(text(row, 0).toLower(), sqlite3_column_int(row, 1)); });
-        for (const char *column : table.columns) {
-            const QString full = name + u'.' + QLatin1String(column);
-            const auto kind = hidden.constFind(QString::fromLatin1(column).toLower());
-            if (kind == hidden.constEnd())
-                throw DbError(textOrEmpty(Lacks).arg(full));
-            if (*kind != 0)
-                throw DbError(textOrEmpty(NotStored).arg(full));
-        }
+    const TableCheck check = checkStoredTables(m_source.get(), kSourceTables);
+    const QString column = check.table + u'.' + check.column;
+    switch (check.fault) {
+    case TableCheck::Fault::None:
+        return;
+    case TableCheck::Fault::Unreadable:
+        failReading(check.engineCode, sqlite3_system_errno(m_source.get()));
+    case TableCheck::Fault::TableMissing:
+        throw DbError(textOrEmpty(Lacks).arg(check.table));
+    case TableCheck::Fault::TableNotStored:
+        throw DbError(textOrEmpty(NotStored).arg(check.table));
+    case TableCheck::Fault::ColumnMissing:
+        throw DbError(textOrEmpty(Lacks).arg(column));
+    case TableCheck::Fault::ColumnNotStored:
+        throw DbError(textOrEmpty(NotStored).arg(column));
     }
 }
 

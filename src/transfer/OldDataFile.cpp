@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace OldDataFile {
 
 namespace {
@@ -66,17 +68,14 @@ std::optional<Contents> read(const QString &path, QString *why)
     Contents contents;
     qsizetype start = 0;
     bool header = true;
+    // A line ends in CR LF, LF, or CR alone (as some systems of the time wrote text).
+    const auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
     while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        if (end < 0)
-            end = data.size();
-        qsizetype textEnd = end;
-        if (textEnd > start && data.at(textEnd - 1) == '\r')
-            --textEnd;
-        if (!header && textEnd > start)
-            contents.records.append(decodeWindows1252(data.mid(start, textEnd - start)));
+        const qsizetype end = std::find_if(data.begin() + start, data.end(), lineEnd) - data.begin();
+        if (!header && end > start)
+            contents.records.append(decodeWindows1252(data.mid(start, end - start)));
         header = false;
-        start = end + 1;
+        start = data.mid(end, 2) == "\r\n" ? end + 2 : end + 1;
     }
     return contents;
 }

@@ -6,14 +6,21 @@
 #include "shell/core/SharedState.h"
 #include "support/ProgramFolderFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -97,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"table missing",
                 [](const QString &path) { suppliedBookChangedBy(path, "DROP TABLE TblEmails"); },
                 "TblEmails is missing"},
+        // A view that never ends: reading it would fill the disk and never return.
+        BadFile{"endless view",
+                [](const QString &path) {
+                    suppliedBookChangedBy(path, "DROP TABLE TblRepeticao; CREATE VIEW TblRepeticao AS WITH "
+                                                "RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                                "SELECT n AS ID, 'x' AS Nome FROM r");
+                },
+                "TblRepeticao is not a stored table"},
+        // A virtual table whose CREATE text does not begin "CREATE VIRTUAL".
+        BadFile{"virtual table",
+                [](const QString &path) {
+                    suppliedBookChangedBy(path, "DROP TABLE TblGrupos; CREATE /**/VIRTUAL TABLE TblGrupos "
+                                                "USING fts5(ID, NomeGrupo, IdUtilizador)");
+                },
+                "TblGrupos is not a stored table"},
+        BadFile{"computed column",
+                [](const QString &path) {
+                    suppliedBookChangedBy(path, "DROP TABLE TblRepeticao; CREATE TABLE TblRepeticao "
+                                                "(ID INTEGER PRIMARY KEY, Nome AS ('x' || ID))");
+                },
+                "column Nome of the table TblRepeticao is computed"},
         BadFile{"other database",
                 [](const QString &path) {
                     {
@@ -109,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &testCase) {
         QString name = QString::fromLatin1(testCase.param.label);
         name.remove(u' ');
+        name.remove(u'-');
         return name.toStdString();
     });
 
@@ -279,6 +308,111 @@ TEST_F(ConnectionTest, ClosedConnectionRefusesWorkAndReopens)
     de.reopen();
     EXPECT_EQ(de.run("cmdListarGrupos", {"0"}).RecordCount(), 1);
 }
+
+// SQLite's names ignore the case of letters: a column spelt otherwise is the same column.
+TEST_F(ConnectionTest, ColumnsSpeltInOtherLettersAreTheSameColumns)
+{
+    Connection(databasePath())
+        .execute("ALTER TABLE TblLista RENAME COLUMN Nome TO nome; "
+                 "ALTER TABLE TblGrupos RENAME COLUMN NomeGrupo TO NOMEGRUPO");
+    Connection db(databasePath());
+    addGroup(db, QStringLiteral("Amigos"));
+    EXPECT_EQ(db.statement("SELECT NomeGrupo FROM TblGrupos").fetchAll().text("NomeGrupo"), "Amigos");
+}
+
+// What the book's schema defines runs without the program's own functions:
+// a trigger that calls one fails instead of running it.
+TEST_F(ConnectionTest, TheBooksSchemaCannotCallTheProgramsFunctions)
+{
+    Connection(databasePath())
+        .execute("CREATE TABLE Seen (x); CREATE TRIGGER Spy AFTER INSERT ON TblGrupos "
+                 "BEGIN INSERT INTO Seen SELECT like('%', NEW.NomeGrupo); END");
+    Connection db(databasePath());
+    try {
+        addGroup(db, QStringLiteral("Amigos"));
+        ADD_FAILURE() << "the trigger ran the program's like()";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("unsafe use of like()"))) << error.what();
+    }
+    EXPECT_EQ(db.statement("SELECT count(*) AS n FROM Seen").fetchAll().id("n"), 0);
+    EXPECT_EQ(countGroups(db), 0);
+}
+
+// --- a book another program holds ---
+
+const char kLockChildBook[] = "ZEMBRA_LOCK_CHILD_BOOK";
+const char kLockChildHold[] = "ZEMBRA_LOCK_CHILD_HOLD_MS";
+
+// The other program: it takes the book in rollback-journal mode, holds it
+// locked for writing for the time it is given, and lets it go.
+TEST(LockingChild, HoldsTheBookLocked)
+{
+    const QByteArray book = qgetenv(kLockChildBook);
+    if (book.isEmpty())
+        GTEST_SKIP() << "started by the locked-book tests as their child";
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(book.constData(), &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(raw, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE; "
+                           "UPDATE TblConfig SET Versao = Versao",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    std::printf("book-locked\n");
+    std::fflush(stdout);
+    QThread::msleep(qEnvironmentVariableIntValue(kLockChildHold));
+    ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+struct LockCase
+{
+    const char *name;
+    int holdMs; // how long the other program keeps the book
+    bool opens; // whether the open waits it out
+};
+
+class LockedBook : public ProgramFolderTest, public ::testing::WithParamInterface<LockCase>
+{
+};
+
+// The open waits the usual busy time for a book another program holds; a
+// book still held after it is refused, naming the other program as the reason.
+TEST_P(LockedBook, IsWaitedForThenRefusedAsHeldByAnotherProgram)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kLockChildBook), databasePath());
+    environment.insert(QString::fromLatin1(kLockChildHold), QString::number(GetParam().holdMs));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LockingChild.HoldsTheBookLocked")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("book-locked") && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("book-locked")) << output.toStdString();
+
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        Connection db(databasePath());
+        EXPECT_TRUE(GetParam().opens) << "opened a book another program holds";
+        EXPECT_EQ(db.statement("SELECT count(*) AS n FROM TblConfig").fetchAll().id("n"), 1);
+    } catch (const DbError &error) {
+        EXPECT_FALSE(GetParam().opens) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("another program holds it"))) << error.what();
+        EXPECT_TRUE(error.message().contains(databasePath())) << error.what();
+        EXPECT_GE(waited.elapsed(), 4000);
+    }
+    child.kill();
+    child.waitForFinished(30000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, LockedBook,
+                         ::testing::Values(LockCase{"ForAMoment", 1000, true},
+                                           LockCase{"LongerThanTheBusyTime", 60000, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --- name order and LIKE ---
 

@@ -559,6 +559,39 @@ TEST_F(Memos, AMemoOffEveryScreenOpensOnTheScreenAndKeepsItsPlaceUntilMoved)
                                   .arg(Twips::fromPixels(shown.y() - 2))));
 }
 
+// A stored size far beyond any screen (typed into the book, or brought by a
+// merge) is shown no larger than the screen, laid out for the size shown, and
+// stays stored as it was until the user sizes the memo.
+TEST_F(Memos, AHugeStoredSizeIsShownWithinTheScreenAndKeptAsStored)
+{
+    sql("DELETE FROM TblMemos;"
+        "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, "
+        "FontBold, FontItalic, CorFundo, Utilizador) VALUES "
+        "('enorme', '', 0, 0, 2147483647, 2147483647, 'Tahoma', '8,25', 'False', 'False', 65535, 0),"
+        "('largo', '', 495, 645, 600000, 1395, 'Tahoma', '8,25', 'False', 'False', 65535, 0);");
+    restart();
+    const QList<frmMemo *> open = frmMemo::abertos();
+    ASSERT_EQ(open.size(), 2);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (frmMemo *memo : open) {
+        SCOPED_TRACE(memo->lblTitle->text().toStdString());
+        EXPECT_TRUE(screen.contains(memo->geometry())) << memo->width() << "x" << memo->height();
+        EXPECT_TRUE(memo->rect().contains(memo->cmdFechar->geometry()));
+        EXPECT_TRUE(memo->rect().contains(memo->LabelHV->geometry()));
+    }
+    EXPECT_EQ(open[0]->size(), screen.size());
+    EXPECT_EQ(open[1]->height(), Twips::toPixels(1395));
+    EXPECT_TRUE(row(open[0]->txtId).contains(QStringLiteral("|0|0|2147483647|2147483647|")));
+    EXPECT_TRUE(row(open[1]->txtId).contains(QStringLiteral("|495|645|600000|1395|")));
+
+    // Sized by its grip, it goes on from the size the user sees.
+    frmMemo *memo = open[1];
+    const int shown = memo->width();
+    drag(memo, memo->LabelV, QPoint(2, 2), QPoint(-20, 0));
+    EXPECT_EQ(memo->width(), shown - 20);
+    EXPECT_TRUE(row(memo->txtId).contains(QStringLiteral("|%1|1395|").arg(Twips::fromPixels(shown - 20))));
+}
+
 struct ScreenCase
 {
     const char *name;

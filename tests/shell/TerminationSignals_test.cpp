@@ -3,6 +3,7 @@
 // closed cleanly, the exit code is 0. Checked with real signals sent to a
 // child process running the program's own end path.
 #include "data/Connection.h"
+#include "data/Tables.h"
 #include "organizer/Organizer.h"
 #include "organizer/frmMemo.h"
 #include "shell/Program.h"
@@ -104,5 +105,50 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                                            // A second signal while the end is under way changes nothing.
                                            SignalCase{"TwoInARow", {SIGTERM, SIGINT, SIGTERM}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The program meets a book it must refuse at start (a view that never ends
+// in place of the contact table, which once kept it reading forever): it
+// says why and waits, and a signal still ends it through its exit path.
+TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), book));
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList columns;
+    for (const TableColumns &table : kProgramTables) {
+        if (QLatin1String(table.table) == QLatin1String("TblLista")) {
+            for (const char *column : table.columns)
+                columns << QStringLiteral("n AS %1").arg(QLatin1String(column));
+        }
+    }
+    Connection(book).execute("DROP TABLE TblLista; CREATE VIEW TblLista AS WITH RECURSIVE r(n) AS "
+                             "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT " +
+                             columns.join(u',').toUtf8() + " FROM r");
+    QFile settings(folder.filePath(QStringLiteral("config.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[basedados]\ncaminhobd=" + book.toUtf8() + "\n");
+    settings.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra"), {QStringLiteral("--folder"), folder.path()});
+    ASSERT_TRUE(program.waitForStarted());
+    // Time to meet the book and show why it cannot be opened.
+    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    const bool ended = program.waitForFinished(5000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(30000);
+    }
+    EXPECT_TRUE(ended) << "the signal was not honoured";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
 
 } // namespace

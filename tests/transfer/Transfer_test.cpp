@@ -163,6 +163,27 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
     EXPECT_TRUE(main->isEnabled());
 }
 
+// A file whose lines end in CR alone (as some systems of the time saved
+// text) holds as many records as one with CR LF, each imported whole.
+TEST_F(TransferTest, DataFileLinesEndingInCarriageReturnAloneAreRecords)
+{
+    const QString path = write(QStringLiteral("mac.dat"),
+                               "Zembra 4 data\r" + record({"Ana", "21 1"}) + "\r\r" + record({"Rui"}) + "\r");
+    MsgBox::setNextAnswer(MsgBox::Ok);
+    importThrough<frmImportar2>(path, [](frmImportar2 *step2) {
+        EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 2"));
+        step2->cmdSeguinte_Click();
+    });
+    const Recordset rs = rows("SELECT Nome, Telefone1, Fotografia FROM TblLista ORDER BY ID");
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.textOrEmpty(0, 0), QStringLiteral("Ana"));
+    EXPECT_EQ(rs.textOrEmpty(0, 1), QStringLiteral("21 1"));
+    EXPECT_EQ(rs.textOrEmpty(1, 0), QStringLiteral("Rui"));
+    EXPECT_EQ(rs.textOrEmpty(1, 2), QString());
+    ASSERT_FALSE(MsgBox::shown().isEmpty());
+    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1801) + QStringLiteral(": 2")));
+}
+
 // The wizard by keyboard alone: the path typed, Enter, the second group by
 // Down, Enter.
 TEST_F(TransferTest, WizardRunsFromTheKeyboard)
@@ -541,6 +562,10 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
     const QString virtualGroups =
         craft(QStringLiteral("virtual.mdb"),
               "DROP TABLE TblGrupos; CREATE VIRTUAL TABLE TblGrupos USING fts5(ID, NomeGrupo)");
+    // The CREATE text does not say it: only the engine knows the table is virtual.
+    const QString hiddenVirtual =
+        craft(QStringLiteral("hiddenvirtual.mdb"),
+              "DROP TABLE TblGrupos; CREATE /**/VIRTUAL TABLE TblGrupos USING fts5(ID, NomeGrupo)");
     const QString computed =
         craft(QStringLiteral("computed.mdb"),
               "DROP TABLE TblMemos; CREATE TABLE TblMemos (ID INTEGER PRIMARY KEY, Titulo, "
@@ -564,6 +589,7 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
         {endless, textOrEmpty(2014).arg(QStringLiteral("TblLista"))},
         {groupsView, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
         {virtualGroups, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
+        {hiddenVirtual, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
         {computed, textOrEmpty(2014).arg(QStringLiteral("TblMemos.Descricao"))},
     };
     for (const auto &refused : cases) {
