@@ -21,9 +21,11 @@ constexpr qsizetype kCellLimit = 32767;
 // Output is handed on in pieces of about this size.
 constexpr qsizetype kChunk = 64 * 1024;
 
-QByteArray shortDate(const QDate &date)
+// The reader's short form of a date; the locale is looked up once per file,
+// as the system's costs more than the formatting.
+QByteArray shortDate(const QLocale &locale, const QDate &date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat).toUtf8();
+    return locale.toString(date, QLocale::ShortFormat).toUtf8();
 }
 
 // Bytes by what they need in each format (a table, so a value is looked at once).
@@ -225,13 +227,14 @@ bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)
     bool ok = true;
     Row row;
     QByteArray valid;
+    const QLocale locale = QLocale::system();
     while (ok && next(row)) {
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 text += '\t';
             const Value &value = row[c];
             if (value.date.isValid())
-                appendTextValue(text, shortDate(value.date));
+                appendTextValue(text, shortDate(locale, value.date));
             else
                 appendTextValue(text, validText(value.text, valid, false));
         }
@@ -434,7 +437,7 @@ class OdfContent
             if (value.date.isValid()) {
                 m_xml += "<table:table-cell office:value-type=\"date\" office:date-value=\"" +
                          value.date.toString(Qt::ISODate).toLatin1() + "\"><text:p>";
-                appendOdfText(m_xml, shortDate(value.date));
+                appendOdfText(m_xml, shortDate(m_locale, value.date));
                 m_xml += "</text:p></table:table-cell>";
             } else if (value.text.isEmpty()) {
                 m_xml += "<table:table-cell/>";
@@ -449,6 +452,7 @@ class OdfContent
 
     const NextRow &m_next;
     Row m_row;
+    const QLocale m_locale = QLocale::system();
     QByteArray m_valid;
     QByteArray m_tableHead; // the columns and the heading row, at the top of each table
     int m_tables = 0;
