@@ -109,7 +109,8 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
         const auto bytes = path.isEmpty() ? std::nullopt : Files::readRegularFile(path, kImageBytes, &why);
         QImage image;
         if (bytes) {
-            QBuffer buffer(const_cast<QByteArray *>(&*bytes));
+            QBuffer buffer;
+            buffer.setData(*bytes);
             QImageReader reader(&buffer);
             reader.setAllocationLimit(kImageMegabytes);
             image = reader.read();
