@@ -1,13 +1,16 @@
-// The report control on a book of 100,000 contacts (ZEMBRA_BENCH_CONTACTS
-// sets another size for the exports): the card list exported to .xlsx, .txt
-// and .odt, each next to the least the same work takes (the same rows read on
-// a bare connection and the same bytes written with the library alone, or
-// with a plain file, in the same run), with the peak memory of each export; and
-// the preview of the card list and the phone list up to its first page shown,
-// at 100,000 and 1,000,000 contacts, each next to one page laid out by hand.
+// The report control on books of 100,000 and 1,000,000 contacts
+// (ZEMBRA_BENCH_CONTACTS names one other size), with the selections the print
+// and export windows send (every group they list, one group): the card list
+// exported to .xlsx, .txt and .odt, each next to the least the same work takes
+// (the same rows read on a bare connection with the best plan and the same
+// bytes written with the library alone or a plain file, checked equal to the
+// program's), with the peak memory of each export; and the preview of the card
+// list and the phone list up to its first page shown, each next to one page
+// laid out by hand. The program and its limits run in random turns.
 
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
+#include "shell/core/SharedState.h"
 #include "support/Limits.h"
 #include "support/Seed.h"
 
@@ -28,32 +31,70 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
 constexpr int kRepetitions = 5;
 
-int bookSize()
+// The book sizes: 100,000 and 1,000,000 contacts, or the one ZEMBRA_BENCH_CONTACTS names.
+std::vector<int> bookSizes()
 {
     bool ok = false;
     const int contacts = qEnvironmentVariableIntValue("ZEMBRA_BENCH_CONTACTS", &ok);
-    return ok && contacts > 0 ? contacts : 100000;
+    return ok && contacts > 0 ? std::vector<int>{contacts} : std::vector<int>{100000, 1000000};
 }
 
 struct Book
 {
-    Book() { database = makeSeededProgramFolder(folder.path(), bookSize(), 20, 42); }
+    explicit Book(int contacts) { database = makeSeededProgramFolder(folder.path(), contacts, 20, 42); }
     QTemporaryDir folder;
     QString database;
+    QList<qint64> groups; // every group, as the list windows offer them
 };
-std::unique_ptr<Book> g_book;
 
-Book &book()
+std::map<int, std::unique_ptr<Book>> g_books;
+
+Book &book(int contacts)
 {
-    if (!g_book)
-        g_book = std::make_unique<Book>();
-    return *g_book;
+    auto &made = g_books[contacts];
+    if (!made) {
+        made = std::make_unique<Book>(contacts);
+        state().IdiomaActual = QStringLiteral("InglesUK"); // headings in a language, on both sides
+        sqlite3 *db = openBare(made->database);
+        sqlite3_stmt *ids = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ID FROM TblGrupos ORDER BY ID", -1, &ids, nullptr);
+        while (sqlite3_step(ids) == SQLITE_ROW)
+            made->groups << sqlite3_column_int64(ids, 0);
+        sqlite3_finalize(ids);
+        closeBare(db);
+    }
+    return *made;
+}
+
+// The selections the print and export windows send: every group they list,
+// one group. The limits read the same rows with the best plan written by hand.
+enum Selection { AllGroups = 0, OneGroup = 1 };
+
+QString formula(const Book &b, int selection)
+{
+    QStringList ids;
+    for (const qint64 id : b.groups)
+        ids << QString::number(id);
+    return selection == AllGroups ? QStringLiteral("{TblLista.Grupo} IN [") + ids.join(QStringLiteral(", ")) + u']'
+                                  : QStringLiteral("{TblLista.Grupo}=") + ids.value(0);
+}
+
+QByteArray where(const Book &b, int selection)
+{
+    QByteArrayList ids;
+    for (const qint64 id : b.groups)
+        ids << QByteArray::number(id);
+    // All groups: the name index walked, the group list checked on its entries.
+    return selection == AllGroups ? " WHERE +Grupo IN (" + ids.join(", ") + ")" : " WHERE Grupo = " + ids.value(0);
 }
 
 QString templatePath(const char *name)
@@ -81,34 +122,54 @@ double peakMegabytes()
     return -1;
 }
 
-void runExport(benchmark::State &bench, int format, const char *extension)
+const char *extensionOf(int format)
 {
-    const QString path = book().folder.filePath(QStringLiteral("export.") + QLatin1String(extension));
+    return format == ReportControl::Spreadsheet ? "xlsx" : format == ReportControl::Text ? "txt" : "odt";
+}
+
+// The program's export of the card list with a window's selection.
+bool exportCards(const Book &b, int selection, int format, const QString &path, QString *error)
+{
     ReportControl::setTestOutput([path] { return path; });
     ReportControl report;
     report.ReportFileName = templatePath("memo.rpt");
-    report.DataSource = book().database;
-    report.DataFiles0 = book().database;
+    report.DataSource = b.database;
+    report.DataFiles0 = b.database;
+    report.SelectionFormula = formula(b, selection);
     report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
     report.Destination = ReportControl::ToFile;
     report.PrintFileType = format;
+    const bool done = report.run();
+    ReportControl::setTestOutput(nullptr);
+    if (!done)
+        *error = report.lastError();
+    return done;
+}
+
+void runExport(benchmark::State &bench, int format)
+{
+    const Book &b = book(int(bench.range(0)));
+    const int selection = int(bench.range(1));
+    const QString path = b.folder.filePath(QStringLiteral("export.") + QLatin1String(extensionOf(format)));
     double peak = 0;
     for (auto _ : bench) {
         resetPeakMemory();
-        if (!report.run())
-            bench.SkipWithError(report.lastError().toStdString().c_str());
+        QString error;
+        if (!exportCards(b, selection, format, path, &error))
+            bench.SkipWithError(error.toStdString().c_str());
         peak = std::max(peak, peakMegabytes());
     }
-    ReportControl::setTestOutput(nullptr);
     bench.counters["peak_MB"] = peak;
     bench.counters["file_MB"] = QFile(path).size() / 1048576.0;
 }
 
-// The card list's columns, read as the export reads them.
-const char *const kRowsSql =
-    "SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Email1, "
-    "Email2, Website, Dia, Mes, Ano, Morada, Obs FROM TblLista "
-    "ORDER BY Nome COLLATE NOCASE_UNICODE, ID";
+// The card list's columns, read as the export reads them, in name order.
+QByteArray rowsSql(const Book &b, int selection)
+{
+    return "SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Email1, "
+           "Email2, Website, Dia, Mes, Ano, Morada, Obs FROM TblLista" +
+           where(b, selection) + " ORDER BY Nome COLLATE NOCASE_UNICODE, ID";
+}
 constexpr int kTextColumns = 10; // before the birthday's three
 
 QByteArray column(sqlite3_stmt *rows, int i)
@@ -117,26 +178,103 @@ QByteArray column(sqlite3_stmt *rows, int i)
                       sqlite3_column_bytes(rows, i));
 }
 
+// The card list's headings in the interface language, read from the book:
+// interface texts by id, two fixed captions.
+QList<QByteArray> headings(sqlite3 *db)
+{
+    const struct
+    {
+        int id;
+        const char *fixed;
+    } columns[] = {{27, nullptr}, {28, nullptr}, {29, nullptr}, {0, "Fax"},     {30, nullptr},
+                   {31, nullptr}, {32, nullptr}, {0, "E-mail 1"}, {0, "E-mail 2"}, {34, nullptr},
+                   {38, nullptr}, {36, nullptr}, {37, nullptr}};
+    QList<QByteArray> out;
+    sqlite3_stmt *text = nullptr;
+    sqlite3_prepare_v2(db, "SELECT InglesUK FROM TblIdiomas WHERE ID = ?", -1, &text, nullptr);
+    for (const auto &c : columns) {
+        if (c.fixed) {
+            out << c.fixed;
+            continue;
+        }
+        sqlite3_bind_int(text, 1, c.id);
+        out << (sqlite3_step(text) == SQLITE_ROW ? column(text, 0) : QByteArray());
+        sqlite3_reset(text);
+    }
+    sqlite3_finalize(text);
+    return out;
+}
+
+// The limit's file must hold what the program's holds (the part of a zip
+// file that is not dated): checked once for each format, selection and size.
+void checkSameBytes(benchmark::State &bench, int format, const QString &limitPath, const char *entry)
+{
+    static std::set<std::tuple<int, int64_t, int64_t, std::string>> checked;
+    if (!checked.insert({format, bench.range(0), bench.range(1), entry ? entry : ""}).second)
+        return;
+    const Book &b = book(int(bench.range(0)));
+    const QString programPath = b.folder.filePath(QStringLiteral("check.") + QLatin1String(extensionOf(format)));
+    QString error;
+    if (!exportCards(b, int(bench.range(1)), format, programPath, &error)) {
+        bench.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    const auto read = [entry](const QString &path) {
+        QByteArray data;
+        if (!entry) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                data = file.readAll();
+            return data;
+        }
+        zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+        zip_stat_t stat;
+        if (zip && zip_stat(zip, entry, 0, &stat) == 0) {
+            data.resize(qsizetype(stat.size));
+            zip_file_t *file = zip_fopen_index(zip, stat.index, 0);
+            zip_fread(file, data.data(), stat.size);
+            zip_fclose(file);
+        }
+        if (zip)
+            zip_close(zip);
+        return data;
+    };
+    const QByteArray program = read(programPath);
+    const QByteArray limit = read(limitPath);
+    QFile::remove(programPath);
+    if (program.isEmpty() || program != limit)
+        bench.SkipWithError("the limit does not write the program's bytes");
+}
+
 void BM_Export_xlsx(benchmark::State &bench)
 {
-    runExport(bench, ReportControl::Spreadsheet, "xlsx");
+    runExport(bench, ReportControl::Spreadsheet);
 }
 
 void BM_Export_xlsx_limit(benchmark::State &bench)
 {
-    const QByteArray path = QFile::encodeName(book().folder.filePath(QStringLiteral("limit.xlsx")));
-    sqlite3 *db = openBare(book().database);
-    sqlite3_stmt *rows = nullptr;
-    sqlite3_prepare_v2(db, kRowsSql, -1, &rows, nullptr);
+    const Book &b = book(int(bench.range(0)));
+    const QByteArray sql = rowsSql(b, int(bench.range(1)));
+    const QString limitPath = b.folder.filePath(QStringLiteral("limit.xlsx"));
+    const QByteArray path = QFile::encodeName(limitPath);
     for (auto _ : bench) {
+        sqlite3 *db = openBare(b.database);
+        sqlite3_stmt *rows = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr);
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
         lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+        lxw_format *bold = workbook_add_format(workbook);
+        format_set_bold(bold);
         lxw_format *date = workbook_add_format(workbook);
         format_set_num_format_index(date, 14);
+        worksheet_set_column(sheet, 0, 0, 32, nullptr);
+        worksheet_set_column(sheet, 1, 12, 18, nullptr);
+        worksheet_freeze_panes(sheet, 1, 0);
+        const QList<QByteArray> heads = headings(db);
         for (int c = 0; c < 13; ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), "heading", nullptr);
+            worksheet_write_string(sheet, 0, lxw_col_t(c), heads[c].constData(), bold);
         lxw_row_t r = 1;
         while (sqlite3_step(rows) == SQLITE_ROW) {
             for (int c = 0; c < kTextColumns; ++c) {
@@ -145,9 +283,20 @@ void BM_Export_xlsx_limit(benchmark::State &bench)
             }
             const QDate birthday(sqlite3_column_int(rows, 12), sqlite3_column_int(rows, 11),
                                  sqlite3_column_int(rows, 10));
-            if (birthday.isValid()) {
+            if (sqlite3_column_bytes(rows, 12) > 0 && birthday.isValid()) {
                 lxw_datetime when{birthday.year(), birthday.month(), birthday.day(), 0, 0, 0};
                 worksheet_write_datetime(sheet, r, 10, &when, date);
+            } else {
+                QByteArray typed;
+                for (int c = 10; c < 13; ++c) {
+                    if (sqlite3_column_bytes(rows, c) == 0)
+                        continue;
+                    if (!typed.isEmpty())
+                        typed += '/';
+                    typed += column(rows, c);
+                }
+                if (!typed.isEmpty())
+                    worksheet_write_string(sheet, r, 10, typed.constData(), nullptr);
             }
             for (int c = 13; c < 15; ++c) {
                 if (sqlite3_column_bytes(rows, c) > 0)
@@ -155,16 +304,16 @@ void BM_Export_xlsx_limit(benchmark::State &bench)
             }
             ++r;
         }
-        sqlite3_reset(rows);
+        sqlite3_finalize(rows);
+        closeBare(db);
         workbook_close(workbook);
     }
-    sqlite3_finalize(rows);
-    closeBare(db);
+    checkSameBytes(bench, ReportControl::Spreadsheet, limitPath, "xl/worksheets/sheet1.xml");
 }
 
 void BM_Export_txt(benchmark::State &bench)
 {
-    runExport(bench, ReportControl::Text, "txt");
+    runExport(bench, ReportControl::Text);
 }
 
 // The birthday columns (day, month, year) of a card-list row as the exports
@@ -219,17 +368,23 @@ void appendTextValue(QByteArray &line, const char *text, int size)
 
 void BM_Export_txt_limit(benchmark::State &bench)
 {
-    const QString path = book().folder.filePath(QStringLiteral("limit.txt"));
-    sqlite3 *db = openBare(book().database);
-    sqlite3_stmt *rows = nullptr;
-    sqlite3_prepare_v2(db, kRowsSql, -1, &rows, nullptr);
-    const QLocale locale = QLocale::system();
+    const Book &b = book(int(bench.range(0)));
+    const QByteArray sql = rowsSql(b, int(bench.range(1)));
+    const QString path = b.folder.filePath(QStringLiteral("limit.txt"));
     for (auto _ : bench) {
+        sqlite3 *db = openBare(b.database);
+        sqlite3_stmt *rows = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr);
+        const QLocale locale = QLocale::system(); // dates in the reader's short form, as the program writes them
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QByteArray text;
-        for (int c = 0; c < kExportColumns; ++c)
-            text += c ? "\theading" : "heading";
+        const QList<QByteArray> heads = headings(db);
+        for (int c = 0; c < kExportColumns; ++c) {
+            if (c > 0)
+                text += '\t';
+            appendTextValue(text, heads[c].constData(), int(heads[c].size()));
+        }
         text += '\n';
         while (sqlite3_step(rows) == SQLITE_ROW) {
             for (int c = 0; c < kExportColumns; ++c) {
@@ -254,17 +409,17 @@ void BM_Export_txt_limit(benchmark::State &bench)
             }
         }
         file.write(text);
-        sqlite3_reset(rows);
+        file.close();
+        sqlite3_finalize(rows);
+        closeBare(db);
     }
-    sqlite3_finalize(rows);
-    closeBare(db);
+    checkSameBytes(bench, ReportControl::Text, path, nullptr);
 }
 
 void BM_Export_odt(benchmark::State &bench)
 {
-    runExport(bench, ReportControl::WordProcessor, "odt");
+    runExport(bench, ReportControl::WordProcessor);
 }
-
 // Paragraph text by the OpenDocument rules for blanks: a blank that a reader
 // would fold or drop becomes a counted space.
 void appendParagraph(QByteArray &xml, const char *text, int size)
@@ -311,14 +466,25 @@ void appendParagraph(QByteArray &xml, const char *text, int size)
     }
 }
 
-// The rows as content.xml, made as the zip library reads it.
+// The rows as content.xml, made as the zip library reads it: a table of at
+// most 65,000 rows under its heading row, then the next.
 struct BareContent
 {
     sqlite3_stmt *rows;
     QLocale locale;
+    QByteArray tableHead;
     QByteArray xml;
     qsizetype at = 0;
+    int tables = 0;
+    int tableRows = 0;
     bool ended = false;
+
+    void startTable()
+    {
+        xml += "<table:table table:name=\"Table" + QByteArray::number(++tables) + "\" table:style-name=\"Table\">";
+        xml += tableHead;
+        tableRows = 1;
+    }
 
     void addRow()
     {
@@ -327,6 +493,11 @@ struct BareContent
             ended = true;
             return;
         }
+        if (tableRows == 65000) {
+            xml += "</table:table>";
+            startTable();
+        }
+        ++tableRows;
         xml += "<table:table-row>";
         for (int c = 0; c < kExportColumns; ++c) {
             QByteArray typed;
@@ -390,6 +561,14 @@ struct BareContent
     }
 };
 
+#define ODF_NAMESPACES                                                                                       \
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""                                     \
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""                                       \
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""                                         \
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""                                       \
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""                              \
+    " office:version=\"1.2\""
+
 void BM_Export_odt_limit(benchmark::State &bench)
 {
     static const char mimetype[] = "application/vnd.oasis.opendocument.text";
@@ -398,26 +577,62 @@ void BM_Export_odt_limit(benchmark::State &bench)
         "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
         "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
         "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/><manifest:file-entry "
-        "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>\n";
-    const QByteArray path = QFile::encodeName(book().folder.filePath(QStringLiteral("limit.odt")));
-    sqlite3 *db = openBare(book().database);
-    sqlite3_stmt *rows = nullptr;
-    sqlite3_prepare_v2(db, kRowsSql, -1, &rows, nullptr);
+        "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/><manifest:file-entry "
+        "manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>\n";
+    static const char styles[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles" ODF_NAMESPACES
+        "><office:styles><style:default-style style:family=\"paragraph\">"
+        "<style:text-properties fo:font-size=\"9pt\"/></style:default-style>"
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+        "<style:style style:name=\"Header_20_row\" style:display-name=\"Header row\" style:family=\"paragraph\""
+        " style:parent-style-name=\"Standard\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
+        "</office:styles><office:automatic-styles><style:page-layout style:name=\"Page\">"
+        "<style:page-layout-properties fo:page-width=\"29.7cm\" fo:page-height=\"21cm\""
+        " style:print-orientation=\"landscape\" fo:margin-top=\"1.2cm\" fo:margin-bottom=\"1.2cm\""
+        " fo:margin-left=\"1.2cm\" fo:margin-right=\"1.2cm\"/></style:page-layout></office:automatic-styles>"
+        "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"Page\"/>"
+        "</office:master-styles></office:document-styles>\n";
+    const Book &b = book(int(bench.range(0)));
+    const QByteArray sql = rowsSql(b, int(bench.range(1)));
+    const QString limitPath = b.folder.filePath(QStringLiteral("limit.odt"));
+    const QByteArray path = QFile::encodeName(limitPath);
     double peak = 0;
     for (auto _ : bench) {
         resetPeakMemory();
-        BareContent content{rows, QLocale::system(), {}, 0, false};
-        content.xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
-                      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" office:version=\"1.2\">"
-                      "<office:body><office:text><table:table table:name=\"Table1\">"
-                      "<table:table-column table:number-columns-repeated=\"13\"/>";
+        sqlite3 *db = openBare(b.database);
+        sqlite3_stmt *rows = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr);
+        BareContent content{rows, QLocale::system(), {}, {}, 0, 0, 0, false};
+        content.xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content" ODF_NAMESPACES
+                      "><office:automatic-styles><style:style style:name=\"Table\" style:family=\"table\">"
+                      "<style:table-properties style:width=\"27.3cm\" table:align=\"left\"/></style:style>"
+                      "<style:style style:name=\"Cell\" style:family=\"table-cell\">"
+                      "<style:table-cell-properties fo:padding=\"0.05cm\" fo:border=\"0.5pt solid #b0b8c0\"/>"
+                      "</style:style>";
+        const double unit = 27.3 / (32 + 18 * 12.0);
+        for (int c = 0; c < kExportColumns; ++c) {
+            content.xml += "<style:style style:name=\"Column" + QByteArray::number(c + 1) +
+                           "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
+                           QByteArray::number((c == 0 ? 32 : 18) * unit, 'f', 3) + "cm\"/></style:style>";
+            content.tableHead += "<table:table-column table:style-name=\"Column" + QByteArray::number(c + 1) +
+                                 "\" table:default-cell-style-name=\"Cell\"/>";
+        }
+        content.xml += "</office:automatic-styles><office:body><office:text>";
+        content.tableHead += "<table:table-header-rows><table:table-row>";
+        for (const QByteArray &heading : headings(db)) {
+            content.tableHead +=
+                "<table:table-cell office:value-type=\"string\"><text:p text:style-name=\"Header_20_row\">";
+            appendParagraph(content.tableHead, heading.constData(), int(heading.size()));
+            content.tableHead += "</text:p></table:table-cell>";
+        }
+        content.tableHead += "</table:table-row></table:table-header-rows>";
+        content.startTable();
         zip_t *zip = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
         const zip_int64_t type =
             zip_file_add(zip, "mimetype", zip_source_buffer(zip, mimetype, sizeof mimetype - 1, 0), 0);
         zip_set_file_compression(zip, zip_uint64_t(type), ZIP_CM_STORE, 0);
         zip_file_add(zip, "META-INF/manifest.xml", zip_source_buffer(zip, manifest, sizeof manifest - 1, 0), 0);
+        zip_file_add(zip, "styles.xml", zip_source_buffer(zip, styles, sizeof styles - 1, 0), 0);
         const zip_int64_t body =
             zip_file_add(zip, "content.xml", zip_source_function(zip, &BareContent::source, &content), 0);
         zip_set_file_compression(zip, zip_uint64_t(body), ZIP_CM_DEFLATE, 1);
@@ -425,13 +640,15 @@ void BM_Export_odt_limit(benchmark::State &bench)
             zip_discard(zip);
             bench.SkipWithError("the zip library failed");
         }
-        sqlite3_reset(rows);
+        sqlite3_finalize(rows);
+        closeBare(db);
         peak = std::max(peak, peakMegabytes());
     }
-    sqlite3_finalize(rows);
-    closeBare(db);
     bench.counters["peak_MB"] = peak;
-    bench.counters["file_MB"] = QFile(QFile::decodeName(path)).size() / 1048576.0;
+    bench.counters["file_MB"] = QFile(limitPath).size() / 1048576.0;
+    checkSameBytes(bench, ReportControl::WordProcessor, limitPath, "content.xml");
+    if (!bench.error_occurred())
+        checkSameBytes(bench, ReportControl::WordProcessor, limitPath, "styles.xml");
 }
 
 // The preview: from the run to the window showing its first page painted,
@@ -439,28 +656,6 @@ void BM_Export_odt_limit(benchmark::State &bench)
 // read on a bare connection into one text document of the page's width, with
 // the template's markup written out here, painted by a bare window of the
 // preview's size at the same zoom.
-
-struct PreviewBook
-{
-    explicit PreviewBook(int contacts)
-    {
-        database = makeSeededProgramFolder(folder.path(), contacts, 20, 42);
-    }
-    QTemporaryDir folder;
-    QString database;
-};
-
-PreviewBook &previewBook(int contacts)
-{
-    static std::map<int, std::unique_ptr<PreviewBook>> books;
-    auto &book = books[contacts];
-    if (!book)
-        book = std::make_unique<PreviewBook>(contacts);
-    return *book;
-}
-
-// Rows on the first page of each template, as the program's preview laid it out.
-std::map<std::string, qint64> g_firstPageRows;
 
 // Counts the paint events of the widgets of one name.
 class PaintCounter : public QObject
@@ -494,13 +689,52 @@ void paintNow(QWidget *window)
 // The preview window's size, from its constructor.
 constexpr QSize kWindowSize(900, 700);
 
-void runPreview(benchmark::State &bench, const char *templateName)
+// The preview window shown by the last run, if any.
+ReportPreview *shownPreview()
 {
-    const PreviewBook &book = previewBook(int(bench.range(0)));
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
+            return p;
+    }
+    return nullptr;
+}
+
+// The rows on the first page of the program's preview of a template with a
+// selection, found once by a run of the preview outside any timing.
+qint64 firstPageRows(const char *templateName, const Book &b, int selection)
+{
+    static std::map<std::string, qint64> found;
+    const std::string key = std::string(templateName) + '/' + b.database.toStdString() + '/' + std::to_string(selection);
+    if (const auto it = found.find(key); it != found.end())
+        return it->second;
     ReportControl report;
     report.ReportFileName = templatePath(templateName);
-    report.DataSource = book.database;
-    report.DataFiles0 = book.database;
+    report.DataSource = b.database;
+    report.SelectionFormula = formula(b, selection);
+    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    report.Destination = ReportControl::ToWindow;
+    qint64 rows = 0;
+    if (report.run()) {
+        if (ReportPreview *preview = shownPreview()) {
+            while (preview->pagesFound() < 2 && !preview->pageCountKnown())
+                QApplication::processEvents();
+            rows = preview->pagesFound() > 1 ? preview->pageStart(2).row : 0;
+            preview->close();
+            QApplication::processEvents();
+        }
+    }
+    return found[key] = rows;
+}
+
+void runPreview(benchmark::State &bench, const char *templateName)
+{
+    const Book &b = book(int(bench.range(0)));
+    const int selection = int(bench.range(1));
+    ReportControl report;
+    report.ReportFileName = templatePath(templateName);
+    report.DataSource = b.database;
+    report.DataFiles0 = b.database;
+    report.SelectionFormula = formula(b, selection);
     report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = QStringLiteral("Preview");
@@ -508,11 +742,7 @@ void runPreview(benchmark::State &bench, const char *templateName)
         PaintCounter painted("preview");
         if (!report.run())
             bench.SkipWithError(report.lastError().toStdString().c_str());
-        ReportPreview *preview = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible())
-                preview = p;
-        }
+        ReportPreview *preview = shownPreview();
         // Shown: laid out and the page painted on the window, before the page count goes on.
         if (preview)
             paintNow(preview);
@@ -521,14 +751,11 @@ void runPreview(benchmark::State &bench, const char *templateName)
             bench.SkipWithError("no preview painted");
             break;
         }
-        while (preview->pagesFound() < 2 && !preview->pageCountKnown())
-            QApplication::processEvents();
-        g_firstPageRows[templateName] = preview->pagesFound() > 1 ? preview->pageStart(2).row : 0;
         preview->close();
         QApplication::processEvents();
         bench.ResumeTiming();
     }
-    bench.counters["rows"] = double(g_firstPageRows[templateName]);
+    bench.counters["rows"] = double(firstPageRows(templateName, b, selection));
 }
 
 void BM_Preview_cards_firstPage(benchmark::State &bench)
@@ -547,7 +774,7 @@ void BM_Preview_phoneList_firstPage(benchmark::State &bench)
 // text document of the page's width.
 struct BarePage
 {
-    const char *sql; // takes the number of rows
+    const char *columns; // the SELECT's columns; the rows are of the run's selection in name order
     QPageLayout layout;
     double fontPoints;
     QString (*html)(sqlite3_stmt *rows, int count);
@@ -656,13 +883,15 @@ class BarePageWindow : public QWidget
 
 void runPreviewLimit(benchmark::State &bench, const char *templateName, const BarePage &page)
 {
-    const PreviewBook &book = previewBook(int(bench.range(0)));
-    const int count = int(g_firstPageRows[templateName]);
+    const Book &b = book(int(bench.range(0)));
+    const int count = int(firstPageRows(templateName, b, int(bench.range(1))));
+    const QByteArray sql = QByteArray("SELECT ") + page.columns + " FROM TblLista" + where(b, int(bench.range(1))) +
+                           " ORDER BY Nome COLLATE NOCASE_UNICODE, ID LIMIT ?";
     for (auto _ : bench) {
         PaintCounter painted("barePage");
-        sqlite3 *db = openBare(book.database);
+        sqlite3 *db = openBare(b.database);
         sqlite3_stmt *rows = nullptr;
-        sqlite3_prepare_v2(db, page.sql, -1, &rows, nullptr);
+        sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr);
         sqlite3_bind_int(rows, 1, count);
         QTextDocument doc;
         QFont font = doc.defaultFont();
@@ -690,9 +919,8 @@ void runPreviewLimit(benchmark::State &bench, const char *templateName, const Ba
 
 void BM_Preview_cards_firstPage_limit(benchmark::State &bench)
 {
-    const BarePage page{"SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Email1, "
-                        "Email2, Website, Dia, Mes, Ano, Morada, Obs FROM TblLista "
-                        "ORDER BY Nome COLLATE NOCASE_UNICODE, ID LIMIT ?",
+    const BarePage page{"Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Email1, "
+                        "Email2, Website, Dia, Mes, Ano, Morada, Obs",
                         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
                                     QPageLayout::Millimeter),
                         10, cardsHtml};
@@ -701,8 +929,7 @@ void BM_Preview_cards_firstPage_limit(benchmark::State &bench)
 
 void BM_Preview_phoneList_firstPage_limit(benchmark::State &bench)
 {
-    const BarePage page{"SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3 FROM TblLista "
-                        "ORDER BY Nome COLLATE NOCASE_UNICODE, ID LIMIT ?",
+    const BarePage page{"Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3",
                         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
                                     QPageLayout::Millimeter),
                         9, phoneListHtml};
@@ -726,36 +953,32 @@ int main(int argc, char **argv)
         {"Export_txt_limit", BM_Export_txt_limit},
         {"Export_odt", BM_Export_odt},
         {"Export_odt_limit", BM_Export_odt_limit},
-    };
-    for (const auto &[name, function] : benchmarks) {
-        benchmark::RegisterBenchmark(name, function)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(kRepetitions)
-            ->ReportAggregatesOnly(true);
-    }
-
-    // The previews at two sizes, each right after the program's run it is the limit of.
-    const std::pair<const char *, Function> previews[] = {
         {"Preview_cards_firstPage", BM_Preview_cards_firstPage},
         {"Preview_cards_firstPage_limit", BM_Preview_cards_firstPage_limit},
         {"Preview_phoneList_firstPage", BM_Preview_phoneList_firstPage},
         {"Preview_phoneList_firstPage_limit", BM_Preview_phoneList_firstPage_limit},
     };
-    for (const int contacts : {100000, 1000000}) {
-        for (const auto &[name, function] : previews) {
+    // Arguments: the book's size, the window's selection (0 every group, 1 one group).
+    for (const int contacts : bookSizes()) {
+        for (const auto &[name, function] : benchmarks) {
             benchmark::RegisterBenchmark(name, function)
-                ->Arg(contacts)
+                ->ArgsProduct({{contacts}, {AllGroups, OneGroup}})
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
-                ->Repetitions(kRepetitions)
+                ->Repetitions(contacts > 100000 ? 3 : kRepetitions)
                 ->ReportAggregatesOnly(true);
         }
     }
 
+    // The program and its limit take turns, so neither meets a machine the other warmed or loaded.
+    std::vector<char *> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_book.reset();
+    g_books.clear();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Files {
@@ -86,6 +87,53 @@ std::error_code syncFolder(const QString &path)
     const std::error_code error = sync(path, O_RDONLY | O_DIRECTORY);
     // Some file systems keep no folder entries of their own to flush.
     return error == std::errc::invalid_argument ? std::error_code() : error;
+}
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error)
+{
+    const auto fail = [error](const QString &why) -> std::optional<QByteArray> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    // Opening a pipe with no writer would wait for one: never wait.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromStdString(lastError().message()));
+    struct stat info {};
+    std::optional<QByteArray> content;
+    QString why;
+    if (::fstat(fd, &info) != 0) {
+        why = QString::fromStdString(lastError().message());
+    } else if (!S_ISREG(info.st_mode)) {
+        why = QStringLiteral("not a regular file");
+    } else if (info.st_size > maxBytes) {
+        why = QStringLiteral("larger than %1 bytes").arg(maxBytes);
+    } else {
+        // One byte past its size tells a file that grew since (or a file the
+        // system makes up as it is read, which has no size).
+        QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+        qsizetype filled = 0;
+        while (filled < data.size()) {
+            const ssize_t got = ::read(fd, data.data() + filled, size_t(data.size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got < 0)
+                    why = QString::fromStdString(lastError().message());
+                break;
+            }
+            filled += got;
+        }
+        if (why.isEmpty() && filled > info.st_size)
+            why = QStringLiteral("changed while it was read");
+        if (why.isEmpty()) {
+            data.truncate(filled);
+            content = std::move(data);
+        }
+    }
+    ::close(fd);
+    return content ? content : fail(why);
 }
 
 } // namespace Files

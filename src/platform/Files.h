@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <system_error>
 
 // File-system steps that Qt's file classes do not offer: whether two names
@@ -42,5 +44,11 @@ std::error_code syncFile(const QString &path);
 // Flushes the folder's entries, so a file renamed in it keeps its new name
 // after a power cut (nothing to do where the file system has no such flush).
 std::error_code syncFolder(const QString &path);
+
+// The whole content of a regular file of at most maxBytes. Anything else (a
+// missing file, a folder, a device, a pipe, a larger file) is refused without
+// waiting on it and without reading past the limit: nothing, and the reason
+// in *error.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error);
 
 } // namespace Files

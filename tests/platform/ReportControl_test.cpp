@@ -1,6 +1,9 @@
 #include "data/Connection.h"
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
+#include "platform/gui/report/ReportQuery.h"
+#include "platform/gui/report/ReportTemplate.h"
+#include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "support/ProgramFolderFixture.h"
@@ -33,6 +36,11 @@
 
 #include <optional>
 
+#include <csignal>
+#include <cstdio>
+
+#include <QImage>
+#include <QTemporaryDir>
 #include <sys/stat.h>
 
 namespace {
@@ -240,6 +248,27 @@ TEST_F(ReportControlTest, PhoneListPrintsTheSelectedContactsSortedByName)
     EXPECT_TRUE(MsgBox::shown().isEmpty());
 }
 
+TEST_F(ReportControlTest, TheListWindowsSelectionsAreReadInNameOrderWithoutSortingTheBook)
+{
+    // A sort of the whole selection before its first row keeps the preview
+    // blank and the export waiting for as long as the book is large.
+    Connection db(databasePath());
+    const auto report = ReportTemplate::load(resource("memo.rpt"), nullptr);
+    ASSERT_TRUE(report);
+    for (const char *formula : {"{TblLista.Grupo} IN [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20]",
+                                "{TblLista.Grupo}=2", "{TblLista.ID} =11", ""}) {
+        SCOPED_TRACE(formula);
+        const auto query = ReportQuery::build(db, *report, QString::fromUtf8(formula),
+                                              QStringLiteral("+{TblLista.Nome}"), nullptr);
+        ASSERT_TRUE(query);
+        const Recordset plan = db.statement("EXPLAIN QUERY PLAN " + query->sql()).fetchAll();
+        QStringList steps;
+        for (int r = 0; r < plan.RecordCount(); ++r)
+            steps << plan.textOrEmpty(r, 3);
+        EXPECT_FALSE(steps.join(u'\n').contains(QStringLiteral("TEMP B-TREE"))) << steps.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(ReportControlTest, PhoneListHeadingsComeFromTheParameterFields)
 {
     ReportControl report;
@@ -380,6 +409,143 @@ TEST_F(ReportControlTest, AMissingTemplateOrUnreadableDatabaseIsReportedByName)
         EXPECT_FALSE(report.lastError().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(output));
+}
+
+// A template of the phone list's table whose detail is that HTML.
+QByteArray templateWithDetail(const QByteArray &detail)
+{
+    return "[report]\ntable = TblLista\n[detail]\n" + detail + "\n";
+}
+
+QByteArray nestedTables(int depth)
+{
+    return QByteArray("<table><tr><td>").repeated(depth) + "{TblLista.Nome}" +
+           QByteArray("</td></tr></table>").repeated(depth);
+}
+
+TEST_F(ReportControlTest, EditedTemplatesAreReadOnlyAsBoundedRegularFilesAndRefusedByName)
+{
+    const QString pipe = filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Crafted
+    {
+        const char *name;
+        QByteArray content;  // of the template file, unless it is the pipe
+        QString named;       // the file the message names
+    };
+    const QString rpt = filePath(QStringLiteral("crafted.rpt"));
+    const QString pictures = filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const Crafted crafted[] = {
+        {"tables nested 3000 deep", templateWithDetail(nestedTables(3000)), rpt},
+        {"an image that is a device", templateWithDetail("<img src=\"/dev/zero\">{TblLista.Nome}"),
+         QStringLiteral("/dev/zero")},
+        {"an image that is a pipe", templateWithDetail("<img src=\"pipe\">{TblLista.Nome}"), pipe},
+        {"an image that is a folder", templateWithDetail("<img src='file://" + QFile::encodeName(pictures) + "'>"),
+         pictures},
+        {"a template past its size", templateWithDetail(QByteArray(2 * 1024 * 1024, 'x')), rpt},
+        {"a template that is a pipe", {}, pipe},
+    };
+    for (const Crafted &c : crafted) {
+        SCOPED_TRACE(c.name);
+        MsgBox::setTestDouble(true);
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        if (c.content.isEmpty()) {
+            report.ReportFileName = pipe;
+        } else {
+            QFile file(rpt);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.content);
+            file.close();
+            report.ReportFileName = rpt;
+        }
+        QFile::remove(output);
+        EXPECT_FALSE(report.run());
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_TRUE(MsgBox::shown()[0].text.startsWith(QStringLiteral("The report template cannot be read")));
+        EXPECT_TRUE(MsgBox::shown()[0].text.contains(c.named)) << MsgBox::shown()[0].text.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+
+    // What a template may hold still runs: tables nested a few deep, and a
+    // picture beside the template, which the page shows.
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(filePath(QStringLiteral("logo.png"))));
+    QFile file(rpt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(templateWithDetail("<img src=\"logo.png\">" + nestedTables(8)));
+    file.close();
+    const auto loaded = ReportTemplate::load(rpt, nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->images.value(QStringLiteral("logo.png")).size(), QSize(40, 20));
+    MsgBox::setTestDouble(true);
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.ReportFileName = rpt;
+    ASSERT_TRUE(report.run()) << report.lastError().toStdString();
+    EXPECT_EQ(namesInOrder(pdfText(output), allNames()).size(), 5);
+    EXPECT_TRUE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), output})
+                    .contains(QStringLiteral(" image ")));
+}
+
+const char kReportChild[] = "ZEMBRA_REPORT_SIGNAL_CHILD";
+
+// The child of the test below: a run of a template that is a pipe nobody
+// writes, then the event loop until a signal ends the program.
+TEST(ReportSignalChild, RunsAPipeTemplateThenWaitsForASignal)
+{
+    const QString folder = qEnvironmentVariable(kReportChild);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the report signal test as its child";
+    state().AppPath = QDir::toNativeSeparators(folder);
+    state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    Program::endOnTerminationSignals();
+    MsgBox::setTestDouble(true);
+    std::printf("report-child-ready\n");
+    std::fflush(stdout);
+    ReportControl report;
+    report.ReportFileName = folder + QStringLiteral("/lista.rpt");
+    report.DataSource = state().CaminhoBD;
+    report.Destination = ReportControl::ToWindow;
+    EXPECT_FALSE(report.run());
+    std::printf("refused: %s\n", qPrintable(MsgBox::shown().value(0).text));
+    std::fflush(stdout);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST(ReportSignal, ATemplateThatIsAPipeIsRefusedAndASignalStillEndsTheProgram)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), folder.filePath(QStringLiteral("zembra.mdb"))));
+    QFile::setPermissions(folder.filePath(QStringLiteral("zembra.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    const QString pipe = folder.filePath(QStringLiteral("lista.rpt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kReportChild), folder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ReportSignalChild.RunsAPipeTemplateThenWaitsForASignal")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("report-child-ready") && child.waitForReadyRead(30000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("report-child-ready")) << out.toStdString();
+    QTest::qWait(500); // the run is under way, or done
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const bool ended = child.waitForFinished(5000);
+    out += child.readAllStandardOutput();
+    ASSERT_TRUE(ended) << "the program did not end on SIGTERM: " << out.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("refused: The report template cannot be read")) << out.toStdString();
+    EXPECT_TRUE(out.contains(QFile::encodeName(pipe))) << out.toStdString();
 }
 
 TEST_F(ReportControlTest, ExportsWriteOneRowPerContactUnderAHeaderRow)

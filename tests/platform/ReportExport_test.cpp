@@ -16,7 +16,13 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -177,6 +183,20 @@ class ReportExportTest : public ProgramFolderTest
         return report.run();
     }
 
+    // Replaces the contacts by that many named P000000 on.
+    void fillWithNumberedPeople(int count)
+    {
+        Connection db(databasePath());
+        Transaction transaction(db);
+        db.execute("DELETE FROM TblLista;");
+        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 0, '555')");
+        for (int i = 0; i < count; ++i) {
+            insert.bindText(1, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
+            insert.execute();
+        }
+        transaction.commit();
+    }
+
     // ID, Nome, Telefone1, Telefone2, Fax, Dia, Mes, Ano, Obs
     const QList<QStringList> contacts{
         {"1", "Ana  ", " 1 ", "2  <&> 3", "a\tb", "", "", "", "line one\nline two"},
@@ -306,6 +326,160 @@ TEST_F(ReportExportTest, TheWordProcessorFileIsAPackageWithTheColumnsAndDatesOfT
     EXPECT_FALSE(QRegularExpression(QStringLiteral("<table:table-cell[^>]*table:style-name"))
                      .match(QString::fromUtf8(content))
                      .hasMatch());
+}
+
+// Whether the XML is well-formed; the parser's complaint in *why when not.
+bool wellFormed(const QByteArray &xml, QString *why)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        *why = reader.errorString() + QStringLiteral(" at line %1").arg(reader.lineNumber());
+    return !reader.hasError();
+}
+
+TEST_F(ReportExportTest, ValuesXmlCannotCarryLeaveTheFilesWellFormedWithTheReplacementCharacter)
+{
+    // Bytes that are not UTF-8 and characters XML does not allow, as an older
+    // or a foreign program may have stored them.
+    struct Stored
+    {
+        const char *bytes;
+        QString inXml;  // as the spreadsheet and the word processor read it back
+        QString inText; // as the text file reads back
+    };
+    const QString bad(QChar(0xFFFD));
+    const Stored stored[] = {
+        {"N\xBA 5", QStringLiteral("N") + bad + QStringLiteral(" 5"), QStringLiteral("N") + bad + QStringLiteral(" 5")},
+        {"a\xEF\xBF\xBF" "b", QStringLiteral("a") + bad + QStringLiteral("b"), QStringLiteral("a\uFFFFb")},
+        {"c\x01" "d", QStringLiteral("c") + bad + QStringLiteral("d"), QStringLiteral("c\x01" "d")},
+        {"\xED\xA0\x80 half", bad + bad + bad + QStringLiteral(" half"), bad + bad + bad + QStringLiteral(" half")},
+        {"cut \xC3", QStringLiteral("cut ") + bad, QStringLiteral("cut ") + bad},
+        {"\xF0\x9F\x99\x82 ok", QString::fromUtf8("\xF0\x9F\x99\x82 ok"), QString::fromUtf8("\xF0\x9F\x99\x82 ok")},
+    };
+    {
+        Connection db(databasePath());
+        db.execute("DELETE FROM TblLista;");
+        sqlite3_stmt *insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "INSERT INTO TblLista (ID, Nome, Grupo, Telefone1) VALUES (?, ?, 0, ?)",
+                                     -1, &insert, nullptr),
+                  SQLITE_OK);
+        int id = 1;
+        for (const Stored &value : stored) {
+            sqlite3_bind_int(insert, 1, id);
+            sqlite3_bind_text(insert, 2, QByteArray::number(id).constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, value.bytes, -1, SQLITE_STATIC);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+            ++id;
+        }
+        sqlite3_finalize(insert);
+    }
+    for (const FormatCase &f : kFormats) {
+        SCOPED_TRACE(f.name);
+        const QString path = filePath(QStringLiteral("odd.") + QLatin1String(f.extension));
+        ASSERT_TRUE(exportTo(path, f.format, "lista.rpt"));
+        QList<QStringList> rows;
+        if (f.format == ReportControl::Text) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString text = decoder(bytes);
+            EXPECT_FALSE(decoder.hasError()) << "the text file is not UTF-8";
+            for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                rows.append(line.split(QLatin1Char('\t')));
+        } else {
+            const QByteArray xml = f.format == ReportControl::Spreadsheet
+                                       ? zipEntry(path, "xl/worksheets/sheet1.xml").data
+                                       : zipEntry(path, "content.xml").data;
+            QString why;
+            ASSERT_TRUE(wellFormed(xml, &why)) << why.toStdString();
+            rows = f.format == ReportControl::Spreadsheet ? sheetRows(xml) : documentRows(xml);
+        }
+        ASSERT_EQ(rows.size(), 1 + int(std::size(stored)));
+        for (size_t i = 0; i < std::size(stored); ++i) {
+            SCOPED_TRACE(i);
+            const Stored &value = stored[i];
+            EXPECT_EQ(rows[int(i) + 1].value(1), f.format == ReportControl::Text ? value.inText : value.inXml);
+        }
+    }
+}
+
+TEST_F(ReportExportTest, ALongListGoesOnInTablesOfAtMost65000RowsEachUnderTheHeading)
+{
+    constexpr int kContacts = 130001; // two full tables and a third
+    fillWithNumberedPeople(kContacts);
+    const QString odt = filePath(QStringLiteral("long.odt"));
+    ASSERT_TRUE(exportTo(odt, ReportControl::WordProcessor, "lista.rpt"));
+
+    // Each table: its heading row among the header rows, then its contacts.
+    struct Table
+    {
+        int rows = 0;
+        QStringList heading;
+    };
+    QList<Table> tables;
+    QStringList names;
+    QXmlStreamReader reader(zipEntry(odt, "content.xml").data);
+    bool inHeader = false;
+    int cell = -1;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto name = reader.name();
+        if (reader.isStartElement() && name == QLatin1String("table")) {
+            tables.append(Table());
+        } else if (reader.isStartElement() && name == QLatin1String("table-header-rows")) {
+            inHeader = true;
+        } else if (reader.isEndElement() && name == QLatin1String("table-header-rows")) {
+            inHeader = false;
+        } else if (reader.isStartElement() && name == QLatin1String("table-row")) {
+            ++tables.last().rows;
+            cell = -1;
+        } else if (reader.isStartElement() && name == QLatin1String("table-cell")) {
+            ++cell;
+        } else if (reader.isStartElement() && name == QLatin1String("p")) {
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (inHeader)
+                tables.last().heading << text;
+            else if (cell == 0)
+                names << text;
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    ASSERT_EQ(tables.size(), 3);
+    for (const Table &table : tables) {
+        EXPECT_LE(table.rows, 65000);
+        EXPECT_EQ(table.heading, tables.first().heading);
+    }
+    EXPECT_EQ(tables.first().heading.size(), 7);
+    // Together every contact, once, in order.
+    ASSERT_EQ(names.size(), kContacts);
+    for (int i = 0; i < kContacts; i += 9973)
+        EXPECT_EQ(names[i], QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(names.last(), QStringLiteral("P%1").arg(kContacts - 1, 6, 10, QLatin1Char('0')));
+}
+
+TEST_F(ReportExportTest, AWordProcessorReadsEveryContactOfALongListBack)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "no word processor installed to read the file back";
+    constexpr int kContacts = 100000;
+    fillWithNumberedPeople(kContacts);
+    const QString odt = filePath(QStringLiteral("long.odt"));
+    ASSERT_TRUE(exportTo(odt, ReportControl::WordProcessor, "lista.rpt"));
+    QTemporaryDir converted;
+    QProcess convert;
+    convert.start(office, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
+                           QStringLiteral("--outdir"), converted.path(), odt});
+    ASSERT_TRUE(convert.waitForFinished(600000));
+    QFile text(converted.filePath(QStringLiteral("long.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString read = QString::fromUtf8(text.readAll());
+    EXPECT_EQ(read.count(QRegularExpression(QStringLiteral("\\bP\\d{6}\\b"))),
+              kContacts);
 }
 
 struct ModeCase

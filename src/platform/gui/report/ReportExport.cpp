@@ -21,9 +21,11 @@ constexpr qsizetype kCellLimit = 32767;
 // Output is handed on in pieces of about this size.
 constexpr qsizetype kChunk = 64 * 1024;
 
-QByteArray shortDate(const QDate &date)
+// The reader's short form of a date; the locale is looked up once per file,
+// as the system's costs more than the formatting.
+QByteArray shortDate(const QLocale &locale, const QDate &date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat).toUtf8();
+    return locale.toString(date, QLocale::ShortFormat).toUtf8();
 }
 
 // Bytes by what they need in each format (a table, so a value is looked at once).
@@ -45,6 +47,52 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
 ByteKind kindOf(char c)
 {
     return kByteKinds[static_cast<unsigned char>(c)];
+}
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
+// The length of the UTF-8 character at p (before end), 0 when the bytes there
+// are not one.
+int characterLength(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned char lead = *p;
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80; // the second byte's range, narrowed where the lead allows less
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// Whether XML can carry the character at p, of that length.
+bool xmlAllows(const unsigned char *p, int length)
+{
+    if (length == 1)
+        return *p >= 0x20 || *p == '\t' || *p == '\n' || *p == '\r';
+    return !(length == 3 && p[0] == 0xEF && p[1] == 0xBF && p[2] >= 0xBE); // U+FFFE and U+FFFF
 }
 
 void appendTextValue(QByteArray &line, QByteArrayView value)
@@ -72,6 +120,35 @@ void appendTextValue(QByteArray &line, QByteArrayView value)
 
 } // namespace
 
+QByteArrayView validText(QByteArrayView text, QByteArray &scratch, bool forXml)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = begin + text.size();
+    // The length of the character at p as it may stay, 0 when it goes.
+    const auto kept = [end, forXml](const unsigned char *p) {
+        const int length = characterLength(p, end);
+        return length > 0 && (!forXml || xmlAllows(p, length)) ? length : 0;
+    };
+    const auto *p = begin;
+    for (int length = 0; p < end && (length = kept(p)) > 0;)
+        p += length;
+    if (p == end)
+        return text;
+    scratch.clear();
+    scratch.append(text.data(), p - begin);
+    while (p < end) {
+        if (const int length = kept(p); length > 0) {
+            scratch.append(reinterpret_cast<const char *>(p), length);
+            p += length;
+        } else {
+            // A character XML cannot carry goes whole; a stray byte alone.
+            scratch += kReplacement;
+            p += std::max(characterLength(p, end), 1);
+        }
+    }
+    return scratch;
+}
+
 bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next)
 {
     lxw_workbook_options options{};
@@ -89,7 +166,9 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
 
     // The library takes text ending in a NUL; a value longer than a cell
     // holds is cut at the cell's limit, counted in characters.
+    QByteArray valid;
     const auto writeText = [&](lxw_row_t r, lxw_col_t c, QByteArrayView text, lxw_format *format) {
+        text = validText(text, valid, true);
         if (text.size() <= kCellLimit)
             return worksheet_write_string(sheet, r, c, text.data(), format);
         const QByteArray cut = QString::fromUtf8(text).left(kCellLimit).toUtf8();
@@ -147,15 +226,17 @@ bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)
     text += '\n';
     bool ok = true;
     Row row;
+    QByteArray valid;
+    const QLocale locale = QLocale::system();
     while (ok && next(row)) {
         for (size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 text += '\t';
             const Value &value = row[c];
             if (value.date.isValid())
-                appendTextValue(text, shortDate(value.date));
+                appendTextValue(text, shortDate(locale, value.date));
             else
-                appendTextValue(text, value.text);
+                appendTextValue(text, validText(value.text, valid, false));
         }
         text += '\n';
         if (text.size() >= kChunk)
@@ -260,11 +341,16 @@ void appendOdfText(QByteArray &xml, QByteArrayView text)
             break;
         case Plain:
         case Control:
-            break; // not allowed in the file's XML
+            break; // validText has replaced what XML cannot carry
         }
         ++p;
     }
 }
+
+// Rows of one table, its heading row included. Word processors keep no more
+// than 65,535 rows of a table and drop the rest unsaid when they read the
+// file, so a longer list goes on in the next table, under its own heading row.
+constexpr int kOdfTableRows = 65000;
 
 // content.xml, made a few rows at a time as the zip library reads it.
 class OdfContent
@@ -289,20 +375,20 @@ class OdfContent
                      "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
                      QByteArray::number((c == 0 ? 32 : 18) * unit, 'f', 3) + "cm\"/></style:style>";
         }
-        m_xml += "</office:automatic-styles><office:body><office:text>"
-                 "<table:table table:name=\"Table1\" table:style-name=\"Table\">";
+        m_xml += "</office:automatic-styles><office:body><office:text>";
         for (qsizetype c = 0; c < columns; ++c) {
-            m_xml += "<table:table-column table:style-name=\"Column" + QByteArray::number(c + 1) +
-                     "\" table:default-cell-style-name=\"Cell\"/>";
+            m_tableHead += "<table:table-column table:style-name=\"Column" + QByteArray::number(c + 1) +
+                           "\" table:default-cell-style-name=\"Cell\"/>";
         }
-        m_xml += "<table:table-header-rows><table:table-row>";
+        m_tableHead += "<table:table-header-rows><table:table-row>";
         for (const QString &heading : headings) {
-            m_xml += "<table:table-cell office:value-type=\"string\">"
-                     "<text:p text:style-name=\"Header_20_row\">";
-            appendOdfText(m_xml, heading.toUtf8());
-            m_xml += "</text:p></table:table-cell>";
+            m_tableHead += "<table:table-cell office:value-type=\"string\">"
+                           "<text:p text:style-name=\"Header_20_row\">";
+            appendOdfText(m_tableHead, validText(heading.toUtf8(), m_valid, true));
+            m_tableHead += "</text:p></table:table-cell>";
         }
-        m_xml += "</table:table-row></table:table-header-rows>";
+        m_tableHead += "</table:table-row></table:table-header-rows>";
+        startTable();
     }
 
     // Up to length bytes of the file; 0 at its end.
@@ -321,6 +407,15 @@ class OdfContent
     }
 
   private:
+    void startTable()
+    {
+        ++m_tables;
+        m_xml += "<table:table table:name=\"Table" + QByteArray::number(m_tables) +
+                 "\" table:style-name=\"Table\">";
+        m_xml += m_tableHead;
+        m_tableRows = 1;
+    }
+
     void addRow()
     {
         if (m_read > 0) {
@@ -332,18 +427,23 @@ class OdfContent
             m_ended = true;
             return;
         }
+        if (m_tableRows == kOdfTableRows) {
+            m_xml += "</table:table>";
+            startTable();
+        }
+        ++m_tableRows;
         m_xml += "<table:table-row>";
         for (const Value &value : m_row) {
             if (value.date.isValid()) {
                 m_xml += "<table:table-cell office:value-type=\"date\" office:date-value=\"" +
                          value.date.toString(Qt::ISODate).toLatin1() + "\"><text:p>";
-                appendOdfText(m_xml, shortDate(value.date));
+                appendOdfText(m_xml, shortDate(m_locale, value.date));
                 m_xml += "</text:p></table:table-cell>";
             } else if (value.text.isEmpty()) {
                 m_xml += "<table:table-cell/>";
             } else {
                 m_xml += "<table:table-cell office:value-type=\"string\"><text:p>";
-                appendOdfText(m_xml, value.text);
+                appendOdfText(m_xml, validText(value.text, m_valid, true));
                 m_xml += "</text:p></table:table-cell>";
             }
         }
@@ -352,6 +452,11 @@ class OdfContent
 
     const NextRow &m_next;
     Row m_row;
+    const QLocale m_locale = QLocale::system();
+    QByteArray m_valid;
+    QByteArray m_tableHead; // the columns and the heading row, at the top of each table
+    int m_tables = 0;
+    int m_tableRows = 0; // in the table being written, its heading row included
     QByteArray m_xml;
     qsizetype m_read = 0;
     bool m_ended = false;

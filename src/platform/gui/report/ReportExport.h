@@ -35,9 +35,18 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
 // reader's short form.
 bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next);
 
-// An OpenDocument text holding one table: a bold header row repeated on every
+// An OpenDocument text holding a table: a bold header row repeated on every
 // page, then one row per row; dates are date cells shown in the reader's
-// short form. Blanks are kept as stored.
+// short form. Blanks are kept as stored. A list longer than a word processor
+// keeps in one table goes on in further tables of the same columns and
+// heading, each of at most 65,000 rows.
 bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next);
+
+// The value as valid UTF-8: each byte that does not belong to a character
+// becomes U+FFFD, and so, for XML, does each character XML cannot carry (a
+// control other than tab and line breaks, a surrogate, U+FFFE, U+FFFF). A
+// value that needs nothing comes back as it is; else the result is made in
+// scratch.
+QByteArrayView validText(QByteArrayView text, QByteArray &scratch, bool forXml);
 
 } // namespace ReportExport

@@ -32,6 +32,27 @@ QString escapedValue(const QString &value)
 
 constexpr qreal kLayoutDpi = ReportPages::layoutDpi;
 
+// A block of the report. What its HTML names is given from the images read
+// with the template: the layout itself never opens a file.
+class ReportDocument : public QTextDocument
+{
+  public:
+    explicit ReportDocument(const QHash<QString, QImage> &images) : m_images(images) {}
+
+  protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type == QTextDocument::ImageResource) {
+            if (const auto found = m_images.constFind(name.toString()); found != m_images.constEnd())
+                return *found;
+        }
+        return QVariant();
+    }
+
+  private:
+    const QHash<QString, QImage> &m_images;
+};
+
 QPaintDevice *layoutDevice()
 {
     static QImage device = [] {
@@ -211,7 +232,7 @@ ReportPages::~ReportPages() = default;
 
 std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html, double points) const
 {
-    auto doc = std::make_unique<QTextDocument>();
+    auto doc = std::make_unique<ReportDocument>(m_text.report().images);
     doc->documentLayout()->setPaintDevice(layoutDevice());
     QFont font = doc->defaultFont();
     font.setPointSizeF(points > 0 ? points : m_text.report().fontPoints);

@@ -109,7 +109,12 @@ bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, s
             marks += marks.isEmpty() ? "?" : ", ?";
             binds.emplace_back(id.trimmed().toLongLong());
         }
-        where = " WHERE " + quoted(m.captured(1), m.captured(2)) + " IN (" + marks + ")";
+        // The unary plus keeps the list from being answered through an index on
+        // the column: that way SQLite sorts the whole selection before its first
+        // row. The rows are walked in the sort's own index instead and the list
+        // filters them as they come (the name index holds the group, so a row
+        // left out is never read).
+        where = " WHERE +" + quoted(m.captured(1), m.captured(2)) + " IN (" + marks + ")";
         return true;
     }
     return fail(error, QStringLiteral("selection not understood: %1").arg(text));

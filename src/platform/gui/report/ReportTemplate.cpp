@@ -3,8 +3,13 @@
 #include "platform/Files.h"
 #include "shell/core/Texts.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -41,6 +46,92 @@ bool fail(QString *error, const QString &why)
     if (error)
         *error = why;
     return false;
+}
+
+// What a template and its images may be: plenty for any page, and bounded, so
+// an edited template can neither fill the memory nor overflow the stack of the
+// text layout (which nests a call for each element inside another).
+constexpr qint64 kTemplateBytes = 1024 * 1024;
+constexpr qint64 kImageBytes = 16 * 1024 * 1024;
+constexpr int kImageMegabytes = 256; // decoded
+constexpr int kMaxNesting = 64;
+
+// A template or one of its images, never the open book or a file of it.
+std::optional<QByteArray> readOutsideFile(const QString &path, qint64 maxBytes, QString *why)
+{
+    if (Files::isBookFile(path)) {
+        *why = textOrEmpty(2010); // the open book or a file of it
+        return std::nullopt;
+    }
+    return Files::readRegularFile(path, maxBytes, why);
+}
+
+// How deep the elements of the HTML nest. An element the HTML may leave open
+// (a paragraph, a cell, a row, a list item) ends where the next of its kind
+// begins, as the HTML parser ends it.
+int nestingDepth(const QString &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
+    static const QSet<QString> empty{QStringLiteral("br"),   QStringLiteral("img"),  QStringLiteral("hr"),
+                                     QStringLiteral("col"),  QStringLiteral("meta"), QStringLiteral("link"),
+                                     QStringLiteral("input"), QStringLiteral("area"), QStringLiteral("wbr")};
+    static const QSet<QString> leftOpen{QStringLiteral("p"),  QStringLiteral("li"), QStringLiteral("td"),
+                                        QStringLiteral("th"), QStringLiteral("tr"), QStringLiteral("dt"),
+                                        QStringLiteral("dd"), QStringLiteral("option")};
+    QStringList open;
+    int deepest = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QString name = m.captured(2).toLower();
+        if (!m.captured(1).isEmpty()) {
+            const qsizetype at = open.lastIndexOf(name);
+            if (at >= 0)
+                open.resize(at);
+            continue;
+        }
+        if (empty.contains(name) || m.captured(0).endsWith(QLatin1String("/>")))
+            continue;
+        if (leftOpen.contains(name) && !open.isEmpty() && open.last() == name)
+            open.removeLast();
+        open << name;
+        deepest = std::max(deepest, int(open.size()));
+    }
+    return deepest;
+}
+
+// The images the HTML names, read and decoded; false with the file named in
+// *error when one cannot be.
+bool readImages(ReportTemplate &t, const QString &folder, QString *error)
+{
+    static const QRegularExpression img(
+        QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString html = t.header + QLatin1Char('\n') + t.detail.join(QLatin1Char('\n')) + QLatin1Char('\n') + t.footer;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QString name = m.captured(1) + m.captured(2) + m.captured(3);
+        if (t.images.contains(name))
+            continue;
+        const QUrl url(name);
+        const QString path = url.isLocalFile()        ? url.toLocalFile()
+                             : url.scheme().isEmpty() ? QDir(folder).absoluteFilePath(name)
+                                                      : QString();
+        QString why = QStringLiteral("not a file");
+        const auto bytes = path.isEmpty() ? std::nullopt : readOutsideFile(path, kImageBytes, &why);
+        QImage image;
+        if (bytes) {
+            QBuffer buffer;
+            buffer.setData(*bytes);
+            QImageReader reader(&buffer);
+            reader.setAllocationLimit(kImageMegabytes);
+            image = reader.read();
+            why = reader.errorString();
+        }
+        if (image.isNull())
+            return fail(error, QStringLiteral("%1: %2").arg(path.isEmpty() ? name : path, why));
+        t.images.insert(name, image);
+    }
+    return true;
 }
 
 bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QString *error)
@@ -121,18 +212,16 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
 
 std::optional<ReportTemplate> ReportTemplate::load(const QString &path, QString *error)
 {
-    if (Files::isBookFile(path)) {
-        if (error)
-            *error = textOrEmpty(2010); // the open book or a file of it
+    QString why;
+    const auto bytes = readOutsideFile(path, kTemplateBytes, &why);
+    if (!bytes) {
+        fail(error, why);
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    auto t = parse(QString::fromUtf8(*bytes), error);
+    if (t && !readImages(*t, QFileInfo(path).absolutePath(), error))
         return std::nullopt;
-    }
-    return parse(QString::fromUtf8(file.readAll()), error);
+    return t;
 }
 
 std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString *error)
@@ -185,6 +274,12 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
     }
     t.header = header.join(QLatin1Char('\n')).trimmed();
     t.footer = footer.join(QLatin1Char('\n')).trimmed();
+    for (const QString &html : {t.header, t.detail.join(QLatin1Char('\n')), t.footer}) {
+        if (nestingDepth(html) > kMaxNesting) {
+            fail(error, QStringLiteral("elements nested more than %1 deep").arg(kMaxNesting));
+            return std::nullopt;
+        }
+    }
     return t;
 }
 

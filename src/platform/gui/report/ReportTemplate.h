@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -35,7 +37,11 @@
 // yyyy-MM-dd date in the short date form, {name} a parameter field's text,
 // {#id} an interface text, {page} the page number. A detail line that starts
 // with "?" prints only when one of its values is not empty. Lines starting
-// with ";" are comments.
+// with ";" are comments. An image (<img src="...">) is a file named from the
+// template's folder, read with the template; the HTML reads nothing else.
+//
+// A template is a file a user may edit: it and its images are read only as
+// regular files of bounded size, and its elements nest only so deep.
 struct ReportTemplate
 {
     struct Join
@@ -70,8 +76,9 @@ struct ReportTemplate
     QString header;
     QStringList detail; // one entry per line
     QString footer;
+    QHash<QString, QImage> images; // by the name the HTML gives each
 
-    // Reads a template; nothing (and the reason in *error) when the file
+    // Reads a template and its images; nothing (and the reason in *error) when the file
     // cannot be read or is not a template.
     static std::optional<ReportTemplate> load(const QString &path, QString *error);
     static std::optional<ReportTemplate> parse(const QString &text, QString *error);
