@@ -377,8 +377,8 @@ void copyBookFile(sqlite3 *db, const QString &to)
 // folder flushed.
 void BM_Backup_limit(benchmark::State &bench)
 {
+    const QString folder = book().folder.filePath(QStringLiteral("backup")); // opens the book first
     sqlite3 *db = DE::instance().cn.handle();
-    const QString folder = book().folder.filePath(QStringLiteral("backup"));
     const QString partial = QDir(folder).filePath(QStringLiteral("partial.mdb"));
     const QString target = QDir(folder).filePath(QStringLiteral("copy.mdb"));
     sqlite3_stmt *compact = nullptr;
