@@ -29,6 +29,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -1255,19 +1258,48 @@ TEST_F(TransferTest, FailureCausesAreNamedInTheInterfaceLanguage)
               QStringLiteral("O disco está cheio."));
 }
 
-// Where permissions bind (not for root), a folder without write permission is named as such.
+// Root writes into any folder: while it lives, the process acts as the user
+// nobody, whom permissions bind (the test's folder made passable for it).
+class ActingAsNobody
+{
+  public:
+    explicit ActingAsNobody(const QString &testFolder) : m_folder(testFolder), m_root(geteuid() == 0)
+    {
+        if (!m_root)
+            return;
+        m_permissions = QFile::permissions(m_folder);
+        QFile::setPermissions(m_folder, m_permissions | QFile::ExeOther);
+        const passwd *nobody = getpwnam("nobody");
+        EXPECT_TRUE(nobody && setegid(nobody->pw_gid) == 0 && seteuid(nobody->pw_uid) == 0)
+            << "cannot act as the user nobody";
+    }
+    ~ActingAsNobody()
+    {
+        if (!m_root)
+            return;
+        EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
+        QFile::setPermissions(m_folder, m_permissions);
+    }
+
+  private:
+    QString m_folder;
+    bool m_root;
+    QFileDevice::Permissions m_permissions;
+};
+
 TEST_F(BackupTest, AFolderWithoutWritePermissionIsNamed)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    if (permissionsDoNotBind(folder()))
-        GTEST_SKIP() << "this user (root) writes into a read-only folder; the table test covers the text";
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
-    try {
-        Backup::copyTo(folder());
-        ADD_FAILURE() << "the copy was written";
-    } catch (const DbError &error) {
-        EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
-                                       QStringLiteral("\r\n") + textOrEmpty(2002));
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    {
+        const ActingAsNobody nobody(filePath(QString()));
+        try {
+            Backup::copyTo(folder());
+            ADD_FAILURE() << "the copy was written";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
+                                           QStringLiteral("\r\n") + textOrEmpty(2002));
+        }
     }
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
