@@ -11,12 +11,11 @@
 //   book whose name indexes use the binary order (_binaryNames): what the
 //   name collation adds; the goal is within 1.3 times that.
 // - Backup: the book of 100,000 contacts copied into a folder (through the
-//   engine, flushed and renamed), next to copying its file by hand and
-//   flushing the copy to the disk; the goal is within twice the file copy.
+//   engine, flushed and renamed), next to the same work done by hand on the
+//   program's connection with SQLite alone; the goal is within twice that.
 // The book is put back as it was between iterations, outside the measured time.
 
 #include "data/DE.h"
-#include "platform/Files.h"
 #include "shell/core/SharedState.h"
 #include "support/BinaryNames.h"
 #include "support/Restoring.h"
@@ -33,7 +32,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -295,21 +295,110 @@ void BM_Backup(benchmark::State &bench)
         double(QFile(QDir(folder).filePath(QString::fromLatin1(Backup::FileName))).size());
 }
 
-// The same work by hand on the book's file, after a checkpoint has put every
-// committed page into it: copied to a new file in the folder, flushed to the
-// disk, renamed over the previous copy, the folder flushed.
+// A file opened read-write through SQLite's file layer: the portable way at
+// hand to write and flush a file. Opened as a journal that SQLite creates, it
+// flushes its folder's entries too at its first flush.
+class EngineFile
+{
+  public:
+    EngineFile(const QString &path, int type)
+        : m_vfs(sqlite3_vfs_find(nullptr)), m_name(QFile::encodeName(path) + '\0'),
+          m_file(static_cast<sqlite3_file *>(sqlite3_malloc(m_vfs->szOsFile)))
+    {
+        std::memset(static_cast<void *>(m_file), 0, size_t(m_vfs->szOsFile));
+        int flags = 0;
+        if (m_vfs->xOpen(m_vfs, m_name.constData(), m_file, type | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         &flags) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path.toStdString());
+    }
+    ~EngineFile()
+    {
+        if (m_file->pMethods)
+            m_file->pMethods->xClose(m_file);
+        sqlite3_free(m_file);
+    }
+    EngineFile(const EngineFile &) = delete;
+    EngineFile &operator=(const EngineFile &) = delete;
+
+    void write(const char *bytes, int length, sqlite3_int64 offset)
+    {
+        if (m_file->pMethods->xWrite(m_file, bytes, length, offset) != SQLITE_OK)
+            throw std::runtime_error("cannot write the copy");
+    }
+    void flush()
+    {
+        if (m_file->pMethods->xSync(m_file, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+            throw std::runtime_error("cannot flush the copy");
+    }
+
+  private:
+    sqlite3_vfs *m_vfs;
+    QByteArray m_name; // kept while open; a database's name ends in two NULs
+    sqlite3_file *m_file;
+};
+
+// One value from a statement on the connection, straight through SQLite.
+qint64 bareScalar(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// The book's file in large blocks, read through the connection's own open
+// file under a read transaction (after the checkpoint has emptied the log).
+void copyBookFile(sqlite3 *db, const QString &to)
+{
+    execOnBook("BEGIN; SELECT count(*) FROM sqlite_schema");
+    sqlite3_file *book = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &book) != SQLITE_OK ||
+        book->pMethods->xFileSize(book, &size) != SQLITE_OK)
+        throw std::runtime_error("cannot read the book");
+    EngineFile copy(to, SQLITE_OPEN_MAIN_DB);
+    QByteArray block(64 * 1024, Qt::Uninitialized); // SQLite writes at most 128 KiB in one call
+    for (sqlite3_int64 offset = 0; offset < size; offset += block.size()) {
+        const int length = int(qMin<sqlite3_int64>(block.size(), size - offset));
+        if (book->pMethods->xRead(book, block.data(), length, offset) != SQLITE_OK)
+            throw std::runtime_error("cannot read the book");
+        copy.write(block.constData(), length, offset);
+    }
+    execOnBook("COMMIT");
+}
+
+// The same work by hand with SQLite alone, on the program's connection (no
+// handle of its own on the book, whose closing would drop the connection's
+// locks): each run a checkpoint that empties the log, then a book with free
+// pages compacted into a new file with VACUUM INTO and any other copied in
+// large blocks; the new file flushed, renamed over the previous copy and the
+// folder flushed.
 void BM_Backup_limit(benchmark::State &bench)
 {
-    execOnBook("PRAGMA wal_checkpoint(TRUNCATE)");
-    const QString folder = book().folder.filePath(QStringLiteral("backup"));
+    const QString folder = book().folder.filePath(QStringLiteral("backup")); // opens the book first
+    sqlite3 *db = DE::instance().cn.handle();
     const QString partial = QDir(folder).filePath(QStringLiteral("partial.mdb"));
     const QString target = QDir(folder).filePath(QStringLiteral("copy.mdb"));
+    sqlite3_stmt *compact = nullptr;
+    sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &compact, nullptr);
+    const QByteArray partialName = QFile::encodeName(partial);
+    sqlite3_bind_text(compact, 1, partialName.constData(), int(partialName.size()), SQLITE_STATIC);
     for (auto _ : bench) {
-        if (!QFile::copy(book().path, partial) || Files::syncFile(partial) ||
-            std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0 ||
-            Files::syncFolder(folder))
-            throw std::runtime_error("cannot copy the book");
+        execOnBook("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (bareScalar(db, "PRAGMA freelist_count") > 0) {
+            if (sqlite3_step(compact) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(compact);
+        } else {
+            copyBookFile(db, partial);
+        }
+        EngineFile(partial, SQLITE_OPEN_MAIN_DB).flush();
+        std::filesystem::rename(partialName.toStdString(), QFile::encodeName(target).toStdString());
+        EngineFile(target, SQLITE_OPEN_MAIN_JOURNAL).flush(); // flushes the folder's entries
     }
+    sqlite3_finalize(compact);
     bench.counters["bytes"] = double(QFile(target).size());
 }
 

@@ -7,6 +7,7 @@
 #include "transfer/TransferFailure.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -15,7 +16,10 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 
 namespace Backup {
 
@@ -27,10 +31,15 @@ enum Text {
     WouldReplaceBook = 2008 // "... would replace the open database %1 ..."
 };
 
-// The temporary copy's name: ZembraCopy-, six letters or digits, .mdb.
+// How long a backup waits for other programs to stop reading the book's log
+// before it copies page by page instead of the whole file.
+constexpr qint64 kWaitForReadersMs = 200;
+
+// The temporary copy's name: ZembraCopy-, six letters or digits, .mdb; and
+// the rollback journal SQLite writes beside it while compacting into it.
 const QRegularExpression &partialName()
 {
-    static const QRegularExpression name(QStringLiteral("^ZembraCopy-[A-Za-z0-9]{6}\\.mdb$"));
+    static const QRegularExpression name(QStringLiteral("^(ZembraCopy-[A-Za-z0-9]{6}\\.mdb)(-journal)?$"));
     return name;
 }
 
@@ -40,13 +49,91 @@ const QRegularExpression &partialName()
                   cause);
 }
 
-// Copies that a backup killed midway left behind; never the open book, whatever its name.
+// A file opened through SQLite's own file layer, as SQLite opens a database:
+// its locks are those other SQLite programs honour, a short write is named as
+// a full disk, and closing it leaves alone the locks that this process's
+// connections hold on the same file.
+class EngineFile
+{
+  public:
+    explicit EngineFile(const QString &path)
+        : m_vfs(sqlite3_vfs_find(nullptr)),
+          // SQLite keeps the name while the file is open; a database's name ends in two NULs.
+          m_name(QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\0'),
+          m_file(static_cast<sqlite3_file *>(sqlite3_malloc(m_vfs->szOsFile)))
+    {
+        if (!m_file)
+            throw std::bad_alloc();
+        std::memset(static_cast<void *>(m_file), 0, size_t(m_vfs->szOsFile));
+        int flags = 0;
+        m_opened = m_vfs->xOpen(m_vfs, m_name.constData(), m_file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE,
+                                &flags);
+    }
+    ~EngineFile()
+    {
+        if (m_file->pMethods)
+            m_file->pMethods->xClose(m_file); // drops the locks it took
+        sqlite3_free(m_file);
+    }
+    EngineFile(const EngineFile &) = delete;
+    EngineFile &operator=(const EngineFile &) = delete;
+
+    int opened() const { return m_opened; } // SQLITE_OK when open
+    const sqlite3_io_methods &methods() const { return *m_file->pMethods; }
+    sqlite3_file *file() const { return m_file; }
+    int systemError() const
+    {
+        int error = 0;
+        m_file->pMethods->xFileControl(m_file, SQLITE_FCNTL_LAST_ERRNO, &error);
+        return error;
+    }
+
+  private:
+    sqlite3_vfs *m_vfs;
+    QByteArray m_name;
+    sqlite3_file *m_file;
+    int m_opened = SQLITE_ERROR;
+};
+
+// Copies that a backup killed midway left behind, with their journals;
+// never the open book's files, whatever its name.
 void removeLeftovers(const QDir &folder, const QString &book)
 {
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString path = folder.filePath(name);
-        if (partialName().match(name).hasMatch() && !Files::sameFile(path, book))
-            QFile::remove(path);
+        const QRegularExpressionMatch match = partialName().match(name);
+        if (match.hasMatch() && !Files::sameFile(folder.filePath(match.captured(1)), book))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+// The folder's Zembra.mdb, held under SQLite's exclusive lock from before the
+// copy until the copy has replaced it, so that no program opens it meanwhile.
+// Refused when another program has it open as its database (it holds a lock
+// then); none when there is no such file.
+std::unique_ptr<EngineFile> claimTarget(const QString &target, const QString &where)
+{
+    if (!QFileInfo::exists(target))
+        return nullptr;
+    auto held = std::make_unique<EngineFile>(target);
+    int rc = held->opened();
+    if (rc == SQLITE_OK)
+        rc = held->methods().xLock(held->file(), SQLITE_LOCK_SHARED);
+    if (rc == SQLITE_OK)
+        rc = held->methods().xLock(held->file(), SQLITE_LOCK_EXCLUSIVE);
+    if (rc != SQLITE_OK)
+        fail(where, TransferFailure::cause(rc, 0, target));
+    return held;
+}
+
+// The log, shared-memory index and rollback journal of the file that the
+// copy replaces: SQLite would replay them onto whatever file then has its name.
+void removeLogsOf(const QString &target, const QString &where)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        std::error_code error;
+        std::filesystem::remove(QFile::encodeName(target + QLatin1String(suffix)).toStdString(), error);
+        if (error)
+            fail(where, TransferFailure::cause(error));
     }
 }
 
@@ -68,17 +155,59 @@ QString createPartial(const QString &where)
     }
 }
 
+// One value that a pragma reads from the program's connection (0 when it cannot).
+qint64 pragmaValue(const char *pragma)
+{
+    sqlite3_stmt *statement = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(DE::instance().cn.handle(), pragma, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// A checkpoint that empties the write-ahead log. Another program reading the
+// log would keep it waiting for the connection's whole busy time-out: it
+// waits a short while instead, keeping the windows painted, and gives up.
+bool emptyLog(const std::function<void()> &keepPainted)
+{
+    sqlite3 *db = DE::instance().cn.handle();
+    struct Waiting
+    {
+        QElapsedTimer since;
+        const std::function<void()> &keepPainted;
+    } waiting{QElapsedTimer(), keepPainted};
+    waiting.since.start();
+    const int timeout = int(pragmaValue("PRAGMA busy_timeout"));
+    sqlite3_busy_handler(
+        db,
+        [](void *data, int) {
+            auto *waiting = static_cast<Waiting *>(data);
+            if (waiting->since.hasExpired(kWaitForReadersMs))
+                return 0;
+            if (waiting->keepPainted)
+                waiting->keepPainted();
+            sqlite3_sleep(10);
+            return 1;
+        },
+        &waiting);
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, timeout);
+    return rc == SQLITE_OK;
+}
+
 // The book's file in large blocks, read through the connection's own open
 // file (a handle of ours would drop the connection's locks when closed): as
 // fast as copying the file. Only when a checkpoint has emptied the
 // write-ahead log, so the file holds every committed page, and under a read
 // transaction, which keeps any checkpoint from changing the file meanwhile.
 // False, with nothing copied, when another connection keeps the log in use.
-bool copyWholeFile(const QString &path, const QString &where)
+bool copyWholeFile(const QString &path, const QString &where, const std::function<void()> &keepPainted)
 {
     Connection &book = DE::instance().cn;
     sqlite3 *db = book.handle();
-    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+    if (!emptyLog(keepPainted))
         return false;
     if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
@@ -87,7 +216,7 @@ bool copyWholeFile(const QString &path, const QString &where)
         return false;
     }
     const auto end = qScopeGuard([db] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
-    if (QFileInfo(book.path() + QStringLiteral("-wal")).size() > 0)
+    if (QFileInfo(book.files().log).size() > 0)
         return false; // written to since the checkpoint
     sqlite3_file *file = nullptr;
     sqlite3_int64 size = 0;
@@ -95,25 +224,22 @@ bool copyWholeFile(const QString &path, const QString &where)
         !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
         return false;
 
-    QFile to(path);
-    const auto failedWrite = [&] {
-        // The copy's file exists already, so writing fails for want of room or for the disk's own fault.
-        fail(where, to.error() == QFileDevice::ResourceError
-                        ? TransferFailure::cause(std::make_error_code(std::errc::no_space_on_device))
-                        : TransferFailure::cause(std::error_code(int(to.error()), std::generic_category())));
-    };
-    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        failedWrite();
-    QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+    // Written through SQLite's file layer too, which names a short write (a
+    // full disk) and keeps the system's error.
+    const EngineFile to(path);
+    if (to.opened() != SQLITE_OK)
+        fail(where, TransferFailure::cause(to.opened(), 0, path));
+    // SQLite's file layer writes at most 128 KiB in one call.
+    QByteArray block(64 * 1024, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0; offset < size; offset += block.size()) {
         const int length = int(qMin<sqlite3_int64>(block.size(), size - offset));
         if (const int rc = file->pMethods->xRead(file, block.data(), length, offset); rc != SQLITE_OK)
             fail(where, TransferFailure::cause(rc, 0, book.path()));
-        if (to.write(block.constData(), length) != length)
-            failedWrite();
+        if (const int rc = to.methods().xWrite(to.file(), block.constData(), length, offset); rc != SQLITE_OK)
+            fail(where, TransferFailure::cause(rc, to.systemError(), path));
+        if (keepPainted)
+            keepPainted();
     }
-    if (!to.flush())
-        failedWrite();
     return true;
 }
 
@@ -144,19 +270,6 @@ void copyPages(const QString &path, const QString &where)
         fail(where, TransferFailure::cause(rc, systemError, book.path()));
 }
 
-// Pages left free by deletions, which a compacted copy leaves out.
-qint64 freePages()
-{
-    sqlite3_stmt *statement = nullptr;
-    qint64 pages = 0;
-    if (sqlite3_prepare_v2(DE::instance().cn.handle(), "PRAGMA freelist_count", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        pages = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return pages;
-}
-
 // The open database written anew into the (empty) file without its free
 // pages, through the program's own connection. It rebuilds every table and
 // index, several times the work of a plain copy, so only a book that has
@@ -181,7 +294,8 @@ void compactInto(const QString &path, const QString &where)
 
 } // namespace
 
-void copyTo(const QString &folder, const std::function<void(int)> &progress)
+void copyTo(const QString &folder, const std::function<void(int)> &progress,
+            const std::function<void()> &keepPainted)
 {
     const auto step = [&](int percent) {
         if (progress)
@@ -197,19 +311,24 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress)
     if (Files::isBookFile(target))
         throw DbError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
 
+    const std::unique_ptr<EngineFile> held = claimTarget(target, folder);
+
     removeLeftovers(dir, book);
     const QString partial = createPartial(folder);
+    const auto removeJournal = qScopeGuard([&] { QFile::remove(partial + QStringLiteral("-journal")); });
     auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
 
     step(10);
-    if (freePages() > 0)
+    // Pages left free by deletions, which a compacted copy leaves out.
+    if (pragmaValue("PRAGMA freelist_count") > 0)
         compactInto(partial, folder);
-    else if (!copyWholeFile(partial, folder))
+    else if (!copyWholeFile(partial, folder, keepPainted))
         copyPages(partial, folder);
     step(50);
 
     if (const std::error_code error = Files::syncFile(partial))
         fail(folder, TransferFailure::cause(error));
+    removeLogsOf(target, folder);
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(),
                             error);

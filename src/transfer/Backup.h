@@ -17,9 +17,12 @@ inline constexpr char FileName[] = "Zembra.mdb";
 
 // Throws DbError with a text in the interface language when the copy cannot be
 // made: the folder is missing, Zembra.mdb there is the open book itself (under
-// any name), or the disk refuses (full, no permission, read-only). Temporary
-// copies that an interrupted backup left in the folder are removed. progress
-// gets the steps 10, 50, 90 and 100.
-void copyTo(const QString &folder, const std::function<void(int percent)> &progress = {});
+// any name) or another program's open database, or the disk refuses (full,
+// no permission, read-only). Temporary copies that an interrupted backup left
+// in the folder are removed, and so are the log files of the Zembra.mdb it
+// replaces. progress gets the steps 10, 50, 90 and 100; keepPainted is called
+// often between them (while copying, and while waiting for other programs).
+void copyTo(const QString &folder, const std::function<void(int percent)> &progress = {},
+            const std::function<void()> &keepPainted = {});
 
 } // namespace Backup

@@ -5,12 +5,15 @@
 #include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
 #include "transfer/Backup.h"
+#include "ui/BusyWork.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
 #include <QDir>
 #include <QIcon>
+
+#include <optional>
 
 frmBackup::frmBackup(QWidget *parent) : FormBase<QDialog>(parent)
 {
@@ -87,18 +90,28 @@ void frmBackup::cmdIniciar_Click()
     }
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    try {
-        Backup::copyTo(QDir::fromNativeSeparators(folder), [this](int percent) {
-            ProgressBar1->setValue(percent);
-            ProgressBar1->repaint();
-        });
-    } catch (const DbError &error) {
-        ProgressBar1->hide();
-        MsgBox::show(QStringLiteral("error # 1 app Zembra\r") + error.message(), MsgBox::OK, MsgBox::NoIcon,
+    std::optional<QString> failure;
+    {
+        // Painted without handling events: nothing may start while the copy holds the book.
+        BusyWork busy(BusyWork::Events::PaintOnly);
+        try {
+            Backup::copyTo(
+                QDir::fromNativeSeparators(folder),
+                [&](int percent) {
+                    ProgressBar1->setValue(percent);
+                    busy.keepPainted(true);
+                },
+                [&busy] { busy.keepPainted(); });
+        } catch (const DbError &error) {
+            failure = error.message();
+        }
+    }
+    ProgressBar1->hide();
+    if (failure) {
+        MsgBox::show(QStringLiteral("error # 1 app Zembra\r") + *failure, MsgBox::OK, MsgBox::NoIcon,
                      QStringLiteral("Error"));
         return;
     }
-    ProgressBar1->hide();
     MsgBox::show(textOrEmpty(255), MsgBox::OK, MsgBox::Information);
     Escrever_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup"), folder);
 }

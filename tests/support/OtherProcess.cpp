@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+QStringList sqliteShellArguments(const QString &database)
+{
+    return {QStringLiteral("-batch"), QStringLiteral("-cmd"),
+            QStringLiteral(".load ") + QCoreApplication::applicationDirPath() +
+                QStringLiteral("/libzembra_collation"),
+            database};
+}
+
 QString otherProgram(const QString &book, const char *statement)
 {
     QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), book, QString::fromUtf8(statement)});
+    shell.start(QStringLiteral("sqlite3"), sqliteShellArguments(book) << QString::fromUtf8(statement));
     EXPECT_TRUE(shell.waitForFinished(10000)) << "the sqlite3 shell is needed";
     EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();

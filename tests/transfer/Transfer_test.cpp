@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +28,9 @@
 
 #include <cerrno>
 #include <filesystem>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -830,6 +835,22 @@ class BackupTest : public TransferTest
 {
   protected:
     QString folder() const { return filePath(QStringLiteral("backups")); }
+    QString backup() const { return QDir(folder()).filePath(QStringLiteral("Zembra.mdb")); }
+
+    // The groups and the verdict of the integrity check, as another program
+    // opening the backup as its book finds them.
+    static QString groupsAndIntegrity(const QString &database)
+    {
+        return otherProgram(database, "SELECT count(*) FROM TblGrupos; PRAGMA integrity_check");
+    }
+    QString bookGroupsAndOk() { return QString::number(count("TblGrupos")) + QStringLiteral("\nok"); }
+
+    void addGroups(int howMany)
+    {
+        sql(QByteArray("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+            QByteArray::number(howMany) + ") INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) "
+                                          "SELECT 'Group ' || i, 0 FROM n");
+    }
 
     // Another program opens and closes the book after a copy. Had the copy
     // dropped the program's locks, that program would take itself for the
@@ -964,7 +985,8 @@ TEST_F(BackupTest, NeverReplacesTheOpenBookHoweverItIsSpelled)
 TEST_F(BackupTest, TheNextBackupRemovesCopiesLeftByAKilledOne)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    for (const char *name : {"ZembraCopy-a1B2c3.mdb", "ZembraCopy-mine.txt", "ZembraCopy-a1B2c3d.mdb"})
+    for (const char *name : {"ZembraCopy-a1B2c3.mdb", "ZembraCopy-a1B2c3.mdb-journal", "ZembraCopy-d4E5f6.mdb-journal",
+                             "ZembraCopy-mine.txt", "ZembraCopy-a1B2c3d.mdb"})
         write(QStringLiteral("backups/") + QLatin1String(name), "left");
     ASSERT_TRUE(QDir().mkpath(programDir() + QStringLiteral("/sub")));
     Backup::copyTo(programDir() + QStringLiteral("/sub"));
@@ -974,10 +996,198 @@ TEST_F(BackupTest, TheNextBackupRemovesCopiesLeftByAKilledOne)
     sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1)");
 
     Backup::copyTo(folder());
-    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.txt")}, QDir::Files),
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.txt"),
+                                        QStringLiteral("*-journal")},
+                                       QDir::Files),
               QStringList({QStringLiteral("Zembra.mdb"), QStringLiteral("ZembraCopy-a1B2c3d.mdb"),
                            QStringLiteral("ZembraCopy-B00k01.mdb"), QStringLiteral("ZembraCopy-mine.txt")}));
     EXPECT_EQ(count("TblLista"), 1);
+}
+
+// An older backup opened as a book by another program that was then killed
+// leaves its log, or a hot rollback journal, beside it. The next backup
+// into that folder opens as exactly the book it copied.
+TEST_F(BackupTest, ABackupOpensAsTheBookItCopiedWhateverTheReplacedOneLeftBehind)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const struct
+    {
+        const char *leftBehind;
+        QByteArray work; // by the other program on the older backup, unfinished or unchecked
+    } cases[] = {
+        {"-wal", "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) SELECT 'Theirs', 0 FROM TblGrupos;"},
+        // A transaction larger than the cache has its journal synced and pages written into the file.
+        {"-journal", "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 10; BEGIN; "
+                     "UPDATE TblGrupos SET NomeGrupo = printf('%.3000c', 'x');"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.leftBehind);
+        addGroups(300);
+        Backup::copyTo(folder());
+        {
+            OtherProgram other(backup());
+            other.run(c.work);
+            other.kill();
+        }
+        ASSERT_GT(QFileInfo(backup() + QLatin1String(c.leftBehind)).size(), 0);
+
+        addGroups(7);
+        Backup::copyTo(folder());
+        EXPECT_EQ(groupsAndIntegrity(backup()), bookGroupsAndOk());
+    }
+}
+
+// A program that has the folder's Zembra.mdb open as its book keeps it: the
+// backup renamed over it would leave that program writing into a deleted file.
+TEST_F(BackupTest, NeverReplacesABackupThatAnotherProgramHasOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    Backup::copyTo(folder());
+    auto other = std::make_unique<OtherProgram>(backup());
+    EXPECT_EQ(other->run("SELECT count(*) FROM TblGrupos;"), QStringLiteral("2"));
+    addGroups(5);
+    try {
+        Backup::copyTo(folder());
+        ADD_FAILURE() << "replaced";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
+                                       QStringLiteral("\r\n") + textOrEmpty(2005));
+    }
+    // Its work still reaches the file of that name.
+    other->run("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Theirs', 0);");
+    EXPECT_EQ(groupsAndIntegrity(backup()), QStringLiteral("3\nok"));
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("ZembraCopy*")}, QDir::Files), QStringList());
+
+    // Once it has closed the file, the backup replaces it.
+    other.reset();
+    Backup::copyTo(folder());
+    EXPECT_EQ(groupsAndIntegrity(backup()), bookGroupsAndOk());
+}
+
+// The book is opened through a symbolic link, so its log lies beside the
+// real file, and another program commits just after the backup's checkpoint:
+// the row is only in that log, and must be in the copy.
+TEST_F(BackupTest, ARowCommittedAsTheCopyStartsIsInItWhenTheBookIsALink)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString link = filePath(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(QFile::link(databasePath(), link));
+    DE::instance().cn.open(link);
+
+    struct Meanwhile
+    {
+        QString book;
+        bool committed = false;
+    } meanwhile{databasePath()};
+    sqlite3 *db = DE::instance().cn.handle();
+    // The copy's read transaction is the first to start after the checkpoint.
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *data, void *statement, void *) {
+            auto *meanwhile = static_cast<Meanwhile *>(data);
+            if (!meanwhile->committed &&
+                QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).startsWith("BEGIN")) {
+                meanwhile->committed = true;
+                otherProgram(meanwhile->book, "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Late', 0)");
+            }
+            return 0;
+        },
+        &meanwhile);
+    const auto untrace = qScopeGuard([db] { sqlite3_trace_v2(db, 0, nullptr, nullptr); });
+    Backup::copyTo(folder());
+    ASSERT_TRUE(meanwhile.committed);
+    EXPECT_EQ(groupsAndIntegrity(backup()), QStringLiteral("3\nok"));
+}
+
+// A disk with too little room for the copy, on each of the three ways of
+// copying: the cause is named, the older backup stays and nothing is left over.
+TEST_F(BackupTest, AFullDiskIsNamedOnEveryWayOfCopying)
+{
+    const QString small = filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                     QStringLiteral("-o"), QStringLiteral("size=256k"),
+                                                     QStringLiteral("tmpfs"), small}) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });
+    write(QStringLiteral("small/Zembra.mdb"), "older backup");
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO TblLista (Nome, Grupo, Obs) SELECT 'Nome ' || i, 1, printf('%.500c', 'x') FROM n");
+
+    const auto expectFull = [&] {
+        try {
+            Backup::copyTo(small);
+            ADD_FAILURE() << "the copy was written";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(small)) +
+                                           QStringLiteral("\r\n") + textOrEmpty(2001));
+        }
+        EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zembra.mdb")});
+        QFile older(QDir(small).filePath(QStringLiteral("Zembra.mdb")));
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), QByteArray("older backup"));
+    };
+    {
+        SCOPED_TRACE("the whole file");
+        expectFull();
+    }
+    {
+        SCOPED_TRACE("page by page, while another connection reads the log");
+        Connection reader(databasePath());
+        sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1)");
+        reader.execute("BEGIN; SELECT count(*) FROM TblLista");
+        sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Rui', 1)");
+        expectFull();
+    }
+    {
+        SCOPED_TRACE("compacted");
+        sql("DELETE FROM TblLista WHERE ID % 3 = 0");
+        expectFull();
+    }
+}
+
+// With another program reading the book's log, the backup window goes on
+// painting, and copies page by page after a short wait instead of the
+// connection's whole busy time-out.
+TEST_F(BackupTest, AnotherProgramReadingTheBookDelaysTheWindowOnlyBriefly)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    Escrever_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup"), folder() + QDir::separator());
+    sql("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Before', 0)");
+    OtherProgram reader(databasePath());
+    reader.run("BEGIN; SELECT count(*) FROM TblGrupos;");
+    sql("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('After', 0)");
+
+    struct PaintsWhileCopying : QObject
+    {
+        QProgressBar *bar = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && bar->value() == 10)
+                ++paints;
+            return false;
+        }
+    } watcher;
+    qint64 took = 0;
+    Forms::setModalHandler([&](QWidget *window) {
+        auto *backup = qobject_cast<frmBackup *>(window);
+        ASSERT_NE(backup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(backup));
+        watcher.bar = backup->ProgressBar1;
+        backup->ProgressBar1->installEventFilter(&watcher);
+        QElapsedTimer clock;
+        clock.start();
+        backup->cmdIniciar_Click();
+        took = clock.elapsed();
+    });
+    neighbours().backup();
+
+    EXPECT_LT(took, 2000);
+    EXPECT_GE(watcher.paints, 2) << "painted only as the step began";
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown().first().text, textOrEmpty(255));
+    EXPECT_EQ(groupsAndIntegrity(backup()), bookGroupsAndOk());
 }
 
 // The causes the disk gives are named in the interface language; any other
@@ -1019,19 +1229,48 @@ TEST_F(TransferTest, FailureCausesAreNamedInTheInterfaceLanguage)
               QStringLiteral("O disco está cheio."));
 }
 
-// Where permissions bind (not for root), a folder without write permission is named as such.
+// Root writes into any folder: while it lives, the process acts as the user
+// nobody, whom permissions bind (the test's folder made passable for it).
+class ActingAsNobody
+{
+  public:
+    explicit ActingAsNobody(const QString &testFolder) : m_folder(testFolder), m_root(geteuid() == 0)
+    {
+        if (!m_root)
+            return;
+        m_permissions = QFile::permissions(m_folder);
+        QFile::setPermissions(m_folder, m_permissions | QFile::ExeOther);
+        const passwd *nobody = getpwnam("nobody");
+        EXPECT_TRUE(nobody && setegid(nobody->pw_gid) == 0 && seteuid(nobody->pw_uid) == 0)
+            << "cannot act as the user nobody";
+    }
+    ~ActingAsNobody()
+    {
+        if (!m_root)
+            return;
+        EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
+        QFile::setPermissions(m_folder, m_permissions);
+    }
+
+  private:
+    QString m_folder;
+    bool m_root;
+    QFileDevice::Permissions m_permissions;
+};
+
 TEST_F(BackupTest, AFolderWithoutWritePermissionIsNamed)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    if (permissionsDoNotBind(folder()))
-        GTEST_SKIP() << "this user (root) writes into a read-only folder; the table test covers the text";
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
-    try {
-        Backup::copyTo(folder());
-        ADD_FAILURE() << "the copy was written";
-    } catch (const DbError &error) {
-        EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
-                                       QStringLiteral("\r\n") + textOrEmpty(2002));
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    {
+        const ActingAsNobody nobody(filePath(QString()));
+        try {
+            Backup::copyTo(folder());
+            ADD_FAILURE() << "the copy was written";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
+                                           QStringLiteral("\r\n") + textOrEmpty(2002));
+        }
     }
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
