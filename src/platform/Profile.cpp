@@ -234,7 +234,8 @@ bool write(const QString &path, const QList<Entry> &entries)
         Section &section = sections[*current];
         if (!text.trimmed().isEmpty())
             section.lastLine = i;
-        if (const std::optional<KeyLine> entry = keyLine(text); entry && !section.keys.contains(entry->key.toCaseFolded()))
+        if (const std::optional<KeyLine> entry = keyLine(text);
+            entry && !section.keys.contains(entry->key.toCaseFolded()))
             section.keys.insert(entry->key.toCaseFolded(), i); // the first line of a key is the key
     }
     for (const Entry &entry : entries) {
@@ -249,7 +250,8 @@ bool write(const QString &path, const QList<Entry> &entries)
         if (const auto line = section.keys.constFind(key); line != section.keys.constEnd()) {
             Line &existing = lines[*line];
             existing.text = (keyLine(decodeLine(existing.text))->key + u'=' + entry.value).toUtf8();
-        } else if (const auto added = section.addedKeys.constFind(key); added != section.addedKeys.constEnd()) {
+        } else if (const auto added = section.addedKeys.constFind(key);
+                   added != section.addedKeys.constEnd()) {
             section.added[*added] = (entry.key + u'=' + entry.value).toUtf8();
         } else {
             section.addedKeys.insert(key, section.added.size());

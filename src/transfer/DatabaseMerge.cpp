@@ -23,13 +23,13 @@
 namespace {
 
 enum Text {
-    OpenBook = 2010,      // "This file is the database the program has open."
-    NoFile = 2011,        // "The file does not exist."
-    NotOurs = 2012,       // "The file is not a database of this program."
-    Lacks = 2013,         // "The file lacks %1, which every database of this program holds."
-    NotStored = 2014,     // "%1 in this file is not plain stored data, ..."
-    LogUnreadable = 2015, // "The latest changes of this file are in %1, ..."
-    NotWritten = 2016,    // "The merge could not be written into the open database, ..."
+    OpenBook = 2010,             // "This file is the database the program has open."
+    NoFile = 2011,               // "The file does not exist."
+    NotOurs = 2012,              // "The file is not a database of this program."
+    Lacks = 2013,                // "The file lacks %1, which every database of this program holds."
+    NotStored = 2014,            // "%1 in this file is not plain stored data, ..."
+    LogUnreadable = 2015,        // "The latest changes of this file are in %1, ..."
+    NotWritten = 2016,           // "The merge could not be written into the open database, ..."
     JournalNotPlayedBack = 2061, // "%1 holds a change of this file that was never finished ..."
 };
 
@@ -91,7 +91,8 @@ DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
         // The names SQLite gives the files beside the database (beside a link's target).
         const Connection::Files files = Connection::filesOf(m_source.get());
         const QFileInfo log(files.log);
-        switch (accessAfterRefusal(rc, QFileInfo::exists(files.sharedMemory), log.exists() ? log.size() : 0)) {
+        switch (
+            accessAfterRefusal(rc, QFileInfo::exists(files.sharedMemory), log.exists() ? log.size() : 0)) {
         case Access::Fails:
             failReading(rc, sqlite3_system_errno(m_source.get()));
         case Access::LogUnreadable:
@@ -116,7 +117,8 @@ DatabaseMerge::~DatabaseMerge() = default;
 // lowest ID), for many names at once: sorted together in the collation's
 // order, names that compare equal stand side by side, so no name costs a
 // scan of the table.
-QHash<QString, DatabaseMerge::NameMatch> DatabaseMerge::matchNames(Connection &book, const char *sql, const QStringList &names)
+QHash<QString, DatabaseMerge::NameMatch> DatabaseMerge::matchNames(Connection &book, const char *sql,
+                                                                   const QStringList &names)
 {
     QStringList bookNames;
     QList<qint64> bookIds;
@@ -174,10 +176,12 @@ DatabaseMerge::Access DatabaseMerge::accessAfterRefusal(int engineCode, bool log
 void DatabaseMerge::open(OpenAs how, const QString &file)
 {
     static const char *const kQuery[] = {"?mode=ro", "?immutable=1", ""};
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + kQuery[int(how)];
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + kQuery[int(how)];
     const int flags = how == OpenAs::PrivateCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     m_source.reset(db);
     if (rc != SQLITE_OK)
         failReading(rc, db ? sqlite3_system_errno(db) : 0);
@@ -486,9 +490,12 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
     QList<ChaveINI> settings;
     for (const qint64 id : std::as_const(m_createdUsers)) {
         const QString suffix = QString::number(id);
-        settings.append({QStringLiteral("emailnotify") + suffix, QStringLiteral("activo"), QStringLiteral("1")});
-        settings.append({QStringLiteral("emailnotify") + suffix, QStringLiteral("minutos"), QStringLiteral("60")});
-        settings.append({QStringLiteral("messenger") + suffix, QStringLiteral("activo"), QStringLiteral("0")});
+        settings.append(
+            {QStringLiteral("emailnotify") + suffix, QStringLiteral("activo"), QStringLiteral("1")});
+        settings.append(
+            {QStringLiteral("emailnotify") + suffix, QStringLiteral("minutos"), QStringLiteral("60")});
+        settings.append(
+            {QStringLiteral("messenger") + suffix, QStringLiteral("activo"), QStringLiteral("0")});
     }
     Escrever_INI_Juntos(settings);
     return outcome;

@@ -45,7 +45,7 @@ class DatabaseMerge
 
     struct Outcome
     {
-        QStringList groupsCreated;    // names, in the order they were created
+        QStringList groupsCreated; // names, in the order they were created
         QStringList usersCreated;
         int contactsWithoutGroup = 0; // left out: their group is not in the source
         int recordsToCurrentUser = 0; // tasks and memos whose owner is not in the source

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 // one that asks for no more still verifies.
 TEST(PasswordHashTest, AStringCostlierThanOursIsRefusedAtOnce)
 {
-    const QString salt = QStringLiteral("$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+    const QString salt =
+        QStringLiteral("$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
     const struct
     {
         const char *why;
@@ -98,7 +99,8 @@ TEST(PasswordHashTest, AStringCostlierThanOursIsRefusedAtOnce)
 
     EXPECT_FALSE(Passwords::costlierThanOurs(Passwords::hashPassword(QStringLiteral("secret"))));
     char cheaper[crypto_pwhash_STRBYTES];
-    ASSERT_EQ(crypto_pwhash_str(cheaper, "secret", 6, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), 0);
+    ASSERT_EQ(crypto_pwhash_str(cheaper, "secret", 6, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+              0);
     EXPECT_FALSE(Passwords::costlierThanOurs(QString::fromLatin1(cheaper)));
     EXPECT_TRUE(Passwords::verifyPassword(QString::fromLatin1(cheaper), QStringLiteral("secret")));
 }

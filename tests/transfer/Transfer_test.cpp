@@ -524,14 +524,17 @@ TEST_F(MergeTest, UsersWhoCouldNotLogInAreNotCreated)
                                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
     {
         Connection other(source);
-        Statement &user = other.statement("INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, "
-                                          "Editar, Eliminar, Grupos, Utilizadores) VALUES (?, ?, ?, 1, 1, 1, 1, 1, 1)");
+        Statement &user =
+            other.statement("INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, "
+                            "Editar, Eliminar, Grupos, Utilizadores) VALUES (?, ?, ?, 1, 1, 1, 1, 1, 1)");
         const struct
         {
             int id;
             const char *name; // nullptr: NULL
             QString pass;
-        } users[] = {{21, " Rui  ", QStringLiteral("$argon2id$other")}, {22, "   ", QString()}, {23, nullptr, QString()},
+        } users[] = {{21, " Rui  ", QStringLiteral("$argon2id$other")},
+                     {22, "   ", QString()},
+                     {23, nullptr, QString()},
                      {24, "Costly", costly}};
         for (const auto &u : users) {
             user.bindInt(1, u.id);
@@ -605,11 +608,13 @@ TEST_P(MergeLargeTest, MergesInSecondsStoresWholeAndShowsBounded)
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(count("TblGrupos"), 2 + c.groupsCreated);
     EXPECT_EQ(count("TblUsers"), 1 + c.usersCreated);
-    EXPECT_EQ(rows("SELECT max(length(NomeGrupo)) AS n FROM TblGrupos").id(QStringLiteral("n")), c.longestGroupName);
+    EXPECT_EQ(rows("SELECT max(length(NomeGrupo)) AS n FROM TblGrupos").id(QStringLiteral("n")),
+              c.longestGroupName);
     // Every created user has his settings.
     const QString ini = filePath(QStringLiteral("config.ini"));
     for (const char *order : {"min", "max"}) {
-        const qint64 id = rows(QByteArray("SELECT ") + order + "(ID) FROM TblUsers WHERE Utilizador <> 'ANA'").id(0, 0);
+        const qint64 id =
+            rows(QByteArray("SELECT ") + order + "(ID) FROM TblUsers WHERE Utilizador <> 'ANA'").id(0, 0);
         EXPECT_EQ(Profile::read(ini, QStringLiteral("emailnotify%1").arg(id), QStringLiteral("minutos")),
                   QStringLiteral("60"));
         EXPECT_EQ(Profile::read(ini, QStringLiteral("messenger%1").arg(id), QStringLiteral("activo")),
@@ -631,24 +636,26 @@ TEST_P(MergeLargeTest, MergesInSecondsStoresWholeAndShowsBounded)
 INSTANTIATE_TEST_SUITE_P(
     Sources, MergeLargeTest,
     ::testing::Values(
-        LargeSource{"HugeGroupName",
-                    "INSERT INTO TblGrupos (ID, NomeGrupo) VALUES (50, replace(hex(zeroblob(5242880)), '0', 'g'));"
-                    "INSERT INTO TblLista (Nome, Grupo) VALUES ('In the huge group', 50)",
-                    2, 1, 10 * 1024 * 1024},
+        LargeSource{
+            "HugeGroupName",
+            "INSERT INTO TblGrupos (ID, NomeGrupo) VALUES (50, replace(hex(zeroblob(5242880)), '0', 'g'));"
+            "INSERT INTO TblLista (Nome, Grupo) VALUES ('In the huge group', 50)",
+            2, 1, 10 * 1024 * 1024},
         LargeSource{"HundredThousandGroups",
                     "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
                     "INSERT INTO TblGrupos (ID, NomeGrupo) SELECT i, 'Group ' || i FROM n;"
                     "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
                     "INSERT INTO TblLista (Nome, Grupo) SELECT 'Contact ' || i, i FROM n",
                     100001, 1, 12},
-        LargeSource{"TenThousandUsers",
-                    "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
-                    "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, "
-                    "Utilizadores) SELECT i, 'User ' || i, '', 0, 0, 0, 0, 0, 0 FROM n;"
-                    "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
-                    "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) "
-                    "SELECT 'Task ' || i, '2026-12-20', '09:30', i, 1 FROM n",
-                    1, 10001, 7}),
+        LargeSource{
+            "TenThousandUsers",
+            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
+            "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, "
+            "Utilizadores) SELECT i, 'User ' || i, '', 0, 0, 0, 0, 0, 0 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
+            "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) "
+            "SELECT 'Task ' || i, '2026-12-20', '09:30', i, 1 FROM n",
+            1, 10001, 7}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Every file that is not another book of this program is refused with its
@@ -738,7 +745,8 @@ TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
     writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), source});
     ASSERT_TRUE(writer.waitForStarted()) << "the sqlite3 shell is needed";
     // A cache of two pages: the changed pages go into the file before the commit.
-    writer.write("PRAGMA cache_size = 2; BEGIN; UPDATE TblLista SET Obs = 'Uncommitted'; SELECT 'changed';\n");
+    writer.write(
+        "PRAGMA cache_size = 2; BEGIN; UPDATE TblLista SET Obs = 'Uncommitted'; SELECT 'changed';\n");
     QByteArray said;
     while (!said.contains("changed") && writer.waitForReadyRead(10000))
         said += writer.readAllStandardOutput();
@@ -758,7 +766,8 @@ TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
     ASSERT_TRUE(merge.read());
     EXPECT_EQ(merge.contactCount(), 1504);
     merge.run();
-    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Obs = 'Uncommitted'").id(QStringLiteral("n")), 0);
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Obs = 'Uncommitted'").id(QStringLiteral("n")),
+              0);
     EXPECT_EQ(count("TblLista"), 1503); // all but the one whose group is not in the file
     EXPECT_EQ(contents(source), fileBefore);
     EXPECT_EQ(contents(journal), journalBefore);

@@ -105,7 +105,8 @@ TEST(MsgBoxRealTest, ShowsPlainTextAndReturnsTheClickedButton)
 TEST(MsgBoxRealTest, OutsideValuesMakeABoxNoTallerThanTheScreen)
 {
     const QString huge(10 * 1024 * 1024, u'n');
-    const QString emoji = QString(MsgBox::BoundedLength - 1, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80"); // 😀
+    const QString emoji =
+        QString(MsgBox::BoundedLength - 1, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80"); // 😀
     const struct
     {
         QString value;
@@ -122,10 +123,13 @@ TEST(MsgBoxRealTest, OutsideValuesMakeABoxNoTallerThanTheScreen)
     QStringList names;
     for (int i = 0; i < 100000; ++i)
         names.append(QStringLiteral("Group %1").arg(i));
-    EXPECT_EQ(MsgBox::boundedList(names.mid(0, 2), QStringLiteral("- ")), QStringLiteral("- Group 0\r\n- Group 1\r\n"));
+    EXPECT_EQ(MsgBox::boundedList(names.mid(0, 2), QStringLiteral("- ")),
+              QStringLiteral("- Group 0\r\n- Group 1\r\n"));
     const QString list = MsgBox::boundedList(QStringList{huge} + names, QStringLiteral("- "));
-    EXPECT_TRUE(list.startsWith(QStringLiteral("- ") + MsgBox::bounded(huge) + QStringLiteral("\r\n- Group 0\r\n")));
-    EXPECT_TRUE(list.endsWith(QStringLiteral("- Group 8\r\n- ") + QChar(0x2026) + QStringLiteral(" (+99991)\r\n")))
+    EXPECT_TRUE(
+        list.startsWith(QStringLiteral("- ") + MsgBox::bounded(huge) + QStringLiteral("\r\n- Group 0\r\n")));
+    EXPECT_TRUE(
+        list.endsWith(QStringLiteral("- Group 8\r\n- ") + QChar(0x2026) + QStringLiteral(" (+99991)\r\n")))
         << list.right(200).toStdString();
 
     QRect box;

@@ -105,8 +105,8 @@ bool costlierThanOurs(const QString &stored)
         bool ok = false;
         return match.captured(field).toULongLong(&ok) <= most && ok;
     };
-    return !atMost(1, crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) || !atMost(2, crypto_pwhash_OPSLIMIT_INTERACTIVE) ||
-           !atMost(3, 1);
+    return !atMost(1, crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) ||
+           !atMost(2, crypto_pwhash_OPSLIMIT_INTERACTIVE) || !atMost(3, 1);
 }
 
 bool verifyPassword(const QString &stored, const QString &typed)
