@@ -233,8 +233,8 @@ void frmEditGroup::mudarDono(qint64 grupo)
     }
     if (!GroupDialogs::executar(275, [&] { GroupDialogs::mudarDono(grupo, dono); }))
         return;
-    MsgBox::show(textOrEmpty(262) + u' ' + ComboGrupos->currentText() + u' ' + textOrEmpty(263) + u' ' +
-                     ComboUsers->currentText(),
+    MsgBox::show(textOrEmpty(262) + u' ' + MsgBox::bounded(ComboGrupos->currentText()) + u' ' +
+                     textOrEmpty(263) + u' ' + MsgBox::bounded(ComboUsers->currentText()),
                  MsgBox::OK, MsgBox::Exclamation);
     // The group may have left this user's lists.
     GroupDialogs::actualizarMain();

@@ -158,7 +158,10 @@ void frmLogin::cmdOk_Click()
         if (hashes.isEmpty())
             Passwords::verifyAgainstDummy(typed);
         for (int i = 0; i < hashes.size(); ++i) {
-            if (Passwords::verifyPassword(hashes[i], typed)) {
+            // A string costlier than ours is a wrong password, refused in the time one takes.
+            if (Passwords::costlierThanOurs(hashes[i]))
+                Passwords::verifyAgainstDummy(typed);
+            else if (Passwords::verifyPassword(hashes[i], typed)) {
                 m_encontrado = i;
                 return;
             }

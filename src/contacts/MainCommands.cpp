@@ -229,7 +229,7 @@ void Main::cmdEliminar_Click()
         return;
     // The question names the contact the panel shows, and that contact is deleted.
     const qint64 id = state().IDContactoActual;
-    const QString question = textOrEmpty(54) + u' ' + m_painel->shownName + u'?';
+    const QString question = textOrEmpty(54) + u' ' + MsgBox::bounded(m_painel->shownName) + u'?';
     if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
         return;
     try {

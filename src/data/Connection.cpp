@@ -222,9 +222,9 @@ void Connection::open(const QString &path, Mode mode)
     }
 }
 
-Connection::Files Connection::files() const
+Connection::Files Connection::filesOf(sqlite3 *db)
 {
-    const char *database = sqlite3_db_filename(requireOpen(), "main");
+    const char *database = sqlite3_db_filename(db, "main");
     Files names;
     names.database = QString::fromUtf8(database);
     names.log = QString::fromUtf8(sqlite3_filename_wal(database));

@@ -111,7 +111,9 @@ class Connection
     {
         QString database, log, sharedMemory, journal;
     };
-    Files files() const;
+    Files files() const { return filesOf(requireOpen()); }
+    // The same for a handle opened without this class.
+    static Files filesOf(sqlite3 *db);
 
     // Prepared on first use and kept until the connection closes.
     Statement &statement(const QByteArray &sql, const QString &label = QString());

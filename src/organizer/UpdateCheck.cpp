@@ -11,6 +11,7 @@
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "ui/BusyWork.h"
 #include "ui/MsgBox.h"
 
 #include <QFileInfo>
@@ -97,8 +98,10 @@ void UpdateCheck::TimerDownload_Timer()
         return;
 
     m_aVerificar = true;
-    Descarregar_Versao(host, QStringLiteral("/versao.ini"),
-                       [this, conhecida](bool descarregou) { acabar(conhecida, descarregou); });
+    // The answer may come while busy work holds the book: its question waits for the end.
+    Descarregar_Versao(host, QStringLiteral("/versao.ini"), [this, conhecida](bool descarregou) {
+        BusyWork::whenIdle(this, [this, conhecida, descarregou] { acabar(conhecida, descarregou); });
+    });
 }
 
 void UpdateCheck::Descarregar_Versao(const QString &host, const QString &path, std::function<void(bool)> done)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <optional>
@@ -173,8 +174,15 @@ bool contains(const QString &path, const QString &section, const QString &key)
 
 bool write(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    if (!storable(section, key, value))
-        return false;
+    return write(path, QList<Entry>{{section, key, value}});
+}
+
+bool write(const QString &path, const QList<Entry> &entries)
+{
+    for (const Entry &entry : entries) {
+        if (!storable(entry.section, entry.key, entry.value))
+            return false;
+    }
 
     std::vector<Line> lines;
     if (QFileInfo::exists(path)) {
@@ -194,25 +202,89 @@ bool write(const QString &path, const QString &section, const QString &key, cons
         }
     }
 
-    const Location where = locate(lines, section, key);
-    if (where.key) {
-        Line &line = lines[*where.key];
-        const QString existingKey = keyLine(decodeLine(line.text))->key;
-        line.text = (existingKey + u'=' + value).toUtf8();
-    } else {
-        std::vector<Line> added;
-        if (!where.section)
-            added.push_back({(u'[' + section + u']').toUtf8(), eol});
-        added.push_back({(key + u'=' + value).toUtf8(), eol});
-        const size_t insertAt = where.section ? where.lastOfSection + 1 : lines.size();
-        if (insertAt > 0 && lines[insertAt - 1].ending.isEmpty())
-            lines[insertAt - 1].ending = eol;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
+    // The file indexed once, so that many keys cost one pass: the first
+    // section of each name, where it ends, and the first line of each of its
+    // keys. Sections the file lacks are added at its end.
+    struct Section
+    {
+        QString name;
+        std::optional<size_t> header; // none for a section added at the end
+        size_t lastLine = 0;          // last non-blank line
+        QHash<QString, size_t> keys;  // key -> line in the file
+        std::vector<QByteArray> added;
+        QHash<QString, size_t> addedKeys; // key -> index in added
+    };
+    std::vector<Section> sections;
+    QHash<QString, size_t> sectionOf;
+    std::optional<size_t> current; // none before the first section and in a repeated one
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString text = decodeLine(lines[i].text);
+        if (const std::optional<QString> name = sectionName(text)) {
+            const QString folded = name->toCaseFolded();
+            current.reset();
+            if (!sectionOf.contains(folded)) {
+                current = sections.size();
+                sectionOf.insert(folded, sections.size());
+                sections.push_back({*name, i, i, {}, {}, {}});
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        Section &section = sections[*current];
+        if (!text.trimmed().isEmpty())
+            section.lastLine = i;
+        if (const std::optional<KeyLine> entry = keyLine(text);
+            entry && !section.keys.contains(entry->key.toCaseFolded()))
+            section.keys.insert(entry->key.toCaseFolded(), i); // the first line of a key is the key
+    }
+    for (const Entry &entry : entries) {
+        const QString sectionKey = entry.section.toCaseFolded();
+        auto found = sectionOf.constFind(sectionKey);
+        if (found == sectionOf.constEnd()) {
+            found = sectionOf.insert(sectionKey, sections.size());
+            sections.push_back({entry.section, std::nullopt, 0, {}, {}, {}});
+        }
+        Section &section = sections[*found];
+        const QString key = entry.key.toCaseFolded();
+        if (const auto line = section.keys.constFind(key); line != section.keys.constEnd()) {
+            Line &existing = lines[*line];
+            existing.text = (keyLine(decodeLine(existing.text))->key + u'=' + entry.value).toUtf8();
+        } else if (const auto added = section.addedKeys.constFind(key);
+                   added != section.addedKeys.constEnd()) {
+            section.added[*added] = (entry.key + u'=' + entry.value).toUtf8();
+        } else {
+            section.addedKeys.insert(key, section.added.size());
+            section.added.push_back((entry.key + u'=' + entry.value).toUtf8());
+        }
     }
 
+    // Lines added to a section of the file follow its last line; new sections end the file.
+    QHash<size_t, const Section *> addedAfter;
+    std::vector<const Section *> newSections;
+    for (const Section &section : sections) {
+        if (section.added.empty())
+            continue;
+        if (section.header)
+            addedAfter.insert(section.lastLine, &section);
+        else
+            newSections.push_back(&section);
+    }
     QByteArray data;
-    for (const Line &line : lines)
-        data += line.text + line.ending;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Section *after = addedAfter.value(i);
+        const bool followed = after || i + 1 < lines.size() || !newSections.empty();
+        data += lines[i].text + (lines[i].ending.isEmpty() && followed ? eol : lines[i].ending);
+        if (after) {
+            for (const QByteArray &line : after->added)
+                data += line + eol;
+        }
+    }
+    for (const Section *section : newSections) {
+        data += (u'[' + section->name + u']').toUtf8() + eol;
+        for (const QByteArray &line : section->added)
+            data += line + eol;
+    }
 
     // A settings file goes only into a folder that exists; none is made for it.
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Reads and writes one key of a profile (INI) file: "[section]" lines open a
@@ -28,5 +29,17 @@ bool contains(const QString &path, const QString &section, const QString &key);
 // key name or the value cannot be stored on one line (a line break, a "]" in
 // the section, an "=" in the key, an empty key).
 bool write(const QString &path, const QString &section, const QString &key, const QString &value);
+
+// One key to set, for the write of several.
+struct Entry
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Sets the keys in order as write() sets one, reading and replacing the file
+// once: every key is stored, or none when one of them cannot be.
+bool write(const QString &path, const QList<Entry> &entries);
 
 } // namespace Profile

@@ -6,11 +6,13 @@
 #include "data/DbError.h"
 #include "data/Tables.h"
 #include "platform/Files.h"
+#include "shell/core/Passwords.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "transfer/TransferFailure.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
@@ -22,13 +24,14 @@
 namespace {
 
 enum Text {
-    OpenBook = 2010,      // "This file is the database the program has open."
-    NoFile = 2011,        // "The file does not exist."
-    NotOurs = 2012,       // "The file is not a database of this program."
-    Lacks = 2013,         // "The file lacks %1, which every database of this program holds."
-    NotStored = 2014,     // "%1 in this file is not plain stored data, ..."
-    LogUnreadable = 2015, // "The latest changes of this file are in %1, ..."
-    NotWritten = 2016,    // "The merge could not be written into the open database, ..."
+    OpenBook = 2010,             // "This file is the database the program has open."
+    NoFile = 2011,               // "The file does not exist."
+    NotOurs = 2012,              // "The file is not a database of this program."
+    Lacks = 2013,                // "The file lacks %1, which every database of this program holds."
+    NotStored = 2014,            // "%1 in this file is not plain stored data, ..."
+    LogUnreadable = 2015,        // "The latest changes of this file are in %1, ..."
+    NotWritten = 2016,           // "The merge could not be written into the open database, ..."
+    JournalNotPlayedBack = 2061, // "%1 holds a change of this file that was never finished ..."
 };
 
 // The tables and columns the merge reads: every one must be stored data.
@@ -82,42 +85,102 @@ DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
     if (!file.isFile())
         throw DbError(textOrEmpty(NotOurs));
 
-    open(false);
+    open(OpenAs::ReadOnly, m_path);
     if (const int rc = loadSchema(); rc != SQLITE_OK) {
-        const QFileInfo log(path + QStringLiteral("-wal"));
-        switch (accessAfterRefusal(rc, QFileInfo::exists(path + QStringLiteral("-shm")),
-                                   log.exists() ? log.size() : 0)) {
+        // The names SQLite gives the files beside the database (beside a link's target).
+        const Connection::Files files = Connection::filesOf(m_source.get());
+        const QFileInfo log(files.log);
+        switch (
+            accessAfterRefusal(rc, QFileInfo::exists(files.sharedMemory), log.exists() ? log.size() : 0)) {
         case Access::Fails:
             failReading(rc, sqlite3_system_errno(m_source.get()));
         case Access::LogUnreadable:
             throw DbError(textOrEmpty(LogUnreadable).arg(log.fileName()));
         case Access::Immutable:
-            open(true);
-            if (const int again = loadSchema(); again != SQLITE_OK)
-                failReading(again, sqlite3_system_errno(m_source.get()));
+            open(OpenAs::Immutable, m_path);
+            break;
+        case Access::RolledBackCopy:
+            openRolledBackCopy(files);
             break;
         }
+        if (const int again = loadSchema(); again != SQLITE_OK)
+            failReading(again, sqlite3_system_errno(m_source.get()));
     }
     checkTables();
 }
 
 DatabaseMerge::~DatabaseMerge() = default;
 
+// Rows of the book found by name as its commands find them (the name
+// collation's equality; of several, the row of the very same name, then the
+// lowest ID), for many names at once: sorted together in the collation's
+// order, names that compare equal stand side by side, so no name costs a
+// scan of the table.
+QHash<QString, DatabaseMerge::NameMatch> DatabaseMerge::matchNames(Connection &book, const char *sql,
+                                                                   const QStringList &names)
+{
+    QStringList bookNames;
+    QList<qint64> bookIds;
+    book.statement(sql).forEachRow([&](const RowReader &row) {
+        if (!row.isNull(1)) {
+            bookIds.append(row.integer(0));
+            bookNames.append(QString::fromUtf8(row.utf8(1)));
+        }
+    });
+    std::vector<NamedRow> rows;
+    rows.reserve(size_t(bookNames.size() + names.size()));
+    for (qsizetype i = 0; i < bookNames.size(); ++i)
+        rows.push_back({bookNames[i], false, bookIds[i]});
+    for (const QString &name : names)
+        rows.push_back({name, false, -1}); // before the book's rows of an equal name
+    const std::vector<std::size_t> order = nameOrder(rows);
+
+    QHash<QString, NameMatch> matches;
+    for (std::size_t from = 0; from < order.size();) {
+        std::size_t to = from + 1;
+        while (to < order.size() && compareNames(rows[order[from]].name, rows[order[to]].name) == 0)
+            ++to;
+        const int equals = int(from);
+        for (std::size_t i = from; i < to && rows[order[i]].id < 0; ++i) {
+            const QStringView name = rows[order[i]].name;
+            NameMatch match{0, equals};
+            for (std::size_t j = from; j < to; ++j) {
+                const NamedRow &row = rows[order[j]];
+                if (row.id < 0)
+                    continue;
+                if (match.id == 0)
+                    match.id = row.id; // the lowest ID
+                if (row.name == name) {
+                    match.id = row.id;
+                    break;
+                }
+            }
+            matches.insert(name.toString(), match);
+        }
+        from = to;
+    }
+    return matches;
+}
+
 DatabaseMerge::Access DatabaseMerge::accessAfterRefusal(int engineCode, bool logIndexExists, qint64 logSize)
 {
     const int primary = engineCode & 0xff;
+    if (engineCode == SQLITE_READONLY_ROLLBACK)
+        return Access::RolledBackCopy;
     if ((primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) || logIndexExists)
         return Access::Fails;
     return logSize > 0 ? Access::LogUnreadable : Access::Immutable;
 }
 
-void DatabaseMerge::open(bool immutable)
+void DatabaseMerge::open(OpenAs how, const QString &file)
 {
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toEncoded() +
-                           (immutable ? "?immutable=1" : "?mode=ro");
+    static const char *const kQuery[] = {"?mode=ro", "?immutable=1", ""};
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + kQuery[int(how)];
+    const int flags = how == OpenAs::PrivateCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(uri.constData(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(uri.constData(), &db, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     m_source.reset(db);
     if (rc != SQLITE_OK)
         failReading(rc, db ? sqlite3_system_errno(db) : 0);
@@ -132,10 +195,27 @@ void DatabaseMerge::open(bool immutable)
     registerTextFunctions(db);
 }
 
+// A writer that ended mid-change left its journal: what the file holds is
+// only what it held before that change once the journal is played back. The
+// source is never written, so the playing back happens on a copy of the file
+// and its journal in a folder of our own, as SQLite would do it on the file.
+void DatabaseMerge::openRolledBackCopy(const Connection::Files &files)
+{
+    m_source.reset();
+    m_copyFolder = std::make_unique<QTemporaryDir>();
+    const QString copy = m_copyFolder->filePath(QStringLiteral("source"));
+    if (!m_copyFolder->isValid() || !QFile::copy(files.database, copy) ||
+        !QFile::copy(files.journal, copy + QStringLiteral("-journal")))
+        throw DbError(textOrEmpty(JournalNotPlayedBack).arg(QFileInfo(files.journal).fileName()));
+    open(OpenAs::PrivateCopy, copy);
+}
+
 // The first read of the file: whether the engine can read it at all.
 int DatabaseMerge::loadSchema()
 {
-    return sqlite3_exec(m_source.get(), "SELECT count(*) FROM main.sqlite_schema", nullptr, nullptr, nullptr);
+    sqlite3 *db = m_source.get();
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM main.sqlite_schema", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db); // the extended code tells a hot journal
 }
 
 void DatabaseMerge::failReading(int engineCode, int systemError) const
@@ -218,7 +298,9 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
         eachRow("SELECT ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores "
                 "FROM main.TblUsers",
                 [this](sqlite3_stmt *row) {
+                    // Trimmed: a name with blanks around it is the user of the name without them.
                     QStringList values = texts(row, 1, 2);
+                    values.first() = values.first().trimmed();
                     for (int right = 3; right < 9; ++right)
                         values.append(text(row, right) == QLatin1String("1") ? QStringLiteral("1")
                                                                              : QStringLiteral("0"));
@@ -243,6 +325,7 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
         return false;
     }
     m_source.reset();
+    m_copyFolder.reset();
     m_read = true;
     return true;
 }
@@ -252,16 +335,15 @@ qint64 DatabaseMerge::groupFor(qint64 sourceGroup, Outcome &outcome)
     if (const auto known = m_groupIds.constFind(sourceGroup); known != m_groupIds.constEnd())
         return *known;
     const QString name = m_groups.value(sourceGroup);
-    DE &de = DE::instance();
-    const Recordset found = de.run("cmdVerificarGrupo", {name});
-    qint64 id = 0;
-    if (found.eof()) {
+    const NameMatch match = m_groupNames.value(name);
+    qint64 id = match.id ? match.id : m_groupsCreated.value(match.equals);
+    if (!id) {
         // Created shared, whoever owned it in the other book.
+        DE &de = DE::instance();
         de.run("cmdAdicionarGrupo", {name});
         id = de.cn.lastInsertId();
-        outcome.log += textOrEmpty(236) + QStringLiteral(": ") + name + QStringLiteral("\r\n");
-    } else {
-        id = found.id(QStringLiteral("ID"));
+        m_groupsCreated.insert(match.equals, id);
+        outcome.groupsCreated.append(name);
     }
     m_groupIds.insert(sourceGroup, id);
     return id;
@@ -278,19 +360,27 @@ qint64 DatabaseMerge::ownerFor(qint64 sourceOwner, Outcome &outcome)
         return id; // not remembered: each such record is counted
     }
     const User &user = m_users.value(sourceOwner);
-    DE &de = DE::instance();
-    const Recordset found = de.run("cmdVerificarUtilizador", {user.values.first()});
-    if (!found.eof()) {
-        id = found.id(QStringLiteral("ID"));
-    } else if (state().PermUtilizadores) {
-        // The stored password string stays valid in any book; the rights are the source's.
-        de.run("cmdAdicionarUser", user.values);
-        id = de.cn.lastInsertId();
-        m_createdUsers.append(id);
-        outcome.log += textOrEmpty(237) + QStringLiteral(": ") + user.values.first() + QStringLiteral("\r\n");
-    } else {
+    const QString &name = user.values.first();
+    const NameMatch match = m_userNames.value(name);
+    if (name.isEmpty()) {
+        // Nobody can log in without a name: his records become the importing user's.
+        ++outcome.usersRefused;
+    } else if (const qint64 existing = match.id ? match.id : m_usersCreated.value(match.equals)) {
+        id = existing;
+    } else if (!state().PermUtilizadores) {
         // Only a user who may manage users creates them; the records become his own.
         ++outcome.recordsToCurrentUser;
+    } else if (Passwords::costlierThanOurs(user.values.at(1))) {
+        // His password would hold every login for minutes and gigabytes: not brought in.
+        ++outcome.usersRefused;
+    } else {
+        // The stored password string stays valid in any book; the rights are the source's.
+        DE &de = DE::instance();
+        de.run("cmdAdicionarUser", user.values);
+        id = de.cn.lastInsertId();
+        m_usersCreated.insert(match.equals, id);
+        m_createdUsers.append(id);
+        outcome.usersCreated.append(name);
     }
     m_userIds.insert(sourceOwner, id);
     return id;
@@ -320,6 +410,8 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
     Outcome outcome;
     m_groupIds.clear();
     m_userIds.clear();
+    m_groupsCreated.clear();
+    m_usersCreated.clear();
     m_createdUsers.clear();
     DE &de = DE::instance();
     const auto insert = [&](const char *command, const QStringList &values) {
@@ -335,6 +427,11 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
     Transaction transaction(de.cn);
     try {
         const bool bookHadUsers = de.run("cmdVerUsers").RecordCount() > 0;
+        QStringList userNames;
+        for (const User &user : std::as_const(m_users))
+            userNames.append(user.values.first());
+        m_groupNames = matchNames(de.cn, "SELECT ID, NomeGrupo FROM TblGrupos", m_groups.values());
+        m_userNames = matchNames(de.cn, "SELECT ID, Utilizador FROM TblUsers", userNames);
         int done = 0;
         for (const Contact &contact : std::as_const(m_contacts)) {
             if (!m_groups.contains(contact.group)) {
@@ -371,12 +468,18 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
                       code);
     }
 
-    // A created user starts with mail notification every 60 minutes and no Messenger.
+    // A created user starts with mail notification every 60 minutes and no
+    // Messenger: the settings file is written once for all of them.
+    QList<ChaveINI> settings;
     for (const qint64 id : std::as_const(m_createdUsers)) {
         const QString suffix = QString::number(id);
-        Escrever_INI(QStringLiteral("emailnotify") + suffix, QStringLiteral("activo"), QStringLiteral("1"));
-        Escrever_INI(QStringLiteral("emailnotify") + suffix, QStringLiteral("minutos"), QStringLiteral("60"));
-        Escrever_INI(QStringLiteral("messenger") + suffix, QStringLiteral("activo"), QStringLiteral("0"));
+        settings.append(
+            {QStringLiteral("emailnotify") + suffix, QStringLiteral("activo"), QStringLiteral("1")});
+        settings.append(
+            {QStringLiteral("emailnotify") + suffix, QStringLiteral("minutos"), QStringLiteral("60")});
+        settings.append(
+            {QStringLiteral("messenger") + suffix, QStringLiteral("activo"), QStringLiteral("0")});
     }
+    Escrever_INI_Juntos(settings);
     return outcome;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/Connection.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -42,9 +45,12 @@ class DatabaseMerge
 
     struct Outcome
     {
-        QString log;                  // a line per group and user created
+        QStringList groupsCreated; // names, in the order they were created
+        QStringList usersCreated;
         int contactsWithoutGroup = 0; // left out: their group is not in the source
         int recordsToCurrentUser = 0; // tasks and memos whose owner is not in the source
+        int usersRefused = 0;         // not created (no name, or a password costlier than ours): their
+                                      // records are the importing user's
         int rowsRefused = 0;          // rows the database would not take
     };
 
@@ -62,8 +68,10 @@ class DatabaseMerge
     // changes in its log (-wal) the database file holds everything, and no
     // program has it open (that program would have made the index), so it is
     // read as a file that cannot change. Pending changes could only be read
-    // through the index: such a file is refused, saying so.
-    enum class Access { Fails, Immutable, LogUnreadable };
+    // through the index: such a file is refused, saying so. A file whose
+    // journal holds a change its writer never finished is read from a copy
+    // on which that change is undone.
+    enum class Access { Fails, Immutable, LogUnreadable, RolledBackCopy };
     static Access accessAfterRefusal(int engineCode, bool logIndexExists, qint64 logSize);
 
   private:
@@ -82,12 +90,20 @@ class DatabaseMerge
     {
         QStringList values; // name, password and the six rights, as cmdAdicionarUser takes them
     };
+    struct NameMatch
+    {
+        qint64 id = 0;  // the book's row, 0 for none
+        int equals = 0; // names with the same number compare equal
+    };
     struct CloseSource
     {
         void operator()(sqlite3 *db) const;
     };
 
-    void open(bool immutable);
+    enum class OpenAs { ReadOnly, Immutable, PrivateCopy };
+    static QHash<QString, NameMatch> matchNames(Connection &book, const char *sql, const QStringList &names);
+    void open(OpenAs how, const QString &file);
+    void openRolledBackCopy(const Connection::Files &files);
     int loadSchema();
     void checkTables();
     bool eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit);
@@ -97,6 +113,7 @@ class DatabaseMerge
     void handOverToFirstUser();
 
     QString m_path;
+    std::unique_ptr<QTemporaryDir> m_copyFolder;    // the copy read in place of the file, if any
     std::unique_ptr<sqlite3, CloseSource> m_source; // until read() is done
     bool m_read = false;
     bool m_stopped = false; // keepGoing said stop
@@ -107,8 +124,14 @@ class DatabaseMerge
     QHash<qint64, QString> m_groups; // source ID -> name
     QHash<qint64, User> m_users;     // source ID -> row
 
-    // During run(): source IDs already carried, and the users created.
+    // During run(): the book's groups and users for the source's names, source
+    // IDs already carried, and the groups and users created (by their names'
+    // NameMatch::equals).
+    QHash<QString, NameMatch> m_groupNames;
+    QHash<QString, NameMatch> m_userNames;
     QHash<qint64, qint64> m_groupIds;
     QHash<qint64, qint64> m_userIds;
+    QHash<int, qint64> m_groupsCreated;
+    QHash<int, qint64> m_usersCreated;
     QList<qint64> m_createdUsers;
 };

@@ -121,12 +121,12 @@ void frmImportarMDB::lerOrigem()
     bool complete = false;
     QString failure;
     {
-        // Every event: Cancel and the close box stop the read.
+        // Every event: Cancel, the close box and a signal to end the program stop the read.
         BusyWork busy(BusyWork::Events::All, 25);
         try {
             complete = m_merge->read([&] {
                 busy.keepPainted();
-                return !m_cancelled;
+                return !m_cancelled && !Program::ending();
             });
         } catch (const DbError &error) {
             failure = error.message();
@@ -194,7 +194,9 @@ void frmImportarMDB::cmdSeguinte_Click()
         picture->show();
     ProgressBar1->setValue(100);
 
-    QString report = outcome.log;
+    // Names from the other book: a few of each list, each cut short, and how many more.
+    QString report = MsgBox::boundedList(outcome.groupsCreated, textOrEmpty(236) + QStringLiteral(": ")) +
+                     MsgBox::boundedList(outcome.usersCreated, textOrEmpty(237) + QStringLiteral(": "));
     const auto count = [&report](int id, int number) {
         if (number > 0)
             report +=
@@ -202,6 +204,7 @@ void frmImportarMDB::cmdSeguinte_Click()
     };
     count(1803, outcome.contactsWithoutGroup);
     count(1804, outcome.recordsToCurrentUser);
+    count(2062, outcome.usersRefused);
     count(1805, outcome.rowsRefused);
     MsgBox::show(report + textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(235), MsgBox::OK,
                  MsgBox::Exclamation);

@@ -2,6 +2,10 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
+class QObject;
+
 // Long work on the window's thread (an import, a merge, an export, a print
 // run). While it lives the busy pointer stands over every window, and each
 // call of keepPainted() lets the windows paint again, at most once per
@@ -30,6 +34,14 @@ class BusyWork
 
     // 'now' paints at once whatever the interval (a phase that just ended).
     void keepPainted(bool now = false);
+
+    // Whether busy work runs (and may hold the book's transaction). Posted
+    // calls still run during it: what would open a window with a loop of its
+    // own, or write, goes through whenIdle().
+    static bool running();
+    // Calls 'call' now when no busy work runs, else on the event loop once
+    // the last one has ended; never when 'context' is gone by then.
+    static void whenIdle(QObject *context, std::function<void()> call);
 
   private:
     Events m_events;

@@ -97,6 +97,26 @@ QString programTitle()
     return QStringLiteral("Zembra 5.1");
 }
 
+QString bounded(const QString &value)
+{
+    if (value.size() <= BoundedLength)
+        return value;
+    qsizetype length = BoundedLength;
+    if (value.at(length - 1).isHighSurrogate())
+        --length; // never half of a character
+    return value.left(length) + QChar(0x2026);
+}
+
+QString boundedList(const QStringList &values, const QString &prefix)
+{
+    QString lines;
+    for (qsizetype i = 0; i < values.size() && i < BoundedItems; ++i)
+        lines += prefix + bounded(values[i]) + QStringLiteral("\r\n");
+    if (values.size() > BoundedItems)
+        lines += prefix + QChar(0x2026) + QStringLiteral(" (+%1)\r\n").arg(values.size() - BoundedItems);
+    return lines;
+}
+
 Result defaultAnswer(Buttons buttons)
 {
     switch (buttons) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Message boxes with the classic button sets, icons and answers. Every window
 // asks through here and never builds a QMessageBox itself, so tests can answer.
@@ -17,6 +18,16 @@ QString programTitle();
 // Shows the text as plain text (never rich text) and waits for the answer. The
 // first button is the default; an empty title means programTitle().
 Result show(const QString &text, Buttons buttons = OK, Icon icon = NoIcon, const QString &title = QString());
+
+// Values from outside (names from a book, a file or a server) as a box shows
+// them, so that no value or list can make a box that takes minutes to lay out
+// or is taller than the screen. A value keeps its first BoundedLength
+// characters and an ellipsis; a list shows its first BoundedItems values, one
+// per line after 'prefix', and then how many more there are.
+inline constexpr int BoundedLength = 300;
+inline constexpr int BoundedItems = 10;
+QString bounded(const QString &value);
+QString boundedList(const QStringList &values, const QString &prefix = QString());
 
 // The answer Enter gives: the first button of the set.
 Result defaultAnswer(Buttons buttons);

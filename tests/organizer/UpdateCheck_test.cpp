@@ -4,6 +4,7 @@
 #include "shell/MainFixture.h"
 #include "shell/core/Texts.h"
 #include "support/HttpTestServer.h"
+#include "ui/BusyWork.h"
 
 #include <QFile>
 #include <QUrlQuery>
@@ -73,6 +74,33 @@ TEST_F(UpdateCheckTest, NewVersionIsOfferedOnceAndYesOpensTheDownloadPage)
     Clock::advanceMinutes(30);
     quietTick();
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+// The answer can arrive while busy work (a merge holding the book's
+// transaction) goes on, as a posted call: its question, a box with an event
+// loop of its own, waits until the work has ended.
+TEST_F(UpdateCheckTest, TheQuestionWaitsForTheEndOfBusyWork)
+{
+    server.answer(200, kVersao52);
+    const QString downloaded = filePath(QStringLiteral("versao.ini"));
+    ASSERT_FALSE(QFile::exists(downloaded));
+    {
+        BusyWork busy(BusyWork::Events::NoInput, 0);
+        neighbours().TimerDownload_Timer();
+        // The answer is stored just before the question would be asked.
+        ASSERT_TRUE(waitFor([&] {
+            busy.keepPainted(true);
+            return QFile::exists(downloaded);
+        }));
+        for (int turn = 0; turn < 20; ++turn)
+            busy.keepPainted(true);
+        EXPECT_TRUE(MsgBox::shown().isEmpty());
+        EXPECT_TRUE(UpdateCheck::of(*main).aVerificar());
+    }
+    ASSERT_TRUE(waitFor([&] { return !UpdateCheck::of(*main).aVerificar(); }));
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown().first().text.startsWith(textOrEmpty(223)));
+    EXPECT_EQ(ini("versaoactual"), QStringLiteral("5.2"));
 }
 
 TEST_F(UpdateCheckTest, KnownVersionOrNoAnswerIsNotOfferedAgain)

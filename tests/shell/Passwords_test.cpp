@@ -3,11 +3,14 @@
 #include "shell/core/Scrambler.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sodium.h>
 
 namespace {
 
@@ -65,6 +68,42 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"PrefixOnly", QStringLiteral("$argon2id$")},
         StoredCase{"Damaged", QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$junk")},
         StoredCase{"TooLong", QStringLiteral("$argon2id$") + QString(500, u'x')}));
+
+// A stored string that asks for more work than ours (a crafted or merged
+// book) is a wrong password at once, whatever its memory, passes or lanes;
+// one that asks for no more still verifies.
+TEST(PasswordHashTest, AStringCostlierThanOursIsRefusedAtOnce)
+{
+    const QString salt =
+        QStringLiteral("$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+    const struct
+    {
+        const char *why;
+        QString stored;
+    } costly[] = {
+        {"4 GB of memory", QStringLiteral("$argon2id$v=19$m=4194304,t=2,p=1") + salt},
+        {"200 passes", QStringLiteral("$argon2id$v=19$m=65536,t=200,p=1") + salt},
+        {"both", QStringLiteral("$argon2id$v=19$m=4194304,t=200,p=1") + salt},
+        {"eight lanes", QStringLiteral("$argon2id$v=19$m=65536,t=2,p=8") + salt},
+        {"a number beyond any", QStringLiteral("$argon2id$v=19$m=99999999999999999999999,t=2,p=1") + salt},
+        {"no version", QStringLiteral("$argon2id$m=4194304,t=2,p=1") + salt},
+    };
+    for (const auto &c : costly) {
+        SCOPED_TRACE(c.why);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(Passwords::costlierThanOurs(c.stored));
+        EXPECT_FALSE(Passwords::verifyPassword(c.stored, QStringLiteral("secret")));
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
+
+    EXPECT_FALSE(Passwords::costlierThanOurs(Passwords::hashPassword(QStringLiteral("secret"))));
+    char cheaper[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(cheaper, "secret", 6, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    EXPECT_FALSE(Passwords::costlierThanOurs(QString::fromLatin1(cheaper)));
+    EXPECT_TRUE(Passwords::verifyPassword(QString::fromLatin1(cheaper), QStringLiteral("secret")));
+}
 
 class SecretTest : public ::testing::Test
 {

@@ -3,7 +3,9 @@
 #include "shell/MainFixture.h"
 #include "support/OtherProcess.h"
 #include "support/Screenshot.h"
+#include "support/Unprivileged.h"
 #include "support/WindowLayout.h"
+#include "shell/Program.h"
 #include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
 #include "transfer/Backup.h"
@@ -21,19 +23,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -98,17 +103,6 @@ class TransferTest : public MainWindowTest
             }
         });
         neighbours().importar();
-    }
-
-    // Whether this user writes into the folder even once it is made read-only (root does).
-    static bool permissionsDoNotBind(const QString &folder)
-    {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
-        const bool written = probe.open(QIODevice::WriteOnly);
-        probe.remove();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return written;
     }
 };
 
@@ -433,8 +427,8 @@ TEST_F(MergeTest, CarriesGroupsAndOwnersByName)
     const DatabaseMerge::Outcome outcome = merge.run();
 
     // Both source groups named "Família" become one shared group; "Amigos" joins the first of ours.
-    EXPECT_EQ(outcome.log, textOrEmpty(236) + QStringLiteral(": Família\r\n") + textOrEmpty(237) +
-                               QStringLiteral(": Rui\r\n"));
+    EXPECT_EQ(outcome.groupsCreated, QStringList{QStringLiteral("Família")});
+    EXPECT_EQ(outcome.usersCreated, QStringList{QStringLiteral("Rui")});
     const Recordset familia = rows("SELECT ID, IdUtilizador FROM TblGrupos WHERE NomeGrupo = 'Família'");
     ASSERT_EQ(familia.RecordCount(), 1);
     EXPECT_EQ(familia.id(QStringLiteral("IdUtilizador")), 0);
@@ -532,6 +526,151 @@ TEST_F(MergeTest, WindowMergesShowsWhatItCreatedAndEndsTheProgram)
     EXPECT_EQ(count("TblLista"), 3);
 }
 
+// Users of the other book who could not log in here (no name once the blanks
+// around it are gone) or whose stored password would hold the login for
+// minutes are not created: their records become the importing user's, and
+// the result says how many. A name with blanks around it is the user of the
+// name without them.
+TEST_F(MergeTest, UsersWhoCouldNotLogInAreNotCreated)
+{
+    const QString costly = QStringLiteral("$argon2id$v=19$m=4194304,t=200,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                                          "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+    {
+        Connection other(source);
+        Statement &user =
+            other.statement("INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, "
+                            "Editar, Eliminar, Grupos, Utilizadores) VALUES (?, ?, ?, 1, 1, 1, 1, 1, 1)");
+        const struct
+        {
+            int id;
+            const char *name; // nullptr: NULL
+            QString pass;
+        } users[] = {{21, " Rui  ", QStringLiteral("$argon2id$other")},
+                     {22, "   ", QString()},
+                     {23, nullptr, QString()},
+                     {24, "Costly", costly}};
+        for (const auto &u : users) {
+            user.bindInt(1, u.id);
+            if (u.name)
+                user.bindText(2, QString::fromUtf8(u.name));
+            user.bindText(3, u.pass);
+            user.execute();
+        }
+        other.execute("INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES "
+                      "('Blanks', '2026-12-20', '09:30', 21, 1), ('Empty', '2026-12-20', '09:30', 22, 1), "
+                      "('Null', '2026-12-20', '09:30', 23, 1), ('Costly', '2026-12-20', '09:30', 24, 1)");
+    }
+    state().PermUtilizadores = true;
+    state().IDUtilizador = QStringLiteral("1");
+    QElapsedTimer clock;
+    clock.start();
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        waitForTheRead(merge);
+        QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
+    });
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(ended, 1);
+
+    // ANA is ours; Rui is created once, under his name without blanks.
+    const Recordset users = rows("SELECT Utilizador, Pass FROM TblUsers ORDER BY ID");
+    ASSERT_EQ(users.RecordCount(), 2);
+    EXPECT_EQ(users.text(1, 0), QStringLiteral("Rui"));
+    EXPECT_EQ(users.text(1, 1), QStringLiteral("$argon2id$stored"));
+    const qint64 rui = rows("SELECT ID FROM TblUsers WHERE Utilizador = 'Rui'").id(0, 0);
+    const auto ownerOf = [this](const char *task) {
+        return rows(QByteArray("SELECT Utilizador FROM TblTarefas WHERE Tarefa = '") + task + "'").id(0, 0);
+    };
+    EXPECT_EQ(ownerOf("Blanks"), rui);
+    for (const char *task : {"Empty", "Null", "Costly"}) {
+        SCOPED_TRACE(task);
+        EXPECT_EQ(ownerOf(task), 1);
+    }
+    ASSERT_FALSE(MsgBox::shown().isEmpty());
+    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(2062) + QStringLiteral(": 3\r\n")))
+        << MsgBox::shown().last().text.toStdString();
+}
+
+// What the other book holds in large measure (a group name of 10 MB, 100,000
+// groups, 10,000 users) is merged in seconds and stored whole; the result
+// box names a few of them, each cut short, and how many more there are.
+struct LargeSource
+{
+    const char *name;
+    QByteArray statements;
+    int groupsCreated;
+    int usersCreated;
+    int longestGroupName;
+};
+
+class MergeLargeTest : public MergeTest, public ::testing::WithParamInterface<LargeSource>
+{
+};
+
+TEST_P(MergeLargeTest, MergesInSecondsStoresWholeAndShowsBounded)
+{
+    const LargeSource &c = GetParam();
+    Connection(source).execute(c.statements);
+    state().PermUtilizadores = true;
+    QElapsedTimer clock;
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        waitForTheRead(merge);
+        clock.start();
+        QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
+    });
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(count("TblGrupos"), 2 + c.groupsCreated);
+    EXPECT_EQ(count("TblUsers"), 1 + c.usersCreated);
+    EXPECT_EQ(rows("SELECT max(length(NomeGrupo)) AS n FROM TblGrupos").id(QStringLiteral("n")),
+              c.longestGroupName);
+    // Every created user has his settings.
+    const QString ini = filePath(QStringLiteral("config.ini"));
+    for (const char *order : {"min", "max"}) {
+        const qint64 id =
+            rows(QByteArray("SELECT ") + order + "(ID) FROM TblUsers WHERE Utilizador <> 'ANA'").id(0, 0);
+        EXPECT_EQ(Profile::read(ini, QStringLiteral("emailnotify%1").arg(id), QStringLiteral("minutos")),
+                  QStringLiteral("60"));
+        EXPECT_EQ(Profile::read(ini, QStringLiteral("messenger%1").arg(id), QStringLiteral("activo")),
+                  QStringLiteral("0"));
+    }
+
+    ASSERT_FALSE(MsgBox::shown().isEmpty());
+    const QString report = MsgBox::shown().last().text;
+    EXPECT_LT(report.size(), 2 * (MsgBox::BoundedItems + 1) * (MsgBox::BoundedLength + 40) + 1000);
+    EXPECT_LE(report.count(u'\n'), 2 * (MsgBox::BoundedItems + 1) + 6);
+    const int most = std::max(c.groupsCreated, c.usersCreated);
+    if (most > MsgBox::BoundedItems)
+        EXPECT_TRUE(report.contains(QStringLiteral(" (+%1)").arg(most - MsgBox::BoundedItems)))
+            << report.left(2000).toStdString();
+}
+
+// Rui, who owns a task and a memo of the file, is created in each; so is
+// "Família" (7 characters, the longest name beside our "Amigos").
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MergeLargeTest,
+    ::testing::Values(
+        LargeSource{
+            "HugeGroupName",
+            "INSERT INTO TblGrupos (ID, NomeGrupo) VALUES (50, replace(hex(zeroblob(5242880)), '0', 'g'));"
+            "INSERT INTO TblLista (Nome, Grupo) VALUES ('In the huge group', 50)",
+            2, 1, 10 * 1024 * 1024},
+        LargeSource{"HundredThousandGroups",
+                    "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
+                    "INSERT INTO TblGrupos (ID, NomeGrupo) SELECT i, 'Group ' || i FROM n;"
+                    "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
+                    "INSERT INTO TblLista (Nome, Grupo) SELECT 'Contact ' || i, i FROM n",
+                    100001, 1, 12},
+        LargeSource{
+            "TenThousandUsers",
+            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
+            "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, "
+            "Utilizadores) SELECT i, 'User ' || i, '', 0, 0, 0, 0, 0, 0 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
+            "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) "
+            "SELECT 'Task ' || i, '2026-12-20', '09:30', i, 1 FROM n",
+            1, 10001, 7}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Every file that is not another book of this program is refused with its
 // reason in the interface language, before anything is read or written: the
 // open book under any name, other files, and crafted books whose tables are
@@ -615,22 +754,46 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
     EXPECT_EQ(count("TblLista"), 2);
 }
 
-// A source's triggers never run: the merge reads it and writes nothing there.
-TEST_F(MergeTest, ASourceWithTriggersIsReadAndLeftAsItWas)
+// A writer killed in the middle of a change leaves its journal beside the
+// file, and part of the change may already be in the file itself. The merge
+// reads only what was committed, as SQLite reads it once the journal is played
+// back, and leaves the file and its journal as they were.
+TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
 {
     Connection(source).execute(
-        "CREATE TABLE Tampered (x); "
-        "CREATE TRIGGER OnContact AFTER INSERT ON TblLista BEGIN INSERT INTO Tampered VALUES (1); END; "
-        "CREATE TRIGGER OnRead AFTER UPDATE ON TblLista BEGIN INSERT INTO Tampered VALUES (2); END;");
-    const auto contents = [this] {
-        QFile file(source);
+        "PRAGMA journal_mode = DELETE; "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+        "INSERT INTO TblLista (Nome, Obs, Grupo) SELECT 'Row ' || i, hex(zeroblob(200)), 3 FROM n");
+    QProcess writer;
+    writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), source});
+    ASSERT_TRUE(writer.waitForStarted()) << "the sqlite3 shell is needed";
+    // A cache of two pages: the changed pages go into the file before the commit.
+    writer.write(
+        "PRAGMA cache_size = 2; BEGIN; UPDATE TblLista SET Obs = 'Uncommitted'; SELECT 'changed';\n");
+    QByteArray said;
+    while (!said.contains("changed") && writer.waitForReadyRead(10000))
+        said += writer.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("changed")) << writer.readAllStandardError().toStdString();
+    writer.kill();
+    writer.waitForFinished();
+    const QString journal = source + QStringLiteral("-journal");
+    const auto contents = [](const QString &path) {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray before = contents();
-    state().PermUtilizadores = true;
-    DatabaseMerge(source).run();
-    EXPECT_EQ(count("TblLista"), 3);
-    EXPECT_EQ(contents(), before);
+    const QByteArray fileBefore = contents(source);
+    const QByteArray journalBefore = contents(journal);
+    ASSERT_FALSE(journalBefore.isEmpty());
+
+    DatabaseMerge merge(source);
+    ASSERT_TRUE(merge.read());
+    EXPECT_EQ(merge.contactCount(), 1504);
+    merge.run();
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Obs = 'Uncommitted'").id(QStringLiteral("n")),
+              0);
+    EXPECT_EQ(count("TblLista"), 1503); // all but the one whose group is not in the file
+    EXPECT_EQ(contents(source), fileBefore);
+    EXPECT_EQ(contents(journal), journalBefore);
 }
 
 // A damaged source is named as damaged, in the interface language; the
@@ -693,6 +856,31 @@ TEST_F(MergeTest, CancelStopsTheReadOfTheSource)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(count("TblLista"), 0);
     EXPECT_EQ(ended, 0);
+}
+
+// A signal asking the program to end stops the read as Cancel does, and the
+// program ends through its exit path; nothing is written.
+TEST_F(MergeTest, ASignalToEndStopsTheReadAsCancelDoes)
+{
+    Connection(source).execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "INSERT INTO TblLista (Nome, Grupo) SELECT 'Row ' || i, 3 FROM n");
+    Program::endOnTerminationSignals();
+    bool closed = false;
+    QElapsedTimer clock;
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        // Sent at the read's first look at the events.
+        QTimer::singleShot(0, merge, [&clock] {
+            clock.start();
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        });
+        closed = QTest::qWaitFor([merge] { return !merge->isVisible(); }, 10000);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(count("TblLista"), 0);
 }
 
 // While the merge writes, the window paints under the busy cursor (each
@@ -772,7 +960,8 @@ TEST_F(MergeTest, IntoABookWithoutUsersNothingIsLeftWithoutAnOwner)
 
 // A book in write-ahead-log mode whose folder cannot be written to has no
 // log index and cannot make one. Without pending changes it is read as it
-// is; with changes pending in its log, the user is told what is wrong.
+// is; with changes pending in its log, the user is told what is wrong. A
+// writer killed mid-change left a journal: the file is read as it was before.
 TEST(MergeSourceAccess, AfterTheEngineRefusesToReadTheFile)
 {
     using Access = DatabaseMerge::Access;
@@ -790,6 +979,7 @@ TEST(MergeSourceAccess, AfterTheEngineRefusesToReadTheFile)
         {SQLITE_NOTADB, false, 0, Access::Fails},
         {SQLITE_CORRUPT, false, 0, Access::Fails},
         {SQLITE_READONLY_CANTINIT, false, 0, Access::Immutable},
+        {SQLITE_READONLY_ROLLBACK, false, 0, Access::RolledBackCopy}, // never read as it stands
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.engineCode);
@@ -797,14 +987,18 @@ TEST(MergeSourceAccess, AfterTheEngineRefusesToReadTheFile)
     }
 }
 
-// The same in a folder made read-only: only where permissions bind (not for root).
+// The same in a folder where the user cannot write (run as an unprivileged
+// user, as root writes anywhere), also when the file is chosen through a link
+// from elsewhere: the log is the one beside the link's target.
 TEST_F(MergeTest, AWalBookInAReadOnlyFolderIsReadOrTheLogNamed)
 {
-    const QString folder = filePath(QStringLiteral("readonly"));
+    QTemporaryDir folders;
+    ASSERT_TRUE(folders.isValid());
+    const QString folder = folders.filePath(QStringLiteral("readonly"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    if (permissionsDoNotBind(folder))
-        GTEST_SKIP() << "this user (root) writes into a read-only folder; the table test covers the choice";
     const QString book = QDir(folder).filePath(QStringLiteral("other.mdb"));
+    const QString link = folders.filePath(QStringLiteral("chosen.mdb"));
+    ASSERT_TRUE(QFile::link(book, link));
     // A copy taken while a connection keeps changes in the log: the file and its -wal, no -shm.
     {
         Connection writer(source);
@@ -813,22 +1007,41 @@ TEST_F(MergeTest, AWalBookInAReadOnlyFolderIsReadOrTheLogNamed)
         ASSERT_TRUE(QFile::copy(source, book));
         ASSERT_TRUE(QFile::copy(source + QStringLiteral("-wal"), book + QStringLiteral("-wal")));
     }
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    try {
-        DatabaseMerge merge(book);
-        ADD_FAILURE() << "pending changes were not noticed";
-    } catch (const DbError &error) {
-        EXPECT_EQ(error.message(), textOrEmpty(2015).arg(QStringLiteral("other.mdb-wal")));
-    }
+    const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto open = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString &file : {book, book + QStringLiteral("-wal")})
+        QFile::setPermissions(file, readable);
+    QFile::setPermissions(folders.path(), open);
+    const auto readOnly = [&folder](bool on) {
+        QFile::setPermissions(folder, on ? QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther
+                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    // What the merge says, or the contacts it reads, in the child.
+    const QString logNamed = textOrEmpty(2015).arg(QStringLiteral("other.mdb-wal"));
+    const auto merged = [&logNamed](const QString &path, int contacts) {
+        return inUnprivilegedChild([&] {
+            try {
+                DatabaseMerge merge(path);
+                return contacts > 0 && merge.read() && merge.contactCount() == contacts ? 0 : 1;
+            } catch (const DbError &error) {
+                return contacts == 0 && error.message() == logNamed ? 0 : 2;
+            }
+        });
+    };
+
+    readOnly(true);
+    EXPECT_EQ(merged(book, 0), 0) << "pending changes were not noticed";
+    EXPECT_EQ(merged(link, 0), 0) << "the log beside the link's target was not noticed";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2); // nothing was made there
 
     // Without a log the file holds everything and is read.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    readOnly(false);
     ASSERT_TRUE(QFile::remove(book + QStringLiteral("-wal")));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    DatabaseMerge merge(book);
-    EXPECT_TRUE(merge.read());
-    EXPECT_EQ(merge.contactCount(), 4);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    readOnly(true);
+    EXPECT_EQ(merged(book, 4), 0);
+    EXPECT_EQ(merged(link, 4), 0);
+    readOnly(false);
 }
 
 class BackupTest : public TransferTest
@@ -1228,35 +1441,6 @@ TEST_F(TransferTest, FailureCausesAreNamedInTheInterfaceLanguage)
     EXPECT_EQ(TransferFailure::cause(std::make_error_code(std::errc::no_space_on_device)),
               QStringLiteral("O disco está cheio."));
 }
-
-// Root writes into any folder: while it lives, the process acts as the user
-// nobody, whom permissions bind (the test's folder made passable for it).
-class ActingAsNobody
-{
-  public:
-    explicit ActingAsNobody(const QString &testFolder) : m_folder(testFolder), m_root(geteuid() == 0)
-    {
-        if (!m_root)
-            return;
-        m_permissions = QFile::permissions(m_folder);
-        QFile::setPermissions(m_folder, m_permissions | QFile::ExeOther);
-        const passwd *nobody = getpwnam("nobody");
-        EXPECT_TRUE(nobody && setegid(nobody->pw_gid) == 0 && seteuid(nobody->pw_uid) == 0)
-            << "cannot act as the user nobody";
-    }
-    ~ActingAsNobody()
-    {
-        if (!m_root)
-            return;
-        EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
-        QFile::setPermissions(m_folder, m_permissions);
-    }
-
-  private:
-    QString m_folder;
-    bool m_root;
-    QFileDevice::Permissions m_permissions;
-};
 
 TEST_F(BackupTest, AFolderWithoutWritePermissionIsNamed)
 {

@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,55 @@ TEST(MsgBoxRealTest, ShowsPlainTextAndReturnsTheClickedButton)
     EXPECT_EQ(format, "plain");
     EXPECT_EQ(text, QString::fromUtf8("<b>Olá</b>\nAdeus"));
     EXPECT_EQ(title, MsgBox::programTitle());
+}
+
+// Values from outside are cut to a prefix, lists to a few and a count, so
+// that a box of a 10 MB name and 100,000 names is laid out at once and is
+// no taller than the screen.
+TEST(MsgBoxRealTest, OutsideValuesMakeABoxNoTallerThanTheScreen)
+{
+    const QString huge(10 * 1024 * 1024, u'n');
+    const QString emoji =
+        QString(MsgBox::BoundedLength - 1, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80"); // 😀
+    const struct
+    {
+        QString value;
+        QString shown;
+    } values[] = {
+        {QStringLiteral("Ana"), QStringLiteral("Ana")},
+        {huge.left(MsgBox::BoundedLength), huge.left(MsgBox::BoundedLength)},
+        {huge, huge.left(MsgBox::BoundedLength) + QChar(0x2026)},
+        {emoji, emoji.left(MsgBox::BoundedLength - 1) + QChar(0x2026)}, // never half of a character
+    };
+    for (const auto &v : values)
+        EXPECT_EQ(MsgBox::bounded(v.value), v.shown);
+
+    QStringList names;
+    for (int i = 0; i < 100000; ++i)
+        names.append(QStringLiteral("Group %1").arg(i));
+    EXPECT_EQ(MsgBox::boundedList(names.mid(0, 2), QStringLiteral("- ")),
+              QStringLiteral("- Group 0\r\n- Group 1\r\n"));
+    const QString list = MsgBox::boundedList(QStringList{huge} + names, QStringLiteral("- "));
+    EXPECT_TRUE(
+        list.startsWith(QStringLiteral("- ") + MsgBox::bounded(huge) + QStringLiteral("\r\n- Group 0\r\n")));
+    EXPECT_TRUE(
+        list.endsWith(QStringLiteral("- Group 8\r\n- ") + QChar(0x2026) + QStringLiteral(" (+99991)\r\n")))
+        << list.right(200).toStdString();
+
+    QRect box;
+    QTimer::singleShot(0, [&box] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QMessageBox *>(w); found && found->isVisible()) {
+                box = found->frameGeometry();
+                found->button(QMessageBox::Ok)->click();
+            }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    MsgBox::show(MsgBox::bounded(huge) + QStringLiteral("\r\n") + list);
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(box.isValid());
+    EXPECT_LE(box.height(), QApplication::primaryScreen()->availableGeometry().height());
 }
 
 // --- common dialogs ---

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <sodium.h>
@@ -92,9 +93,25 @@ QString hashPassword(const QString &password)
     return QString::fromLatin1(hashed);
 }
 
+bool costlierThanOurs(const QString &stored)
+{
+    // The form the hashing library reads: type, an optional version, then the costs.
+    static const QRegularExpression parameters(
+        QStringLiteral("^\\$argon2[a-z]*\\$(?:v=[0-9]+\\$)?m=([0-9]+),t=([0-9]+),p=([0-9]+)"));
+    const QRegularExpressionMatch match = parameters.match(stored);
+    if (!match.hasMatch())
+        return false; // names no cost the library would spend
+    const auto atMost = [&match](int field, qulonglong most) {
+        bool ok = false;
+        return match.captured(field).toULongLong(&ok) <= most && ok;
+    };
+    return !atMost(1, crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) ||
+           !atMost(2, crypto_pwhash_OPSLIMIT_INTERACTIVE) || !atMost(3, 1);
+}
+
 bool verifyPassword(const QString &stored, const QString &typed)
 {
-    if (!sodiumReady() || !stored.startsWith(QLatin1String("$argon2id$")))
+    if (!sodiumReady() || !stored.startsWith(QLatin1String("$argon2id$")) || costlierThanOurs(stored))
         return false;
     const QByteArray hashed = stored.toLatin1();
     if (hashed.size() >= crypto_pwhash_STRBYTES)

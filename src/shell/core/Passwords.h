@@ -16,8 +16,15 @@ namespace Passwords {
 QString hashPassword(const QString &password);
 
 // True when the typed password matches the stored Argon2id string; false for
-// anything else stored there (an empty or old-style value included).
+// anything else stored there (an empty or old-style value included), and at
+// once for a string whose cost is beyond ours.
 bool verifyPassword(const QString &stored, const QString &typed);
+
+// Whether the stored Argon2 string asks for more memory, passes or lanes
+// than the strings hashPassword makes. Such a string (from a merged or
+// crafted book) would hold the program for minutes and gigabytes. False for
+// anything that names no such costs.
+bool costlierThanOurs(const QString &stored);
 
 // Does the work of one verifyPassword against a fixed Argon2id string that no
 // password matches, so that a name with no row is answered no sooner than a

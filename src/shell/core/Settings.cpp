@@ -1,12 +1,9 @@
 #include "shell/core/Settings.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Profile.h"
 #include "shell/core/SharedState.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -39,25 +36,7 @@ bool Existe_INI(const QString &section, const QString &key)
 
 bool Escrever_INI_Juntos(const QList<ChaveINI> &keys)
 {
-    const QString path = settingsFile();
-    // Like a single key: only into a folder that exists.
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return false;
-    // The keys go into a copy first, so the file itself changes once, whole.
-    QTemporaryDir staging;
-    if (!staging.isValid())
-        return false;
-    const QString copy = staging.filePath(QStringLiteral("config.ini"));
-    if (QFileInfo::exists(path) && (!QFileInfo(path).isFile() || !QFile::copy(path, copy)))
-        return false;
-    for (const ChaveINI &entry : keys) {
-        if (!Profile::write(copy, entry.section, entry.key, entry.value))
-            return false;
-    }
-    QFile staged(copy);
-    if (!staged.open(QIODevice::ReadOnly))
-        return keys.isEmpty();
-    return writeFileAtomically(path, staged.readAll());
+    return keys.isEmpty() || Profile::write(settingsFile(), keys);
 }
 
 QString secaoUtilizador(const QString &word)

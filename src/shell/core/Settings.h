@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Profile.h"
 #include "platform/Registry.h"
 
 #include <QList>
@@ -22,12 +23,7 @@ void Escrever_INI(const QString &section, const QString &key, const QString &val
 bool Existe_INI(const QString &section, const QString &key);
 
 // One key of the settings file, for Escrever_INI_Juntos.
-struct ChaveINI
-{
-    QString section;
-    QString key;
-    QString value;
-};
+using ChaveINI = Profile::Entry;
 
 // Writes the keys, in order, in one replacement of the settings file: either
 // every key is stored or, when the file cannot be written (or a value cannot
