@@ -183,6 +183,27 @@ TEST_F(frmAddEditTest, EditLoadsEveryFieldAndStoresTheChanges)
     EXPECT_EQ(selectedContact(), id);
 }
 
+// A value longer than its box opens showing its start, as a person reads it,
+// not scrolled to its end; the name's cursor waits at its end for typing.
+TEST_F(frmAddEditTest, LongValuesOpenAtTheirStart)
+{
+    QStringList values = fullContact(amigos);
+    values[10] =
+        QStringLiteral("maria.conceicao.figueiredo.albuquerque.sampaio.goncalves@correio.exemplo.pt");
+    values[12] = QStringLiteral(
+        "http://www.exemplo.pt/uma/pagina/com/um/caminho/muito/mas/mesmo/muito/comprido/index.html");
+    const qint64 id = addContact(values);
+    fillFilter();
+    auto editor = open("Edit", id);
+    editor->show();
+    QApplication::processEvents();
+    for (QLineEdit *box : {editor->txtEmail1, editor->txtWebsite}) {
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width())
+            << "a value longer than its box";
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+    }
+}
+
 TEST_F(frmAddEditTest, AnEditOfAContactDeletedMeanwhileIsNotLost)
 {
     const qint64 id = addContact(QStringLiteral("Ana"), amigos);
