@@ -1,5 +1,6 @@
 #include "contacts/frmAddEdit.h"
 #include "contacts/frmFixture.h"
+#include "support/WindowLayout.h"
 #include "platform/Clock.h"
 #include "shell/core/BirthDate.h"
 #include "shell/core/Settings.h"
@@ -8,6 +9,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -473,6 +475,27 @@ TEST_F(frmAddEditTest, CalendarFromTheDayBoxSetsDayAndMonthOnly)
     EXPECT_EQ(editor->txtMes->text(), "1");
     EXPECT_EQ(editor->txtAno->text(), "1985");
     Clock::reset();
+}
+
+// The calendar shows every week of a month of six weeks whole, in every
+// language.
+TEST_F(frmAddEditTest, CalendarShowsItsLastWeekWhole)
+{
+    inEveryLanguage([&](const QString &) {
+        auto editor = open("Add");
+        editor->show();
+        editor->txtDia_Click();
+        editor->Calendario->setSelectedDate(QDate(2026, 8, 1)); // 1 August 2026 is a Saturday
+        QApplication::processEvents();
+        auto *days = editor->Calendario->findChild<QTableView *>();
+        ASSERT_NE(days, nullptr);
+        // The rows share the calendar's height: each must hold a line of its type.
+        const int rows = days->model()->rowCount();
+        for (int row = 0; row < rows; ++row)
+            EXPECT_GE(days->rowHeight(row), days->fontMetrics().height()) << "week row " << row;
+        const QRect lastWeek = days->visualRect(days->model()->index(rows - 1, 0));
+        EXPECT_LE(lastWeek.bottom(), days->viewport()->rect().bottom());
+    });
 }
 
 TEST_F(frmAddEditTest, CalendarYearBelow1769CountsAsNone)
