@@ -122,9 +122,17 @@ TEST_F(Layout, EveryWindowFitsItsCaptionsInEachLanguage)
     // The longest address a contact holds: 60 characters.
     main->txtEmail2->setText(QStringLiteral("ana.sousa.figueiredo.albuquerque@departamento.trabalho.pt.eu"));
     state().ModoContacto = QStringLiteral("Add");
+    // The longest group name a book holds: 50 characters, cut with an ellipsis.
+    const QString longGroup = QStringLiteral("Associação Recreativa e Cultural dos Amigos do Rio");
+    const qint64 group = addGroup(longGroup);
     inEveryLanguage([&](const QString &) {
         frmAddEdit editor(main.get());
         editor.Load();
+        for (int i = 0; i < editor.ComboGrupos->ListCount(); ++i) {
+            if (editor.ComboGrupos->ItemData(i) == group)
+                editor.ComboGrupos->setListIndex(i);
+        }
+        ASSERT_EQ(editor.ComboGrupos->currentText(), longGroup);
         expectControlsFit(&editor);
         frmEmail chooser(main.get());
         chooser.Load();
