@@ -125,7 +125,7 @@ void UserForm::setCaptions(int titleId)
 {
     setWindowTitle(textOrEmpty(titleId));
     Label3->setText(textOrEmpty(94));
-    Label1->setText(textOrEmpty(90) + u':');
+    Label1->setText(withColon(textOrEmpty(90)));
     Label2->setText(textOrEmpty(91));
     Label4->setText(textOrEmpty(99));
     cbAdicionar->setText(textOrEmpty(95));

@@ -99,7 +99,7 @@ void frmLogin::Form_Load()
     Temporizadores(QStringLiteral("stop"));
     setWindowTitle(QStringLiteral("Zembra - Login"));
     Label1->setText(textOrEmpty(94));
-    Label2->setText(textOrEmpty(90) + u':');
+    Label2->setText(withColon(textOrEmpty(90)));
     cmdCancelar->setText(textOrEmpty(43));
     centrarNoEcra(this);
     // Wrong passwords in a row count across the window's openings.

@@ -135,7 +135,7 @@ void Main::Carregar_Tabela()
     ListaNomes->setItems(std::move(names), std::move(ids));
 
     showNoPhoto();
-    lblContador->setText(Ler_Texto(49) + QStringLiteral(" ") + QString::number(ListaNomes->ListCount()));
+    showContactCount(ListaNomes->ListCount());
     if (ListaNomes->ListCount() == 1)
         ListaNomes->setListIndex(0);
 }

@@ -216,9 +216,11 @@ void frmAddEdit::placeControls()
         {txtEmail2, 4560, 3360, 4215, 285},
         {txtMorada, 120, 3960, 4335, 1215},
         {txtObs, 4560, 3960, 4215, 1215},
-        {txtDia, 480, 5520, 735, 285},
-        {txtMes, 1800, 5520, 735, 285},
-        {txtAno, 3120, 5520, 1215, 285},
+        // The date boxes are narrower than designed (they hold two and four
+        // digits), leaving their captions room in the window's type.
+        {txtDia, 810, 5520, 450, 285},
+        {txtMes, 2070, 5520, 450, 285},
+        {txtAno, 3390, 5520, 945, 285},
         {ComboGrupos, 4560, 5520, 1755, 315},
         {cmdOk, 6420, 5460, 1050, 375},
         {cmdCancelar, 7575, 5460, 1260, 375},
@@ -243,9 +245,9 @@ void frmAddEdit::placeControls()
         {lblObs, 4560, 3720, 4215, 240},
         {lblAniversario, 120, 5280, 4215, 240},
         {lblGrupo, 4560, 5280, 1755, 240},
-        {lblDia, 100, 5535, 380, 255},
-        {lblMes, 1260, 5535, 540, 255},
-        {lblAno, 2610, 5535, 510, 255},
+        {lblDia, 100, 5535, 690, 255},
+        {lblMes, 1320, 5535, 730, 255},
+        {lblAno, 2580, 5535, 790, 255},
     };
     for (const Place &p : places)
         p.control->setGeometry(Twips::rect(p.left, p.top, p.width, p.height));
@@ -278,10 +280,7 @@ void frmAddEdit::setCaptions()
             // The design caption stays.
         }
     }
-    // The day, month and year captions end where their boxes begin; the
-    // picture button stays under the picture.
-    for (QLabel *caption : {lblDia, lblMes, lblAno})
-        fitCaption(caption, 3);
+    // The picture button stays under the picture.
     fitCaption(cmd_foto);
 }
 
@@ -366,8 +365,10 @@ void frmAddEdit::loadContact(qint64 id)
         {txtMes, "Mes"},
         {txtAno, "Ano"},
     };
-    for (const auto &[box, column] : boxes)
+    for (const auto &[box, column] : boxes) {
         box->setText(rs.textOrEmpty(QLatin1String(column)));
+        box->setCursorPosition(0); // a long value shows its start, not its end
+    }
     txtMorada->setPlainText(rs.textOrEmpty(QStringLiteral("Morada")));
     txtObs->setPlainText(rs.textOrEmpty(QStringLiteral("Obs")));
     selectGroup(rs.id(QStringLiteral("Grupo")));

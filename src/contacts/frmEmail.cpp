@@ -6,7 +6,11 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/Controls.h"
+#include "ui/TextBounds.h"
 #include "ui/Twips.h"
+
+#include <QStyle>
+#include <QStyleOptionButton>
 
 frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
 {
@@ -55,9 +59,20 @@ void frmEmail::Form_Load()
     cmdCancelar->setText(textOrEmpty(43));
     Main *main = Main::instance();
     if (main) {
-        // "&" in an address is a character, not a mnemonic.
-        OptionEmail1->setText(main->txtEmail1->text().replace(u'&', QStringLiteral("&&")));
-        OptionEmail2->setText(main->txtEmail2->text().replace(u'&', QStringLiteral("&&")));
+        // A long address is cut with an ellipsis within the window; "&" in an
+        // address is a character, not a mnemonic.
+        const auto show = [](QRadioButton *option, const QString &address) {
+            QStyleOptionButton button;
+            button.initFrom(option);
+            // The label's room beside the circle, less the style's margin round the text.
+            const int room =
+                option->style()->subElementRect(QStyle::SE_RadioButtonContents, &button, option).width() - 6;
+            const QString shown =
+                option->fontMetrics().elidedText(boundedLine(address), Qt::ElideRight, room);
+            option->setText(QString(shown).replace(u'&', QStringLiteral("&&")));
+        };
+        show(OptionEmail1, main->txtEmail1->text());
+        show(OptionEmail2, main->txtEmail2->text());
     }
     if (QWidget *owner = parentWidget() ? parentWidget() : main)
         move(owner->geometry().center() - rect().center());

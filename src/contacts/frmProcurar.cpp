@@ -40,14 +40,18 @@ frmProcurar::frmProcurar(QWidget *parent) : FormBase<QWidget>(parent)
     cmdProcurar = new QPushButton(QStringLiteral("&Procurar"), this);
     cmdProcurar->setObjectName(QStringLiteral("cmdProcurar"));
 
-    txtProcurar->setGeometry(Twips::rect(120, 120, 1815, 285));
-    Frame1->setGeometry(Twips::rect(120, 480, 1815, 3255));
+    // Wider than designed, its controls with it, so the frame has room for
+    // the title in every language.
+    constexpr int kWidth = 3615;
+    constexpr int kInside = kWidth - 240;
+    txtProcurar->setGeometry(Twips::rect(120, 120, kInside, 285));
+    Frame1->setGeometry(Twips::rect(120, 480, kInside, 3255));
     const QList<QRadioButton *> options = {opcaoNome,  opcaoTelefone, opcaoFax,    opcaoTelemovel,
                                            opcaoEmail, opcaoWebsite,  opcaoMorada, opcaoObs};
     for (int i = 0; i < options.size(); ++i)
-        options[i]->setGeometry(Twips::rect(120, 360 + 360 * i, 1575, 255));
-    cmdProcurar->setGeometry(Twips::rect(120, 3840, 1815, 315));
-    setFixedSize(Twips::size(2055, 4275));
+        options[i]->setGeometry(Twips::rect(120, 360 + 360 * i, kInside - 240, 255));
+    cmdProcurar->setGeometry(Twips::rect(120, 3840, kInside, 315));
+    setFixedSize(Twips::size(kWidth, 4275));
     setTabOrder(txtProcurar, opcaoNome);
     for (int i = 0; i + 1 < options.size(); ++i)
         setTabOrder(options[i], options[i + 1]);

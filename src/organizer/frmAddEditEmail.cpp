@@ -42,15 +42,19 @@ frmAddEditEmail::frmAddEditEmail(qint64 account, QWidget *parent)
     setPalette(white);
     setAutoFillBackground(true);
 
+    // Wider than designed, its boxes with it, so the frame has room for the
+    // title in every language.
+    constexpr int kWidth = 4500;
+    constexpr int kInside = kWidth - 240;
     const auto label = [this](QLabel *&member, const char *name, int top) {
         member = new QLabel(this);
         member->setObjectName(QLatin1String(name));
-        member->setGeometry(Twips::rect(120, top, 3000, 225));
+        member->setGeometry(Twips::rect(120, top, kInside, 225));
     };
     const auto box = [this](QLineEdit *&member, const char *name, int top) {
         member = new QLineEdit(this);
         member->setObjectName(QLatin1String(name));
-        member->setGeometry(Twips::rect(120, top, 3000, 285));
+        member->setGeometry(Twips::rect(120, top, kInside, 285));
         member->setMaxLength(maxLength);
         connect(member, &QLineEdit::textChanged, this, &frmAddEditEmail::actualizarOk);
     };
@@ -71,10 +75,10 @@ frmAddEditEmail::frmAddEditEmail(qint64 account, QWidget *parent)
     cmdCancelar = new QPushButton(this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     cmdCancelar->setAutoDefault(false);
-    // Wider than designed, ending where the design's do, for "Cancel" in German.
-    cmdOk->setGeometry(Twips::rect(480, 2640, 1260, 315));
-    cmdCancelar->setGeometry(Twips::rect(1860, 2640, 1260, 315));
-    setFixedSize(Twips::size(3240, 3105));
+    // Wider than designed, ending where the boxes do, for "Cancel" in German.
+    cmdOk->setGeometry(Twips::rect(kWidth - 2760, 2640, 1260, 315));
+    cmdCancelar->setGeometry(Twips::rect(kWidth - 1380, 2640, 1260, 315));
+    setFixedSize(Twips::size(kWidth, 3105));
 
     setTabOrder(txtEmail, txtServerName);
     setTabOrder(txtServerName, txtUsername);
@@ -159,8 +163,8 @@ void frmAddEditEmail::cmdOk_Click()
         if (!encrypted && Passwords::keyFileDamaged()) {
             // Nothing under a damaged key can be read any more: the user may
             // put it aside and start a new one, or keep it and store nothing.
-            const QString question = textOrEmpty(textReplaceDamagedKey)
-                                         .arg(QDir::toNativeSeparators(Passwords::keyFilePath()));
+            const QString question =
+                textOrEmpty(textReplaceDamagedKey).arg(QDir::toNativeSeparators(Passwords::keyFilePath()));
             if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes) {
                 txtPalavraPasse->setFocus();
                 return;

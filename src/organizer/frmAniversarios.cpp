@@ -13,11 +13,14 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/Forms.h"
+#include "ui/BlankIcon.h"
+#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -286,7 +289,8 @@ int frmAniversarios::Listar_Aniversarios()
                 nomesMes[*month] = textOrEmpty(13 + *month);
             nomeMes = nomesMes[*month];
         }
-        listed.push_back({QString::fromUtf8(row.utf8(columnNome)), row.isNull(columnNome),
+        // The list draws and orders a bounded start of a name of any length.
+        listed.push_back({boundedLine(row.utf8(columnNome)), row.isNull(columnNome),
                           QString::fromUtf8(dia) + de + nomeMes, row.integer(columnId), days == 0});
     });
     if (!anyRow && DE::instance().run("cmdExistemContactos", {state().IDUtilizador}).text("Existe") ==
@@ -298,6 +302,7 @@ int frmAniversarios::Listar_Aniversarios()
     QTreeWidget *list = w.ListViewAniversarios;
     list->clear();
     list->setHeaderLabels({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")});
+    w.fitDateColumn(de, nomesMes);
     // In name order: sorting only the entries costs far less than sorting every candidate in SQL.
     std::vector<NamedRow> names;
     names.reserve(listed.size());
@@ -305,17 +310,37 @@ int frmAniversarios::Listar_Aniversarios()
         names.push_back({e.nome, e.nomeNull, e.id});
     QList<QTreeWidgetItem *> entries;
     entries.reserve(qsizetype(listed.size()));
+    const QIcon notToday = blankIcon(list->iconSize());
     for (const std::size_t position : nameOrder(names)) {
         const Entry &e = listed[position];
         auto *entry = new QTreeWidgetItem({e.nome, e.data, QString::number(e.id)});
-        if (e.today)
-            entry->setIcon(0, w.ImageList1);
+        entry->setIcon(0, e.today ? w.ImageList1 : notToday);
         entries << entry;
     }
     list->addTopLevelItems(entries);
     list->setCurrentItem(nullptr);
     list->clearSelection();
     return int(entries.size());
+}
+
+void frmAniversarios::fitDateColumn(const QString &de, QString (&nomesMes)[13])
+{
+    // Every date whole, however long the language's month names; the names
+    // take the rest of the list's width, cut with an ellipsis where they must.
+    QTreeWidget *list = ListViewAniversarios;
+    const QFontMetrics metrics = list->fontMetrics();
+    int widest = metrics.horizontalAdvance(list->headerItem()->text(1));
+    for (int month = 1; month <= 12; ++month) {
+        if (nomesMes[month].isNull())
+            nomesMes[month] = textOrEmpty(13 + month);
+        widest = qMax(widest, metrics.horizontalAdvance(QStringLiteral("28") + de + nomesMes[month]));
+    }
+    constexpr int kCellMargins = 12;
+    const int room =
+        list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int dateWidth = qMax(widest + kCellMargins, Twips::toPixels(kColumnData));
+    list->setColumnWidth(1, dateWidth);
+    list->setColumnWidth(0, room - dateWidth);
 }
 
 void frmAniversarios::Mostrar_Foto()

@@ -63,6 +63,9 @@ class frmAniversarios : public FormBase<QDialog>
 
   private:
     explicit frmAniversarios(QWidget *parent = nullptr);
+    // Widens the date column to its longest date in the language ('de' is
+    // the word between day and month; the month names are read where missing).
+    void fitDateColumn(const QString &de, QString (&nomesMes)[13]);
 
     bool m_pausedTimers = false; // shown modally: the close resumes the timers
 };

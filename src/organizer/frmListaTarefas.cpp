@@ -6,6 +6,7 @@
 #include "shell/FormServices.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "ui/BlankIcon.h"
 #include "ui/Forms.h"
 #include "ui/KeyPreview.h"
 #include "ui/MsgBox.h"
@@ -47,6 +48,7 @@ frmListaTarefas::frmListaTarefas(QWidget *parent) : FormBase<QDialog>(parent)
     ListViewTarefas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListViewTarefas->setTextElideMode(Qt::ElideRight);
     ListViewTarefas->setIconSize(Twips::size(240, 240));
+    m_semHoje = blankIcon(ListViewTarefas->iconSize());
     ListViewTarefas->header()->setSectionsMovable(false);
     cmdCriar = make(new QPushButton, "cmdCriar");
     cmdEditar = make(new QPushButton, "cmdEditar");
@@ -106,7 +108,8 @@ void frmListaTarefas::listarEPreencher()
         tasks = TaskRow::all("cmdListarTarefas", {state().IDUtilizador});
     } catch (const std::exception &error) {
         // A book that cannot be read is not one without tasks: the user is told.
-        MsgBox::show(textOrEmpty(textListUnreadable) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
+        MsgBox::show(textOrEmpty(textListUnreadable) + QStringLiteral("\n\n") +
+                         QString::fromUtf8(error.what()),
                      MsgBox::OK, MsgBox::Critical);
     }
     Preencher_Lista(std::move(tasks));
@@ -125,8 +128,7 @@ void frmListaTarefas::Preencher_Lista(std::vector<TaskRow> tasks)
     for (const TaskRow &task : m_tasks) {
         auto *item = new QTreeWidgetItem(
             QStringList{task.Tarefa, dates(task.Data), hourMinute(task.Hora), task.NomeRepeticao});
-        if (task.Data == today)
-            item->setIcon(0, m_hoje);
+        item->setIcon(0, task.Data == today ? m_hoje : m_semHoje);
         items << item;
     }
     ListViewTarefas->addTopLevelItems(items);

@@ -50,5 +50,6 @@ class frmListaTarefas : public FormBase<QDialog>
 
     KeyPreview *m_keyPreview;
     std::vector<TaskRow> m_tasks; // the listed tasks, one for each item in the same place
-    QIcon m_hoje; // marks a task dated today
+    QIcon m_hoje;                 // marks a task dated today
+    QIcon m_semHoje;              // keeps the other tasks' texts in line
 };

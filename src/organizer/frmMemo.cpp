@@ -8,6 +8,7 @@
 #include "ui/Colour.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
+#include "ui/ElidingLabel.h"
 #include "ui/Twips.h"
 
 #include <QGuiApplication>
@@ -130,7 +131,7 @@ frmMemo::frmMemo(QWidget *parent) : FormBase<QWidget>(parent)
 
     // Created first, so the text area and the buttons lie over them where
     // they overlap.
-    lblTitle = new QLabel(this);
+    lblTitle = new ElidingLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setTextFormat(Qt::PlainText);
     lblTitle->setAutoFillBackground(true);
@@ -432,6 +433,9 @@ void frmMemo::Form_Resize()
     LabelH->setGeometry(QRect(Twips::point(0, H - kGrip), Twips::size(W, kGrip)));
     LabelHV->move(Twips::point(W - kCornerWidth, H - kCornerHeight));
     lblTitle->resize(Twips::toPixels(W - 30), lblTitle->height());
+    // The whole bar moves the memo; its text ends before the font button.
+    lblTitle->setContentsMargins(
+        0, 0, qMax(0, lblTitle->geometry().right() + 1 - cmdFonte->x() + Twips::toPixels(60)), 0);
     // The lines are one pixel wide, whatever the twips say.
     const int w = Twips::toPixels(W);
     const int h = Twips::toPixels(H);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Recordset.h"
+#include "ui/ElidingLabel.h"
 #include "ui/FormBase.h"
 
 #include <QLabel>
@@ -93,7 +94,7 @@ class frmMemo : public FormBase<QWidget>
     QString txtLeft; // as the openers set them; nothing reads them
     QString txtTop;
 
-    QLabel *lblTitle;
+    ElidingLabel *lblTitle;
     QPlainTextEdit *txtMemo;
     QPushButton *cmdGuardar;
     QPushButton *cmdFonte;

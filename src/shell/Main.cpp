@@ -17,6 +17,7 @@
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QStyleOptionButton>
@@ -64,7 +65,8 @@ Main::Main(QWidget *parent) : FormBase<QMainWindow>(parent)
     Application::setFailureHandler(&reportFailure);
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Zembra"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/zembra.png")));
+    // Every window of the program shows its icon, those without a parent too.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zembra.png")));
     Picture1 = QIcon(QStringLiteral(":/icons/tray.png"));
     Picture2 = QIcon(QStringLiteral(":/icons/tray_locked.png"));
 
@@ -125,6 +127,7 @@ void Main::createControls()
     lblGrupo = make(new QLabel(QStringLiteral("Grupo:")), "lblGrupo");
     ComboGrupos = make(new ComboBox, "ComboGrupos");
     lblContador = make(new QLabel, "lblContador");
+    lblContador->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ListaNomes = make(new ListBox, "ListaNomes");
 
     cmdNovo = make(new WrappingButton(QStringLiteral("NOVO CONTACTO")), "cmdNovo");
@@ -202,15 +205,24 @@ void Main::createControls()
 
 // The window's design geometry, in twips; the panel rows are those of a
 // contact with every field filled.
+void Main::showContactCount(qsizetype count)
+{
+    lblContador->setText(Ler_Texto(49) + u' ' + QString::number(count));
+}
+
 void Main::placeControls()
 {
     centralWidget()->setFixedSize(Twips::size(9420, 6285));
 
+    // The group filter is wider than designed and the search box narrower,
+    // so the all-groups entry shows whole in every language; the counter
+    // stands in the top row, ending above the buttons, with room for eight
+    // digits.
     place(lblPesquisa, 120, 130, 2700, 255);
-    place(txtProcura, 120, 400, 2700, 315);
-    place(lblGrupo, 2940, 430, 735, 255);
-    place(ComboGrupos, 3660, 400, 1290, 315);
-    place(lblContador, 7770, 375, 1530, 255);
+    place(txtProcura, 120, 400, 2100, 315);
+    place(lblGrupo, 2310, 430, 780, 255);
+    place(ComboGrupos, 3135, 400, 1800, 315);
+    place(lblContador, 5280, 130, 3900, 255);
     place(ListaNomes, 120, 750, 4815, 1980);
     place(Thumb, 5280, 405, 2415, 2325);
     place(Image1, 0, 4350, 2415, 2325);

@@ -200,6 +200,8 @@ class Main : public FormBase<QMainWindow>
     ComboBox *ComboGrupos;
     QLabel *lblGrupo;
     QLabel *lblContador;
+    // Shows the number of contacts listed in the counter.
+    void showContactCount(qsizetype count);
     QLabel *lblPesquisa;
     QLineEdit *txtProcura;
 

@@ -7,6 +7,7 @@
 #include "ui/BusyWork.h"
 #include "ui/Controls.h"
 #include "ui/MsgBox.h"
+#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QFrame>
@@ -91,14 +92,16 @@ void frmImportarMDB::Form_Load()
     Label1->setText(textOrEmpty(83));
     cmdSeguinte->setText(textOrEmpty(229));
     cmdCancelar->setText(textOrEmpty(43));
-    // A long path is shortened in its middle so the line stays clear of the
-    // separator under it; the whole path is the label's tip.
-    const QString source = textOrEmpty(230) + u' ' + m_path;
-    Label2->setText(Label2->fontMetrics().elidedText(source, Qt::ElideMiddle, Label2->width()));
+    // A long path is shortened in its middle, the caption before it kept
+    // whole, so the line stays clear of the separator under it; the whole
+    // path is the label's tip.
+    const QString caption = textOrEmpty(230) + u' ';
+    const int room = Label2->width() - Label2->fontMetrics().horizontalAdvance(caption);
+    Label2->setText(caption + Label2->fontMetrics().elidedText(boundedLine(m_path), Qt::ElideMiddle, room));
     Label2->setToolTip(m_path);
     Label3->setText(textOrEmpty(86));
-    Label4->setText(textOrEmpty(233) + u':');
-    Label5->setText(textOrEmpty(234) + u':');
+    Label4->setText(withColon(textOrEmpty(233)));
+    Label5->setText(withColon(textOrEmpty(234)));
     cmdSeguinte->setEnabled(false);
     // Read once the window shows, so it paints and Cancel works meanwhile.
     QTimer::singleShot(0, this, &frmImportarMDB::lerOrigem);

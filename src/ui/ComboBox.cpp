@@ -1,6 +1,10 @@
 #include "ui/ComboBox.h"
 
+#include "ui/TextBounds.h"
+
 #include <QKeyEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -72,4 +76,37 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+QRect ComboBox::textRect(const QStyleOptionComboBox &option) const
+{
+    // The style draws the label one pixel in from each side of the edit field.
+    return style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+        .adjusted(1, 0, -1, 0);
+}
+
+QString ComboBox::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return fontMetrics().elidedText(boundedLine(option.currentText), Qt::ElideRight,
+                                    textRect(option).width());
+}
+
+void ComboBox::paintEvent(QPaintEvent *event)
+{
+    // The style draws the entry cut off at the field's edge, with nothing to
+    // show that it goes on; an editable box's line edit draws its own text.
+    if (isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+class QStyleOptionComboBox;
+
 // A drop-down list of texts with item data. Like ListBox: Click runs once when
 // the selected entry changes to an entry, by the user or by the code; setting
 // the entry already selected, deselecting, adding, removing and clearing run
@@ -30,13 +32,19 @@ class ComboBox : public QComboBox
     // (a plain drop-down would jump to the entry they begin).
     void setTypingIgnored(bool ignored) { m_typingIgnored = ignored; }
 
+    // The selected entry as the closed box draws it: whole when it fits, else
+    // cut with an ellipsis at the end.
+    QString shownText() const;
+
   signals:
     void Click();
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
   private:
+    QRect textRect(const QStyleOptionComboBox &option) const;
     void selectSilently(int index);
 
     int m_silent = 0; // > 0 while the code changes entries or selection

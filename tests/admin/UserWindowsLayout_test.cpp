@@ -69,7 +69,7 @@ TEST_F(UserWindowsLayout, EveryWindowFitsItsCaptionsAndPaintsInEachLanguage)
             login.show();
             expectControlsFit(&login);
             EXPECT_EQ(login.windowTitle(), QStringLiteral("Zembra - Login"));
-            EXPECT_EQ(login.Label2->text(), Ler_Texto(90) + u':');
+            EXPECT_EQ(login.Label2->text(), withColon(Ler_Texto(90)));
             shoot(&login, QStringLiteral("frmLogin-startup") + suffix);
             login.hide();
             state().UtilizadorActual = user;

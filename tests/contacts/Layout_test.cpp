@@ -40,9 +40,9 @@ TEST_F(Layout, ContactEditor)
                               {"txtEmail2", 4560, 3360, 4215, 285, 11},
                               {"txtMorada", 120, 3960, 4335, 1215, 12},
                               {"txtObs", 4560, 3960, 4215, 1215, 13},
-                              {"txtDia", 480, 5520, 735, 285, 14},
-                              {"txtMes", 1800, 5520, 735, 285, 15},
-                              {"txtAno", 3120, 5520, 1215, 285, 16},
+                              {"txtDia", 810, 5520, 450, 285, 14},
+                              {"txtMes", 2070, 5520, 450, 285, 15},
+                              {"txtAno", 3390, 5520, 945, 285, 16},
                               {"ComboGrupos", 4560, 5520, 1755, 315, 17},
                               {"cmdOk", 6420, 5460, 1050, 375, 18},
                               {"cmdCancelar", 7575, 5460, 1260, 375, 19},
@@ -65,9 +65,9 @@ TEST_F(Layout, ContactEditor)
                               {"lblObs", 4560, 3720, -1, -1},
                               {"lblAniversario", 120, 5280, -1, -1},
                               {"lblGrupo", 4560, 5280, -1, -1},
-                              {"lblDia", 100, 5535, -1, -1},
-                              {"lblMes", 1260, 5535, -1, -1},
-                              {"lblAno", 2610, 5535, -1, -1},
+                              {"lblDia", 100, 5535, 690, 255},
+                              {"lblMes", 1320, 5535, 730, 255},
+                              {"lblAno", 2580, 5535, 790, 255},
                           });
     // The calendar's lower edge lies on the date row, whatever height its type needs.
     EXPECT_EQ(editor.Calendario->geometry().bottom() + 1, Twips::toPixels(5520));
@@ -89,7 +89,8 @@ TEST_F(Layout, AddressChooser)
 }
 
 // Captions whose design width is tight keep their one line in every language,
-// with the day, month and year captions clear of the boxes after them.
+// with the day, month and year captions clear of the boxes after them in the
+// window's own type.
 TEST_F(Layout, TightCaptionsFitTheirWidth)
 {
     main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
@@ -107,6 +108,9 @@ TEST_F(Layout, TightCaptionsFitTheirWidth)
         for (const auto &[label, gap] : captions)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() - gap)
                 << label->objectName().toStdString();
+        for (QLabel *label : {editor.lblDia, editor.lblMes, editor.lblAno})
+            EXPECT_EQ(label->font().pointSizeF(), editor.font().pointSizeF())
+                << label->objectName().toStdString();
     });
 }
 
@@ -115,11 +119,20 @@ TEST_F(Layout, TightCaptionsFitTheirWidth)
 TEST_F(Layout, EveryWindowFitsItsCaptionsInEachLanguage)
 {
     main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
-    main->txtEmail2->setText(QStringLiteral("ana.sousa@trabalho.exemplo.pt"));
+    // The longest address a contact holds: 60 characters.
+    main->txtEmail2->setText(QStringLiteral("ana.sousa.figueiredo.albuquerque@departamento.trabalho.pt.eu"));
     state().ModoContacto = QStringLiteral("Add");
+    // The longest group name a book holds: 50 characters, cut with an ellipsis.
+    const QString longGroup = QStringLiteral("Associação Recreativa e Cultural dos Amigos do Rio");
+    const qint64 group = addGroup(longGroup);
     inEveryLanguage([&](const QString &) {
         frmAddEdit editor(main.get());
         editor.Load();
+        for (int i = 0; i < editor.ComboGrupos->ListCount(); ++i) {
+            if (editor.ComboGrupos->ItemData(i) == group)
+                editor.ComboGrupos->setListIndex(i);
+        }
+        ASSERT_EQ(editor.ComboGrupos->currentText(), longGroup);
         expectControlsFit(&editor);
         frmEmail chooser(main.get());
         chooser.Load();
@@ -135,20 +148,20 @@ TEST_F(Layout, EveryWindowFitsItsCaptionsInEachLanguage)
 TEST_F(Layout, SearchWindow)
 {
     frmProcurar search;
-    EXPECT_EQ(search.size(), Twips::size(2055, 4275));
+    EXPECT_EQ(search.size(), Twips::size(3615, 4275));
     // The frame takes no focus; its options come in its place.
     expectLayout(&search, {
-                              {"txtProcurar", 120, 120, 1815, 285, 0},
-                              {"Frame1", 120, 480, 1815, 3255, 9},
-                              {"opcaoNome", 120, 360, 1575, 255, 1},
-                              {"opcaoTelefone", 120, 720, 1575, 255, 2},
-                              {"opcaoFax", 120, 1080, 1575, 255, 3},
-                              {"opcaoTelemovel", 120, 1440, 1575, 255, 4},
-                              {"opcaoEmail", 120, 1800, 1575, 255, 5},
-                              {"opcaoWebsite", 120, 2160, 1575, 255, 6},
-                              {"opcaoMorada", 120, 2520, 1575, 255, 7},
-                              {"opcaoObs", 120, 2880, 1575, 255, 8},
-                              {"cmdProcurar", 120, 3840, 1815, 315, 11},
+                              {"txtProcurar", 120, 120, 3375, 285, 0},
+                              {"Frame1", 120, 480, 3375, 3255, 9},
+                              {"opcaoNome", 120, 360, 3135, 255, 1},
+                              {"opcaoTelefone", 120, 720, 3135, 255, 2},
+                              {"opcaoFax", 120, 1080, 3135, 255, 3},
+                              {"opcaoTelemovel", 120, 1440, 3135, 255, 4},
+                              {"opcaoEmail", 120, 1800, 3135, 255, 5},
+                              {"opcaoWebsite", 120, 2160, 3135, 255, 6},
+                              {"opcaoMorada", 120, 2520, 3135, 255, 7},
+                              {"opcaoObs", 120, 2880, 3135, 255, 8},
+                              {"cmdProcurar", 120, 3840, 3375, 315, 11},
                           });
 }
 

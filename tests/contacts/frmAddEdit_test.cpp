@@ -1,5 +1,6 @@
 #include "contacts/frmAddEdit.h"
 #include "contacts/frmFixture.h"
+#include "support/WindowLayout.h"
 #include "platform/Clock.h"
 #include "shell/core/BirthDate.h"
 #include "shell/core/Settings.h"
@@ -8,6 +9,7 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -181,6 +183,27 @@ TEST_F(frmAddEditTest, EditLoadsEveryFieldAndStoresTheChanges)
     EXPECT_EQ(stored(id), changed);
     EXPECT_EQ(contactCount(), 1);
     EXPECT_EQ(selectedContact(), id);
+}
+
+// A value longer than its box opens showing its start, as a person reads it,
+// not scrolled to its end; the name's cursor waits at its end for typing.
+TEST_F(frmAddEditTest, LongValuesOpenAtTheirStart)
+{
+    QStringList values = fullContact(amigos);
+    values[10] =
+        QStringLiteral("maria.conceicao.figueiredo.albuquerque.sampaio.goncalves@correio.exemplo.pt");
+    values[12] = QStringLiteral(
+        "http://www.exemplo.pt/uma/pagina/com/um/caminho/muito/mas/mesmo/muito/comprido/index.html");
+    const qint64 id = addContact(values);
+    fillFilter();
+    auto editor = open("Edit", id);
+    editor->show();
+    QApplication::processEvents();
+    for (QLineEdit *box : {editor->txtEmail1, editor->txtWebsite}) {
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width())
+            << "a value longer than its box";
+        EXPECT_EQ(box->cursorPosition(), 0) << box->objectName().toStdString();
+    }
 }
 
 TEST_F(frmAddEditTest, AnEditOfAContactDeletedMeanwhileIsNotLost)
@@ -468,6 +491,27 @@ TEST_F(frmAddEditTest, CalendarFromTheDayBoxSetsDayAndMonthOnly)
     EXPECT_EQ(editor->txtMes->text(), "1");
     EXPECT_EQ(editor->txtAno->text(), "1985");
     Clock::reset();
+}
+
+// The calendar shows every week of a month of six weeks whole, in every
+// language.
+TEST_F(frmAddEditTest, CalendarShowsItsLastWeekWhole)
+{
+    inEveryLanguage([&](const QString &) {
+        auto editor = open("Add");
+        editor->show();
+        editor->txtDia_Click();
+        editor->Calendario->setSelectedDate(QDate(2026, 8, 1)); // 1 August 2026 is a Saturday
+        QApplication::processEvents();
+        auto *days = editor->Calendario->findChild<QTableView *>();
+        ASSERT_NE(days, nullptr);
+        // The rows share the calendar's height: each must hold a line of its type.
+        const int rows = days->model()->rowCount();
+        for (int row = 0; row < rows; ++row)
+            EXPECT_GE(days->rowHeight(row), days->fontMetrics().height()) << "week row " << row;
+        const QRect lastWeek = days->visualRect(days->model()->index(rows - 1, 0));
+        EXPECT_LE(lastWeek.bottom(), days->viewport()->rect().bottom());
+    });
 }
 
 TEST_F(frmAddEditTest, CalendarYearBelow1769CountsAsNone)

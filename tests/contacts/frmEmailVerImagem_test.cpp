@@ -59,6 +59,24 @@ TEST_F(frmEmailTest, CancelOpensNothingAndGivesTheMainWindowBack)
     EXPECT_FALSE(chooser->isLoaded());
 }
 
+// An address longer than the window is drawn cut with an ellipsis; the
+// chosen address opens whole.
+TEST_F(frmEmailTest, ALongAddressIsCutWithAnEllipsisAndOpensWhole)
+{
+    const QString address = QStringLiteral("maria.conceicao.figueiredo.albuquerque@correio.exemplo.pt");
+    auto chooser = open(address, QStringLiteral("ana@work.pt"));
+    const QString shown = chooser->OptionEmail1->text();
+    EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+    EXPECT_TRUE(address.startsWith(shown.chopped(1)));
+    EXPECT_LE(chooser->OptionEmail1->fontMetrics().horizontalAdvance(shown),
+              chooser->OptionEmail1->width() - 24);
+    EXPECT_EQ(chooser->OptionEmail2->text(), QStringLiteral("ana@work.pt"));
+    chooser->OptionEmail1->click();
+    chooser->cmdOk_Click();
+    ASSERT_EQ(Shell::opened().size(), 1);
+    EXPECT_EQ(Shell::opened()[0].path(), address);
+}
+
 // --- picture viewer ---
 
 struct FitCase

@@ -16,6 +16,9 @@
 #include "support/WindowLayout.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QStyle>
 #include <QImage>
 #include <QMap>
 #include <QKeyEvent>
@@ -73,7 +76,7 @@ class Birthdays : public DialogsTest
         for (int i = 0; i < list()->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *e = list()->topLevelItem(i);
             shown << e->text(0) + u'|' + e->text(1) + u'|' + e->text(2) + u'|' +
-                         (e->icon(0).isNull() ? QStringLiteral("-") : QStringLiteral("icon"));
+                         (iconShows(e->icon(0)) ? QStringLiteral("icon") : QStringLiteral("-"));
         }
         return shown;
     }
@@ -461,7 +464,64 @@ TEST_F(Birthdays, AMidnightTickRefillsTheOpenWindow)
     main->timerAniversarios->fire();
     EXPECT_EQ(frmAniversarios::existing(), w);
     EXPECT_EQ(w->ListViewAniversarios->topLevelItemCount(), 1);
-    EXPECT_FALSE(w->ListViewAniversarios->topLevelItem(0)->icon(0).isNull());
+    EXPECT_TRUE(iconShows(w->ListViewAniversarios->topLevelItem(0)->icon(0)));
+}
+
+// --- what the list draws ---
+
+// In every language each date shows whole (the longest month names too), the
+// names take the rest of the row, cut with an ellipsis, and every name starts
+// at the same place whether its row has the today icon or not.
+TEST_F(Birthdays, DatesShowWholeAndNamesInLine)
+{
+    today(QDate(2026, 1, 28));
+    state().DiasAvisoAniversario = 366;
+    for (int month = 1; month <= 12; ++month)
+        addBirthday(QStringLiteral("%1 Maria da Conceição Albuquerque Figueiredo Sampaio")
+                        .arg(month, 2, 10, QChar(u'0'))
+                        .leftJustified(55, u'x'),
+                    QStringLiteral("28"), QString::number(month));
+    inEveryLanguage([&](const QString &) {
+        ASSERT_EQ(fill(), 12);
+        frmAniversarios &w = frmAniversarios::instance();
+        w.mostrar(false);
+        QApplication::processEvents();
+        QTreeWidget *view = list();
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        EXPECT_LE(view->header()->sectionViewportPosition(1) + view->columnWidth(1),
+                  view->viewport()->width());
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *entry = view->topLevelItem(i);
+            EXPECT_LE(view->fontMetrics().horizontalAdvance(entry->text(1)) + margins, view->columnWidth(1))
+                << entry->text(1).toStdString();
+            EXPECT_EQ(entry->icon(0).actualSize(view->iconSize()), view->iconSize()) << i;
+        }
+        EXPECT_TRUE(iconShows(view->topLevelItem(0)->icon(0))); // 28 January is today
+        expectControlsFit(&w);
+        w.close();
+    });
+}
+
+// A name of megabytes: the list holds and draws a bounded start of it, so
+// the window paints at once, and the book keeps the name whole.
+TEST_F(Birthdays, ANameOfFiftyMegabytesPaintsAtOnce)
+{
+    const QString name = QStringLiteral("Ana ") + QString(50 * 1024 * 1024, u'a');
+    const qint64 id = addBirthday(name, QStringLiteral("17"), QStringLiteral("6"));
+    addBirthday(QStringLiteral("Bruno"), QStringLiteral("18"), QStringLiteral("6"));
+    ASSERT_EQ(fill(), 2);
+    frmAniversarios &w = frmAniversarios::instance();
+    w.mostrar(false);
+    QElapsedTimer clock;
+    clock.start();
+    const QPixmap picture = w.grab();
+    EXPECT_LT(clock.elapsed(), 1000);
+    expectPaintedAndKeep(picture, QStringLiteral("frmAniversarios_long_name"));
+    EXPECT_TRUE(list()->topLevelItem(0)->text(0).startsWith(QLatin1String("Ana aaa")));
+    EXPECT_LT(list()->topLevelItem(0)->text(0).size(), 1000);
+    EXPECT_EQ(list()->topLevelItem(0)->text(2), QString::number(id));
+    const Recordset stored = DE::instance().run("cmdEditarNome", {QString::number(id)});
+    EXPECT_EQ(stored.text(QStringLiteral("Nome")).size(), name.size());
 }
 
 // --- pictures to look at ---

@@ -1,6 +1,7 @@
 #include "organizer/TaskFixture.h"
 #include "organizer/frmAddEditTarefa.h"
 #include "organizer/frmListaTarefas.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -29,7 +30,7 @@ class frmListaTarefasTest : public TasksTest
         for (int i = 0; i < list.ListViewTarefas->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *item = list.ListViewTarefas->topLevelItem(i);
             rows << QStringList{item->text(0), item->text(1), item->text(2), item->text(3),
-                                item->icon(0).isNull() ? "-" : "today"}
+                                iconShows(item->icon(0)) ? "today" : "-"}
                         .join(" | ");
         }
         return rows;

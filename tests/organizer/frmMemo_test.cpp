@@ -154,6 +154,29 @@ TEST_F(Memos, ButtonTipsAreInTheLanguageOfTheMomentTheMemoOpens)
     EXPECT_NE(Ler_Texto(186), portuguese);
 }
 
+// A title longer than the bar is drawn cut with an ellipsis before the font,
+// colour and close buttons, at the memo's design width and when widened; the
+// memo keeps the whole title.
+TEST_F(Memos, ALongTitleEndsBeforeTheButtons)
+{
+    const QString title = QStringLiteral("Lista de compras para o fim de semana prolongado em agosto");
+    frmMemo *memo = create(title);
+    ASSERT_NE(memo, nullptr);
+    for (const int width : {2775, 4000}) {
+        memo->resize(Twips::toPixels(width), memo->height());
+        QApplication::processEvents();
+        SCOPED_TRACE(width);
+        ElidingLabel *bar = memo->lblTitle;
+        const QString shown = bar->shownText();
+        EXPECT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+        const int textEnd =
+            bar->x() + bar->contentsRect().left() + bar->fontMetrics().horizontalAdvance(shown);
+        EXPECT_LT(textEnd, memo->cmdFonte->x());
+        EXPECT_EQ(bar->text(), title);
+    }
+    EXPECT_TRUE(row(memo->txtId).startsWith(title + u'|'));
+}
+
 TEST_F(Memos, AnEmptyOrCancelledTitleCreatesNothing)
 {
     const int before = memoRows();

@@ -3,7 +3,9 @@
 
 #include "shell/MainFixture.h"
 #include "shell/frmSeleccionarIdioma.h"
+#include "shell/core/Texts.h"
 #include "support/LayoutTable.h"
+#include "support/WindowLayout.h"
 #include "ui/Twips.h"
 
 #include <QFontMetrics>
@@ -24,9 +26,10 @@ TEST_F(Layout, MainWindowAsDesigned)
     EXPECT_EQ(window.centralWidget()->size(), Twips::size(9420, 6285));
     expectLayout(&window, {
                               {"ListaNomes", 120, 750, 4815, 1980},
-                              {"lblGrupo", 2940, 430, 735, 255},
-                              {"ComboGrupos", 3660, 400, 1290, 315},
-                              {"lblContador", 7770, 375, 1530, 255},
+                              {"txtProcura", 120, 400, 2100, 315},
+                              {"lblGrupo", 2310, 430, 780, 255},
+                              {"ComboGrupos", 3135, 400, 1800, 315},
+                              {"lblContador", 5280, 130, 3900, 255},
                               {"Thumb", 5280, 405, 2415, 2325},
                               {"Image1", 0, 4350, -1, -1},
                               // The detail panel of a contact with every field filled.
@@ -60,21 +63,52 @@ TEST_F(Layout, MainWindowAsDesigned)
                           });
 }
 
+// The group filter shows its all-groups entry whole and a long group cut
+// with an ellipsis, its caption clear of it, and the counter the whole number
+// of a book of ten million contacts, in every language.
+TEST_F(Layout, MainWindowTopRowInEveryLanguage)
+{
+    const QString longGroup = QString(50, u'G');
+    inEveryLanguage([&](const QString &) {
+        Main window;
+        window.ComboGrupos->AddItem(Ler_Texto(48), 0);
+        window.ComboGrupos->AddItem(longGroup, 1);
+        window.lblGrupo->setText(Ler_Texto(184));
+        window.showContactCount(10'000'000);
+        window.ComboGrupos->setListIndex(0);
+        EXPECT_EQ(window.ComboGrupos->shownText(), Ler_Texto(48));
+        EXPECT_LE(window.lblGrupo->fontMetrics().horizontalAdvance(window.lblGrupo->text()) + 3,
+                  window.ComboGrupos->x() - window.lblGrupo->x())
+            << "the caption touches the box";
+        EXPECT_TRUE(window.lblContador->text().endsWith(QLatin1String(" 10000000")));
+        for (QLabel *label : {window.lblPesquisa, window.lblGrupo, window.lblContador})
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->text().toStdString();
+        // The counter ends above the buttons, clear of the photo.
+        EXPECT_FALSE(window.lblContador->geometry().intersects(window.Thumb->geometry()));
+        window.ComboGrupos->setListIndex(1);
+        const QString cut = window.ComboGrupos->shownText();
+        EXPECT_TRUE(cut.endsWith(u'\u2026')) << cut.toStdString();
+        EXPECT_TRUE(longGroup.startsWith(cut.chopped(1)));
+    });
+}
+
 TEST_F(Layout, LanguageWindow)
 {
     Main owner; // not shown yet, as at the first start
     frmSeleccionarIdioma window(&owner);
-    EXPECT_EQ(window.size(), Twips::size(3480, 2745));
+    EXPECT_EQ(window.size(), Twips::size(4200, 2745));
     expectLayout(&window, {
-                              {"Label1", 120, 120, 3255, 255},
-                              {"cmdPT", 1320, 480, 975, 705, 1},
-                              {"cmdBR", 360, 1200, 975, 705, 2},
-                              {"cmdUK", 1320, 1200, 975, 705, 3},
-                              {"cmdFR", 2280, 1200, 975, 705, 4},
-                              {"cmdDE", 360, 1920, 975, 705, 5},
-                              {"cmdES", 1320, 1920, 975, 705, 6},
-                              {"cmdIT", 2280, 1920, 975, 705, 7},
+                              {"Label1", 120, 120, 3960, 255},
+                              {"cmdPT", 1620, 480, 975, 705, 1},
+                              {"cmdBR", 660, 1200, 975, 705, 2},
+                              {"cmdUK", 1620, 1200, 975, 705, 3},
+                              {"cmdFR", 2580, 1200, 975, 705, 4},
+                              {"cmdDE", 660, 1920, 975, 705, 5},
+                              {"cmdES", 1620, 1920, 975, 705, 6},
+                              {"cmdIT", 2580, 1920, 975, 705, 7},
                           });
+    expectTitleFits(&window);
     // Its one line is read whole, and it stands in the middle of the screen
     // although the main window is not shown yet.
     EXPECT_LE(QFontMetrics(window.Label1->font()).horizontalAdvance(window.Label1->text()),

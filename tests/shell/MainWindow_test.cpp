@@ -1,6 +1,11 @@
+#include "admin/frmLogin.h"
+#include "organizer/frmAniversarios.h"
+#include "organizer/frmPopup.h"
 #include "shell/MainFixture.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 
 namespace {
@@ -87,6 +92,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, Exit,
                                            ExitCase{"TasksNo", true, MsgBox::No, false, false},
                                            ExitCase{"Locked", false, MsgBox::No, true, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The windows that have no parent (the birthday list, the login, the task
+// reminder) show the program's icon, as the main window does.
+TEST_F(MainWindow, EveryWindowShowsTheProgramsIcon)
+{
+    start();
+    const QImage program = QIcon(QStringLiteral(":/icons/zembra.png")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(program.isNull());
+    EXPECT_EQ(main->windowIcon().pixmap(32, 32).toImage(), program);
+    frmAniversarios &birthdays = frmAniversarios::instance();
+    frmLogin login;
+    frmPopup reminder;
+    for (QWidget *window : {static_cast<QWidget *>(&birthdays), static_cast<QWidget *>(&login),
+                            static_cast<QWidget *>(&reminder)}) {
+        EXPECT_EQ(window->windowIcon().pixmap(32, 32).toImage(), program)
+            << window->objectName().toStdString();
+    }
+    delete frmAniversarios::existing();
+}
 
 TEST_F(MainWindow, ClosingOrEscHidesTheWindowAndKeepsTheProgram)
 {

@@ -20,3 +20,15 @@ void writePortraitPhoto(const QString &path)
     painter.end();
     photo.save(path, "JPG");
 }
+
+bool iconShows(const QIcon &icon)
+{
+    const QImage picture = icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                return true;
+        }
+    }
+    return false;
+}

@@ -2,9 +2,13 @@
 
 #include "shell/core/SharedState.h"
 #include "support/Screenshot.h"
+#include "ui/ComboBox.h"
+#include "ui/ElidingLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
@@ -30,8 +34,16 @@ void expectTabOrder(QWidget *window, const QStringList &order)
 
 namespace {
 
+// A caption as the control draws it: a control that cuts what it lacks room
+// for draws less than its whole text.
 QString captionOf(const QWidget *control)
 {
+    if (auto *label = dynamic_cast<const ElidingLabel *>(control))
+        return label->shownText();
+    if (auto *combo = qobject_cast<const ComboBox *>(control))
+        return combo->isEditable() ? QString() : combo->shownText();
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->isEditable() ? QString() : combo->currentText();
     if (auto *label = qobject_cast<const QLabel *>(control))
         return label->text();
     if (auto *button = qobject_cast<const QAbstractButton *>(control))
@@ -39,6 +51,28 @@ QString captionOf(const QWidget *control)
     if (auto *frame = qobject_cast<const QGroupBox *>(control))
         return frame->title().remove(u'&');
     return {};
+}
+
+// The whole text a control holds, of which captionOf() gives what it draws.
+QString wholeTextOf(const QWidget *control)
+{
+    if (auto *label = dynamic_cast<const ElidingLabel *>(control))
+        return label->text();
+    if (auto *combo = qobject_cast<const ComboBox *>(control))
+        return combo->isEditable() ? QString() : combo->currentText();
+    return captionOf(control);
+}
+
+// The room a drop-down has for its entry, beside its arrow.
+int comboTextWidth(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    return combo->style()
+               ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+               .width() -
+           2;
 }
 
 // The width of a caption's longest line.
@@ -60,9 +94,15 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_TRUE(inside.contains(control->geometry()));
         const QString caption = captionOf(control);
-        // Room beside a check mark, a radio circle or a button's frame.
-        const int room = control->width() - (qobject_cast<QAbstractButton *>(control) ? 24 : 0) -
-                         (qobject_cast<QGroupBox *>(control) ? 16 : 0);
+        // A text drawn cut shows that it is: it ends in an ellipsis.
+        if (const QString whole = wholeTextOf(control); caption != whole)
+            EXPECT_TRUE(caption.endsWith(u'\u2026')) << "cut without an ellipsis: " << caption.toStdString();
+        // Room beside a check mark, a radio circle or a button's frame, or
+        // that a drop-down's arrow leaves.
+        int room = control->width() - (qobject_cast<QAbstractButton *>(control) ? 24 : 0) -
+                   (qobject_cast<QGroupBox *>(control) ? 16 : 0);
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            room = comboTextWidth(combo);
         if (auto *label = qobject_cast<QLabel *>(control); label && label->wordWrap()) {
             // A wrapping label fits when its lines do, each word on one line.
             const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX),
@@ -86,9 +126,23 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
 
 } // namespace
 
+void expectTitleFits(QWidget *window)
+{
+    // The frame draws the title in bold type between the window's icon and
+    // its buttons, which take about this much of its width.
+    constexpr int kIconAndButtons = 72;
+    QFont titleType = QApplication::font();
+    titleType.setBold(true);
+    EXPECT_LE(QFontMetrics(titleType).horizontalAdvance(window->windowTitle()) + kIconAndButtons,
+              window->width())
+        << "the title " << window->windowTitle().toStdString() << " is cut";
+}
+
 void expectControlsFit(QWidget *window)
 {
     expectChildrenFit(window, window);
+    if (window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint))
+        expectTitleFits(window);
 }
 
 void clickThroughWindow(QWidget *control, QPoint at)

@@ -1074,8 +1074,9 @@ class BackupTest : public TransferTest
                   QString::number(count("TblLista")));
         sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After', 1)");
         EXPECT_TRUE(QFile::exists(databasePath() + QStringLiteral("-wal")));
-        EXPECT_EQ(otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome = 'After'"),
-                  QStringLiteral("1"));
+        EXPECT_EQ(
+            otherProgram(databasePath(), "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome = 'After'"),
+            QStringLiteral("1"));
     }
 };
 
@@ -1521,6 +1522,28 @@ TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
 // The wizard's steps, the merge and the backup window fit their captions and
 // paint in each language. With ZEMBRA_SHOTS set the pictures are also kept to
 // be looked at.
+// A source path too long for its line is shortened in its middle, the
+// caption before it whole, in every language.
+TEST_F(MergeTest, ALongSourcePathKeepsItsCaptionWhole)
+{
+    const QString folder = filePath(QStringLiteral("pasta de arquivo com um nome comprido/").repeated(3));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("livro de contactos.mdb");
+    ASSERT_TRUE(QFile::copy(source, path));
+    inEveryLanguage([&](const QString &) {
+        importThrough<frmImportarMDB>(path, [&](frmImportarMDB *merge) {
+            waitForTheRead(merge);
+            const QString line = merge->Label2->text();
+            EXPECT_TRUE(line.startsWith(Ler_Texto(230) + u' ')) << line.toStdString();
+            EXPECT_TRUE(line.contains(u'\u2026')) << line.toStdString();
+            EXPECT_TRUE(line.endsWith(QLatin1String(".mdb"))) << line.toStdString();
+            expectControlsFit(merge);
+            merge->close();
+        });
+    });
+    Forms::setModalHandler({});
+}
+
 TEST_F(MergeTest, WindowsFitTheirCaptionsAndPaintInEachLanguage)
 {
     const QString dataFile = write(QStringLiteral("old.dat"), "header\r\n" + record({"Ana"}) + "\r\n");

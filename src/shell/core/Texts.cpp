@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,13 @@ QString textOrEmpty(int id)
     }
 }
 
+QString withColon(const QString &caption)
+{
+    const Language *language = currentLanguage();
+    const bool french = language && language->language == QLocale::French;
+    return caption + (french ? QStringLiteral("\u00a0:") : QStringLiteral(":"));
+}
+
 QLocale interfaceLocale()
 {
     const Language *language = currentLanguage();
@@ -80,29 +88,46 @@ QLocale interfaceLocale()
 
 void useToolkitTranslations()
 {
-    static QTranslator *installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
+    static std::vector<QTranslator *> installed;
+    for (QTranslator *translator : installed) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
     }
+    installed.clear();
     const Language *language = currentLanguage();
     if (!language || !QCoreApplication::instance())
         return;
     const QLocale locale(language->language, language->territory);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
-        // The same language as spoken in another country (European Portuguese
-        // has no catalogue of its own; the buttons' words are the same).
+    // The catalogues to use, the preferred first: the language as spoken in
+    // the country; where that comes only as an older catalogue of all the
+    // toolkit's modules (European Portuguese), that one before the catalogue
+    // of the same language in another country, which gives the words the
+    // older one lacks.
+    std::vector<std::unique_ptr<QTranslator>> chosen;
+    const auto add = [&](const auto &load) {
+        auto translator = std::make_unique<QTranslator>();
+        if (load(*translator))
+            chosen.push_back(std::move(translator));
+    };
+    add([&](QTranslator &t) {
+        return t.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
+    });
+    if (chosen.empty()) {
+        add([&](QTranslator &t) {
+            return t.load(locale, QStringLiteral("qt"), QStringLiteral("_"), folder);
+        });
         const QString prefix = QStringLiteral("qtbase_") + QLocale::languageToCode(language->language);
         const QStringList others =
             QDir(folder).entryList({prefix + QStringLiteral("_*.qm")}, QDir::Files, QDir::Name);
-        if (others.isEmpty() || !translator->load(others.first(), folder))
-            return;
+        if (!others.isEmpty())
+            add([&](QTranslator &t) { return t.load(others.first(), folder); });
     }
-    installed = translator.release();
-    QCoreApplication::installTranslator(installed);
+    // The translator installed last is asked first.
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        installed.push_back(it->release());
+        QCoreApplication::installTranslator(installed.back());
+    }
 }
 
 QString nomeIdioma(const QString &column)

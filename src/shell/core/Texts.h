@@ -13,6 +13,10 @@ QString Ler_Texto(int id);
 // window must go on without them.
 QString textOrEmpty(int id);
 
+// A caption followed by a colon as the interface language writes it: French
+// puts a no-break space before it, as its texts do.
+QString withColon(const QString &caption);
+
 // The locale of the interface language (month and day names of calendars);
 // the system's locale when the language is not one of the seven.
 QLocale interfaceLocale();
