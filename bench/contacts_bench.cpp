@@ -1,6 +1,6 @@
 // The quick search and the contact panel, each next to the limit of the same
 // work measured in the same run:
-// - a quick-search keystroke at 100,000 and 1,000,000 contacts: the search
+// - a quick-search keystroke at 100,000 and 1,000,000 contacts (bookSizes): the search
 //   alone (its slowest typed text as a counter), the first keystroke after a
 //   reload, the keystroke with the panel of the contact found, and the
 //   keystroke up to the painted frame; the search next to a bare search on
@@ -160,7 +160,8 @@ class BareSearch
     std::string keyOf(const QString &text) const
     {
         const auto *units = reinterpret_cast<const UChar *>(text.utf16());
-        std::string key(std::size_t(ucol_getSortKey(m_collator, units, int32_t(text.size()), nullptr, 0)), '\0');
+        std::string key(std::size_t(ucol_getSortKey(m_collator, units, int32_t(text.size()), nullptr, 0)),
+                        '\0');
         ucol_getSortKey(m_collator, units, int32_t(text.size()), reinterpret_cast<uint8_t *>(key.data()),
                         int32_t(key.size()));
         key.pop_back(); // the terminating zero, so that a key begins its longer texts' keys
@@ -257,8 +258,8 @@ class BareKeystrokeWindow : public QWidget
         BareModel::Rows rows;
         for (int row = 0; row < main.ListaNomes->ListCount(); ++row) {
             const QByteArray name = main.ListaNomes->List(row).toUtf8();
-            rows.add(main.ListaNomes->ItemData(row), reinterpret_cast<const unsigned char *>(name.constData()),
-                     int(name.size()));
+            rows.add(main.ListaNomes->ItemData(row),
+                     reinterpret_cast<const unsigned char *>(name.constData()), int(name.size()));
         }
         m_model.reset(std::move(rows));
         m_list.setModel(&m_model);
@@ -267,11 +268,12 @@ class BareKeystrokeWindow : public QWidget
             m_fields[i].setGeometry(main.txtTelefone1->geometry().translated(0, i * 20));
         }
         m_db = openBare(bookDatabase(contacts));
-        sqlite3_prepare_v2(m_db,
-                           "SELECT NomeGrupo, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
-                           "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia "
-                           "FROM TblLista JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo WHERE TblLista.ID = ?",
-                           -1, &m_contact, nullptr);
+        sqlite3_prepare_v2(
+            m_db,
+            "SELECT NomeGrupo, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
+            "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia "
+            "FROM TblLista JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo WHERE TblLista.ID = ?",
+            -1, &m_contact, nullptr);
         show();
     }
     ~BareKeystrokeWindow() override
@@ -292,8 +294,9 @@ class BareKeystrokeWindow : public QWidget
         sqlite3_bind_int64(m_contact, 1, m_model.rows.ids[std::size_t(row)]);
         if (sqlite3_step(m_contact) == SQLITE_ROW) {
             for (int i = 0; i < kFields; ++i)
-                m_fields[i].setText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_contact, i)),
-                                                      sqlite3_column_bytes(m_contact, i)));
+                m_fields[i].setText(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_contact, i)),
+                                      sqlite3_column_bytes(m_contact, i)));
         }
         sqlite3_reset(m_contact);
     }
@@ -407,7 +410,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const int contacts : {100000, 1000000}) {
+    for (const int contacts : bookSizes()) {
         benchmark::RegisterBenchmark("QuickSearch_search", BM_QuickSearch_search)
             ->Arg(contacts)
             ->Unit(benchmark::kMicrosecond);
@@ -436,7 +439,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     // The books and the limits exist before any case runs, in whatever order
     // the cases run.
-    for (const int contacts : {100000, 1000000})
+    for (const int contacts : bookSizes())
         bareSearch(contacts);
     photoContact();
     benchmark::RunSpecifiedBenchmarks();

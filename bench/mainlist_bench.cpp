@@ -1,4 +1,4 @@
-// The main window's contact list at 100,000 and 1,000,000 contacts:
+// The main window's contact list at 100,000 and 1,000,000 contacts (bookSizes):
 // Carregar_Tabela for all groups and for one group (a twentieth of the book),
 // each next to the limit of the same work measured in the same run: the
 // reload written by hand (BareList). Both sides are warm: their connection and widgets
@@ -13,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int kSizes[] = {100000, 1000000};
 
 void measureCarregarTabela(benchmark::State &bench, int entry)
 {
@@ -68,7 +66,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Each measurement right beside its limit, size by size.
-    for (const int contacts : kSizes) {
+    for (const int contacts : bookSizes()) {
         benchmark::RegisterBenchmark("Carregar_Tabela_all", BM_Carregar_Tabela_all)
             ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
@@ -85,7 +83,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     // The books and the limits' connections exist before any case runs, in
     // whatever order the cases run.
-    for (const int contacts : kSizes)
+    for (const int contacts : bookSizes())
         bareList(contacts);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

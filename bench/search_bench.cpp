@@ -1,4 +1,4 @@
-// The search window at 100,000 and 1,000,000 contacts: the first press of a
+// The search window at 100,000 and 1,000,000 contacts (bookSizes): the first press of a
 // name, a notes and a telephone search (main list reloaded with all groups,
 // query, visibility filter, first hit shown in the main window) and the next
 // hit. Each first press stands next to its limit measured in the same run:
@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kSizes[] = {100000, 1000000};
 const QString kName = QStringLiteral("silva");
 const QString kNotes = QStringLiteral("fatura enviada");
 const QString kTelephone = QStringLiteral("21 555");
@@ -287,14 +286,14 @@ int main(int argc, char **argv)
         {"NextHitTelephone", BM_NextHitTelephone},
     };
     // Each measurement right beside its limit, size by size.
-    for (const int contacts : kSizes) {
+    for (const int contacts : bookSizes()) {
         for (const auto &[name, function] : measurements)
             benchmark::RegisterBenchmark(name, function)->Arg(contacts)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     // The books and the bare lists exist before any case runs, in whatever
     // order the cases run.
-    for (const int contacts : kSizes)
+    for (const int contacts : bookSizes())
         bareList(contacts);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,10 +12,11 @@
 BareList::BareList(const QString &database, const QRect &geometry) : m_db(openBare(database))
 {
     sqlite3_prepare_v2(m_db, "SELECT ID FROM TblGrupos WHERE IdUtilizador = 0", -1, &m_groups, nullptr);
-    sqlite3_prepare_v2(m_db, "SELECT ID, Nome, Grupo FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", -1,
-                       &m_all, nullptr);
-    sqlite3_prepare_v2(m_db, "SELECT ID, Nome FROM TblLista WHERE Grupo = ? ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
-                       -1, &m_group, nullptr);
+    sqlite3_prepare_v2(m_db, "SELECT ID, Nome, Grupo FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
+                       -1, &m_all, nullptr);
+    sqlite3_prepare_v2(
+        m_db, "SELECT ID, Nome FROM TblLista WHERE Grupo = ? ORDER BY Nome COLLATE NOCASE_UNICODE, ID", -1,
+        &m_group, nullptr);
     m_view.setUniformItemSizes(true);
     m_view.setModel(&m_model);
     m_view.setGeometry(geometry);
@@ -85,7 +86,8 @@ BareList &bareList(int contacts)
 {
     auto &list = g_lists[contacts];
     if (!list)
-        list = std::make_unique<BareList>(bookDatabase(contacts), bookWindow(contacts).ListaNomes->geometry());
+        list =
+            std::make_unique<BareList>(bookDatabase(contacts), bookWindow(contacts).ListaNomes->geometry());
     return *list;
 }
 

@@ -243,16 +243,41 @@ quint64 keyOf(QStringView name)
 
 quint64 keyOf(QByteArrayView utf8Name)
 {
-    // Most names begin with ASCII, which decodes to itself.
-    const qsizetype units = std::min(utf8Name.size(), kKeyUnits);
-    quint64 key = 0;
-    for (qsizetype i = 0; i < units; ++i) {
-        const auto byte = static_cast<unsigned char>(utf8Name[i]);
-        if (byte >= 0x80) // four units take 13 bytes at most (three, then a pair)
-            return keyOf(QString::fromUtf8(utf8Prefix(utf8Name, 16)));
-        putUnit(key, i, char16_t(byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte));
+    // The first four UTF-16 units decoded in place, as every name of a book
+    // passes through here on each reload; text that is not plain UTF-8 (a
+    // broken sequence, a byte-order mark) is left to the decoder.
+    const auto decoded = [&] { return keyOf(QString::fromUtf8(utf8Prefix(utf8Name, 16))); };
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8Name.data());
+    char16_t units[kKeyUnits + 1]; // a pair may begin at the last place
+    qsizetype count = 0;
+    for (qsizetype at = 0; count < kKeyUnits && at < utf8Name.size();) {
+        const unsigned char lead = bytes[at];
+        const int length = lead < 0x80   ? 1
+                           : lead < 0xC2 ? 0
+                           : lead < 0xE0 ? 2
+                           : lead < 0xF0 ? 3
+                           : lead < 0xF5 ? 4
+                                         : 0;
+        if (length == 0 || at + length > utf8Name.size())
+            return decoded();
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            if ((bytes[at + i] & 0xC0) != 0x80)
+                return decoded();
+            c = (c << 6) | (bytes[at + i] & 0x3F);
+        }
+        const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+        if (overlong || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF || c == 0xFEFF)
+            return decoded();
+        if (c >= 0x10000) {
+            units[count++] = QChar::highSurrogate(c);
+            units[count++] = QChar::lowSurrogate(c);
+        } else {
+            units[count++] = char16_t(c);
+        }
+        at += length;
     }
-    return key;
+    return keyOf(QStringView(units, count));
 }
 
 } // namespace QuickSearch

@@ -78,7 +78,7 @@ class ListBox : public QListView
     // The text of a row inside the list as UTF-8, without a copy: for reading many rows.
     QByteArrayView utf8(int index) const { return m_model->utf8(index); }
     qsizetype textBytes() const { return m_model->textBytes(); } // of all rows
-    qint64 ItemData(int index) const; // 0 outside the list
+    qint64 ItemData(int index) const;                            // 0 outside the list
 
     int ListIndex() const; // -1 when nothing is selected
     // Selects the row and shows it (-1 deselects); false, changing nothing,

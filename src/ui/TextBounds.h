@@ -7,8 +7,8 @@
 // prefix: laying out a line costs in proportion to its length, and a stored
 // value may be megabytes long, of which a line shows a few dozen characters.
 
-constexpr qsizetype kBoundedLineUnits = 400;      // UTF-16 units of boundedLine()
-constexpr qsizetype kBoundedLineBytes = 3 * 400;  // bytes of boundedUtf8Line()
+constexpr qsizetype kBoundedLineUnits = 400;     // UTF-16 units of boundedLine()
+constexpr qsizetype kBoundedLineBytes = 3 * 400; // bytes of boundedUtf8Line()
 
 // The first kBoundedLineUnits units of 'text', never cutting a surrogate pair.
 inline QString boundedLine(const QString &text)

@@ -224,7 +224,8 @@ TEST_F(MainList, AHugeNameIsListedFoundAndPaintedAtOnce)
     // Typed as the user types it, the text selects the contact.
     window.txtProcura->setFocus();
     QTest::keyClicks(window.txtProcura, QStringLiteral("aa "));
-    QTest::sendKeyEvent(QTest::Click, window.txtProcura, Qt::Key_unknown, QString::fromUtf8("ã"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, window.txtProcura, Qt::Key_unknown, QString::fromUtf8("ã"),
+                        Qt::NoModifier);
     EXPECT_EQ(window.txtProcura->text(), QString::fromUtf8("aa ã"));
     EXPECT_EQ(window.ListaNomes->ListIndex(), 0);
 }

@@ -121,6 +121,31 @@ TEST(QuickSearchOrder, UpperCaseOfAnUpperCaseLetterIsTheLetter)
     }
 }
 
+// The key read in place from UTF-8 is the key of the name as the list
+// decodes it, broken text included.
+TEST(QuickSearchOrder, TheKeyOfUtf8IsTheKeyOfTheDecodedName)
+{
+    const QByteArray names[] = {"",
+                                "ab",
+                                "abcdef",
+                                "\xC3\xA1lvaro",
+                                "Zo\xC3\xAB",
+                                "\xE2\x82\xAC uro",
+                                "ab\xF0\x9F\x98\x80x",
+                                "abc\xF0\x90\x90\xA8", // a pair at the fourth place
+                                "\xC3",
+                                "A\x80BC",
+                                "\xC0\xAFxyz",
+                                "\xED\xA0\x80xy",
+                                "\xF0\x9F\x98",
+                                "\xEF\xBB\xBFAna",
+                                "\xF4\x90\x80\x80ab",
+                                QByteArray("a\0bc", 4)};
+    for (const QByteArray &name : names)
+        EXPECT_EQ(QuickSearch::keyOf(QByteArrayView(name)), QuickSearch::keyOf(QString::fromUtf8(name)))
+            << name.toHex().toStdString();
+}
+
 // Equal names and names that differ only in accents or case: whatever order
 // the keys take, the answer is the scan's.
 TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
