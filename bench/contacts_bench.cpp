@@ -1,10 +1,13 @@
 // The quick search and the contact panel, each next to the limit of the same
 // work measured in the same run:
-// - a quick-search keystroke at 100,000 and 1,000,000 contacts: the search
+// - a quick-search keystroke at 100,000 and 1,000,000 contacts (bookSizes): the search
 //   alone (its slowest typed text as a counter), the first keystroke after a
 //   reload, the keystroke with the panel of the contact found, and the
-//   keystroke up to the painted frame next to a bare repaint of the window;
-//   the search next to a binary search on upper-cased keys kept sorted;
+//   keystroke up to the painted frame; the search next to a bare search on
+//   ICU sort keys of the names in the list's order, and the painted keystroke
+//   next to a bare window doing the same with bare widgets and a bare
+//   connection (search, select and show the row, read the contact, fill its
+//   fields, paint);
 // - showing a contact whose photo is a 4000 x 3000 JPEG (100,000 contacts)
 //   next to a scaled decode of that file with QImageReader::setScaledSize,
 //   and showing it again;
@@ -16,6 +19,7 @@
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
 #include "support/BookWindow.h"
+#include "support/Limits.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -23,13 +27,19 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,20 +118,79 @@ void BM_QuickSearch_search(benchmark::State &bench)
     bench.counters["slowest_accented_us"] = slowestAccented;
 }
 
-// The limit: a binary search on upper-cased keys kept sorted.
+// The floor of the search: the list's names with their ICU sort keys, made
+// once, by a collator opened here with the rules of the name order (the same
+// locale and attributes); a typed text's run is found by two binary searches
+// on the keys (memcmp), and walked until a name whose upper case begins with
+// the typed text's.
+class BareSearch
+{
+  public:
+    explicit BareSearch(Main &window)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("pt_PT", &status);
+        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        for (int row = 0; row < window.ListaNomes->ListCount(); ++row) {
+            const QString name = window.ListaNomes->List(row);
+            m_upper.push_back(name.toUpper());
+            m_keys.push_back(keyOf(name));
+        }
+    }
+    ~BareSearch() { ucol_close(m_collator); }
+
+    int firstMatch(const QString &typed) const
+    {
+        const QString upper = typed.toUpper();
+        const std::string key = keyOf(typed);
+        const std::string past = keyOf(typed + QChar(0xFFFF));
+        const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), key);
+        const auto last = std::lower_bound(first, m_keys.end(), past);
+        for (auto at = first; at != last; ++at) {
+            const auto row = std::size_t(at - m_keys.begin());
+            if (m_upper[row].startsWith(upper))
+                return int(row);
+        }
+        return -1;
+    }
+
+  private:
+    std::string keyOf(const QString &text) const
+    {
+        const auto *units = reinterpret_cast<const UChar *>(text.utf16());
+        std::string key(std::size_t(ucol_getSortKey(m_collator, units, int32_t(text.size()), nullptr, 0)),
+                        '\0');
+        ucol_getSortKey(m_collator, units, int32_t(text.size()), reinterpret_cast<uint8_t *>(key.data()),
+                        int32_t(key.size()));
+        key.pop_back(); // the terminating zero, so that a key begins its longer texts' keys
+        return key;
+    }
+
+    UCollator *m_collator = nullptr;
+    std::vector<QString> m_upper;
+    std::vector<std::string> m_keys;
+};
+
+std::map<int, std::unique_ptr<BareSearch>> g_bareSearches;
+
+BareSearch &bareSearch(int contacts)
+{
+    auto &search = g_bareSearches[contacts];
+    if (!search)
+        search = std::make_unique<BareSearch>(bookWindow(contacts));
+    return *search;
+}
+
 void BM_QuickSearch_search_limit(benchmark::State &bench)
 {
     Main &window = bookWindow(int(bench.range(0)));
     const std::vector<QString> &typed = typedTexts(window);
-    std::vector<QString> keys;
-    for (int row = 0; row < window.ListaNomes->ListCount(); ++row)
-        keys.push_back(window.ListaNomes->List(row).toUpper());
-    std::sort(keys.begin(), keys.end());
+    const BareSearch &search = bareSearch(int(bench.range(0)));
     std::size_t i = 0;
-    for (auto _ : bench) {
-        const QString upper = typed[i++ % typed.size()].toUpper();
-        benchmark::DoNotOptimize(std::lower_bound(keys.begin(), keys.end(), upper));
-    }
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(search.firstMatch(typed[i++ % typed.size()]));
 }
 
 // The first keystroke after a reload (which is not timed, nor the paint of
@@ -160,6 +229,7 @@ void BM_QuickSearch_keystroke_painted(benchmark::State &bench)
 {
     Main &window = bookWindow(int(bench.range(0)));
     const std::vector<QString> &typed = typedTexts(window);
+    window.txtProcura->setText(typed.back()); // warm, as the limit is
     QCoreApplication::processEvents();
     std::size_t i = 0;
     for (auto _ : bench) {
@@ -168,13 +238,94 @@ void BM_QuickSearch_keystroke_painted(benchmark::State &bench)
     }
 }
 
-// The limit: a bare repaint of the whole window.
+// The floor of the painted keystroke: a bare window of the main window's
+// size with a line edit, a uniform-row list view of the same names and the
+// fields of the panel; each keystroke sets the text, finds the row
+// (BareSearch), selects and shows it, reads the contact on a bare connection
+// into the fields, and paints.
+class BareKeystrokeWindow : public QWidget
+{
+  public:
+    explicit BareKeystrokeWindow(int contacts) : m_search(bareSearch(contacts))
+    {
+        Main &main = bookWindow(contacts);
+        resize(main.size());
+        m_typed.setParent(this);
+        m_typed.setGeometry(main.txtProcura->geometry());
+        m_list.setParent(this);
+        m_list.setUniformItemSizes(true);
+        m_list.setGeometry(main.ListaNomes->geometry());
+        BareModel::Rows rows;
+        for (int row = 0; row < main.ListaNomes->ListCount(); ++row) {
+            const QByteArray name = main.ListaNomes->List(row).toUtf8();
+            rows.add(main.ListaNomes->ItemData(row),
+                     reinterpret_cast<const unsigned char *>(name.constData()), int(name.size()));
+        }
+        m_model.reset(std::move(rows));
+        m_list.setModel(&m_model);
+        for (int i = 0; i < kFields; ++i) {
+            m_fields[i].setParent(this);
+            m_fields[i].setGeometry(main.txtTelefone1->geometry().translated(0, i * 20));
+        }
+        m_db = openBare(bookDatabase(contacts));
+        sqlite3_prepare_v2(
+            m_db,
+            "SELECT NomeGrupo, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
+            "Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, Fotografia "
+            "FROM TblLista JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo WHERE TblLista.ID = ?",
+            -1, &m_contact, nullptr);
+        show();
+    }
+    ~BareKeystrokeWindow() override
+    {
+        sqlite3_finalize(m_contact);
+        closeBare(m_db);
+    }
+
+    void type(const QString &text)
+    {
+        m_typed.setText(text);
+        const int row = m_search.firstMatch(text);
+        if (row < 0)
+            return;
+        const QModelIndex index = m_model.index(row);
+        m_list.setCurrentIndex(index);
+        m_list.scrollTo(index);
+        sqlite3_bind_int64(m_contact, 1, m_model.rows.ids[std::size_t(row)]);
+        if (sqlite3_step(m_contact) == SQLITE_ROW) {
+            for (int i = 0; i < kFields; ++i)
+                m_fields[i].setText(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_contact, i)),
+                                      sqlite3_column_bytes(m_contact, i)));
+        }
+        sqlite3_reset(m_contact);
+    }
+
+  private:
+    static constexpr int kFields = 16;
+    const BareSearch &m_search;
+    QLineEdit m_typed;
+    QListView m_list;
+    BareModel m_model;
+    QLineEdit m_fields[kFields];
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_contact = nullptr;
+};
+
+std::map<int, std::unique_ptr<BareKeystrokeWindow>> g_bareWindows;
+
 void BM_QuickSearch_keystroke_painted_limit(benchmark::State &bench)
 {
-    Main &window = bookWindow(int(bench.range(0)));
+    const int contacts = int(bench.range(0));
+    const std::vector<QString> &typed = typedTexts(bookWindow(contacts));
+    auto &window = g_bareWindows[contacts];
+    if (!window)
+        window = std::make_unique<BareKeystrokeWindow>(contacts);
+    window->type(typed.back()); // warm, as the program's window is
     QCoreApplication::processEvents();
+    std::size_t i = 0;
     for (auto _ : bench) {
-        window.repaint();
+        window->type(typed[i++ % typed.size()]);
         QCoreApplication::processEvents();
     }
 }
@@ -259,7 +410,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const int contacts : {100000, 1000000}) {
+    for (const int contacts : bookSizes()) {
         benchmark::RegisterBenchmark("QuickSearch_search", BM_QuickSearch_search)
             ->Arg(contacts)
             ->Unit(benchmark::kMicrosecond);
@@ -286,9 +437,16 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("NextContact", BM_NextContact)->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
+    // The books and the limits exist before any case runs, in whatever order
+    // the cases run.
+    for (const int contacts : bookSizes())
+        bareSearch(contacts);
+    photoContact();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Every window and the connection go before the application does.
+    g_bareWindows.clear();
+    g_bareSearches.clear();
     closeBookWindow();
     return 0;
 }

@@ -192,10 +192,13 @@ void BM_MoveContacts_limit(benchmark::State &bench)
 void BM_MainUpToDate(benchmark::State &bench)
 {
     Main &window = *book().window;
-    for (auto _ : bench) {
+    const auto update = [&] {
         GroupDialogs::actualizarMain();
         window.ListaNomes->viewport()->repaint();
-    }
+    };
+    update(); // warm, as the limit is
+    for (auto _ : bench)
+        update();
     bench.counters["rows"] = window.ListaNomes->ListCount();
 }
 
@@ -225,7 +228,7 @@ void BM_MainUpToDate_limit(benchmark::State &bench)
     list.setModel(&model);
     list.resize(window.ListaNomes->size());
     list.show();
-    for (auto _ : bench) {
+    const auto refill = [&] {
         combo.clear();
         std::unordered_set<qint64> seen;
         while (sqlite3_step(groups) == SQLITE_ROW) {
@@ -233,19 +236,20 @@ void BM_MainUpToDate_limit(benchmark::State &bench)
             combo.addItem(text(groups, 1), sqlite3_column_int64(groups, 0));
         }
         sqlite3_reset(groups);
-        std::vector<QString> shown;
-        std::vector<qint64> ids;
+        BareModel::Rows shown;
         while (sqlite3_step(names) == SQLITE_ROW) {
-            if (!seen.count(sqlite3_column_int64(names, 2)))
-                continue;
-            ids.push_back(sqlite3_column_int64(names, 0));
-            shown.push_back(text(names, 1));
+            if (seen.count(sqlite3_column_int64(names, 2)))
+                shown.add(sqlite3_column_int64(names, 0), sqlite3_column_text(names, 1),
+                          sqlite3_column_bytes(names, 1));
         }
         sqlite3_reset(names);
-        model.reset(std::move(shown), std::move(ids));
+        model.reset(std::move(shown));
         list.viewport()->repaint();
-    }
-    bench.counters["rows"] = double(model.names.size());
+    };
+    refill(); // the first fill and paint of new widgets is not the work measured
+    for (auto _ : bench)
+        refill();
+    bench.counters["rows"] = double(model.rows.size());
     sqlite3_finalize(groups);
     sqlite3_finalize(names);
     closeBare(db);
@@ -278,6 +282,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(b.name, b.run)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 
     benchmark::Initialize(&argc, argv);
+    book(); // before any case, whichever runs first
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     book().window.reset();

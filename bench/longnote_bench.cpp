@@ -75,6 +75,7 @@ void BM_ShowLongNote(benchmark::State &bench)
     const qint64 contact = noteContact(kind);
     const qint64 other = noteContact(ShortNote);
     Main &window = bookWindow(kBook);
+    showPainted(window, contact); // once before the measured loop, as the limit does
     for (auto _ : bench) {
         bench.PauseTiming();
         showPainted(window, other);
@@ -110,12 +111,7 @@ void BM_ShowLongNote_limit(benchmark::State &bench)
         "(SELECT NomeGrupo FROM TblGrupos WHERE TblGrupos.ID = TblLista.Grupo) "
         "FROM TblLista WHERE ID = ?",
         -1, &read, nullptr);
-    for (auto _ : bench) {
-        bench.PauseTiming();
-        box.setPlainText(shortNote);
-        box.repaint();
-        QCoreApplication::processEvents();
-        bench.ResumeTiming();
+    const auto showNote = [&] {
         sqlite3_bind_int64(read, 1, contact);
         sqlite3_step(read);
         QStringList fields;
@@ -135,6 +131,20 @@ void BM_ShowLongNote_limit(benchmark::State &bench)
         box.setPlainText(shown);
         box.repaint();
         QCoreApplication::processEvents();
+    };
+    const auto showShortNote = [&] {
+        box.setPlainText(shortNote);
+        box.repaint();
+        QCoreApplication::processEvents();
+    };
+    // Once before the measured loop, as the program's window has shown it.
+    showShortNote();
+    showNote();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        showShortNote();
+        bench.ResumeTiming();
+        showNote();
     }
     sqlite3_finalize(read);
     closeBare(db);
@@ -156,6 +166,10 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
+    // The book and its notes exist before any case runs, in whatever order
+    // the cases run.
+    for (const NoteKind kind : {ShortNote, LongWords, LongUnbroken})
+        noteContact(kind);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     closeBookWindow();

@@ -1,83 +1,41 @@
-// The main window's contact list at 1,000 to 1,000,000 contacts: Carregar_Tabela
-// for all groups and for one group (a twentieth of the book), each next to the
-// limit of the same work measured in the same run. The limit is what the
-// machine needs for it, on a bare connection of its own: the contacts read in
-// name order from the name index, those of other users' groups left out in
-// memory, the names made QStrings, a bare model reset of a uniform-row list
-// view and its paint.
+// The main window's contact list at 100,000 and 1,000,000 contacts (bookSizes):
+// Carregar_Tabela for all groups and for one group (a twentieth of the book),
+// each next to the limit of the same work measured in the same run: the
+// reload written by hand (BareList). Both sides are warm: their connection and widgets
+// are made, and have loaded the list once, before the measured loop.
 
 #include "shell/Main.h"
+#include "support/BareList.h"
 #include "support/BookWindow.h"
-#include "support/Limits.h"
 
 #include <QApplication>
-#include <QListView>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <unordered_set>
-#include <vector>
 
 namespace {
 
 void measureCarregarTabela(benchmark::State &bench, int entry)
 {
     Main &window = bookWindow(int(bench.range(0)));
-    // Selecting the entry reloads once; the loop then reloads again and again.
     if (window.ComboGrupos->ListIndex() != entry)
-        window.ComboGrupos->setListIndex(entry);
-    for (auto _ : bench) {
+        window.ComboGrupos->setListIndex(entry); // reloads once
+    const auto reload = [&] {
         window.Carregar_Tabela();
         window.ListaNomes->viewport()->repaint();
-    }
+    };
+    reload();
+    for (auto _ : bench)
+        reload();
     bench.counters["rows"] = window.ListaNomes->ListCount();
 }
 
-// The rows of 'sql' (ID, name, group) whose group passes, into the model.
-void measureLimit(benchmark::State &bench, const char *sql, qint64 group)
+void measureLimit(benchmark::State &bench, qint64 group)
 {
-    Main &window = bookWindow(int(bench.range(0)));
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setGeometry(window.ListaNomes->geometry());
-    BareModel model;
-    view.setModel(&model);
-    view.show();
-    sqlite3 *db = openBare(bookDatabase(int(bench.range(0))));
-    sqlite3_stmt *visible = nullptr;
-    sqlite3_prepare_v2(db, "SELECT ID FROM TblGrupos WHERE IdUtilizador = 0", -1, &visible, nullptr);
-    sqlite3_stmt *rows = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &rows, nullptr);
-    std::size_t rowsBefore = 0;
-    for (auto _ : bench) {
-        model.reset({}, {}); // the old list goes first, as in the reload
-        std::unordered_set<qint64> groups;
-        while (sqlite3_step(visible) == SQLITE_ROW)
-            groups.insert(sqlite3_column_int64(visible, 0));
-        sqlite3_reset(visible);
-        std::vector<QString> names;
-        std::vector<qint64> ids;
-        names.reserve(rowsBefore);
-        ids.reserve(rowsBefore);
-        if (group)
-            sqlite3_bind_int64(rows, 1, group);
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            if (!groups.count(sqlite3_column_int64(rows, 2)))
-                continue;
-            ids.push_back(sqlite3_column_int64(rows, 0));
-            names.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows, 1)),
-                                              sqlite3_column_bytes(rows, 1)));
-        }
-        sqlite3_reset(rows);
-        rowsBefore = names.size();
-        model.reset(std::move(names), std::move(ids));
-        view.viewport()->repaint();
-    }
-    sqlite3_finalize(rows);
-    sqlite3_finalize(visible);
-    closeBare(db);
-    bench.counters["rows"] = double(model.names.size());
+    BareList &list = bareList(int(bench.range(0)));
+    list.reload(group);
+    for (auto _ : bench)
+        list.reload(group);
+    bench.counters["rows"] = double(list.rows());
 }
 
 void BM_Carregar_Tabela_all(benchmark::State &bench)
@@ -87,7 +45,7 @@ void BM_Carregar_Tabela_all(benchmark::State &bench)
 
 void BM_Carregar_Tabela_all_limit(benchmark::State &bench)
 {
-    measureLimit(bench, "SELECT ID, Nome, Grupo FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", 0);
+    measureLimit(bench, 0);
 }
 
 void BM_Carregar_Tabela_group(benchmark::State &bench)
@@ -97,10 +55,7 @@ void BM_Carregar_Tabela_group(benchmark::State &bench)
 
 void BM_Carregar_Tabela_group_limit(benchmark::State &bench)
 {
-    measureLimit(
-        bench,
-        "SELECT ID, Nome, Grupo FROM TblLista WHERE Grupo = ? ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
-        bookWindow(int(bench.range(0))).ComboGrupos->ItemData(1));
+    measureLimit(bench, bookWindow(int(bench.range(0))).ComboGrupos->ItemData(1));
 }
 
 } // namespace
@@ -111,7 +66,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Each measurement right beside its limit, size by size.
-    for (const int contacts : {1000, 10000, 100000, 1000000}) {
+    for (const int contacts : bookSizes()) {
         benchmark::RegisterBenchmark("Carregar_Tabela_all", BM_Carregar_Tabela_all)
             ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
@@ -126,8 +81,13 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
+    // The books and the limits' connections exist before any case runs, in
+    // whatever order the cases run.
+    for (const int contacts : bookSizes())
+        bareList(contacts);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    freeBareLists();
     closeBookWindow();
     return 0;
 }

@@ -1,9 +1,10 @@
-// The search window at 1,000 to 1,000,000 contacts: the first press of a name,
-// a notes and a telephone search (query, visibility filter, first hit shown in
-// the main window) and the next hit. Each first press stands next to its
-// limit measured in the same run: what the machine needs to find the same
-// hits in the list's order, on a bare connection of its own and without the
-// program's code:
+// The search window at 100,000 and 1,000,000 contacts (bookSizes): the first press of a
+// name, a notes and a telephone search (main list reloaded with all groups,
+// query, visibility filter, first hit shown in the main window) and the next
+// hit. Each first press stands next to its limit measured in the same run:
+// what the machine needs for the same work on a bare connection of its own
+// and without the program's code: a bare list reloaded (BareList), then the
+// same hits found in the list's order:
 // - names: the names read in name order from the name index, each compared
 //   byte by byte with the typed text, ASCII letters folded to one case;
 // - notes: the notes read in table order and compared the same way, the hits
@@ -17,6 +18,7 @@
 #include "contacts/frmProcurar.h"
 #include "data/ContactSearch.h"
 #include "shell/Main.h"
+#include "support/BareList.h"
 #include "support/BookWindow.h"
 #include "support/Limits.h"
 
@@ -62,10 +64,13 @@ void firstPress(benchmark::State &bench, QRadioButton *frmProcurar::*option, con
     frmProcurar &window = searchWindow(int(bench.range(0)));
     (window.*option)->click();
     window.txtProcurar->setText(typed);
-    for (auto _ : bench) {
+    const auto press = [&] {
         window.Reset_Pesquisa();
         window.cmdProcurar_Click();
-    }
+    };
+    press(); // warm, as the limit is
+    for (auto _ : bench)
+        press();
     bench.counters["hits"] = double(std::max<qsizetype>(window.hits().size(), window.phoneRows()));
     countContacts(bench);
 }
@@ -130,24 +135,6 @@ void BM_NextHitTelephone(benchmark::State &bench)
 
 // --- the limits ---
 
-// The list's row of every contact ID (-1: not listed), which the list keeps.
-std::vector<int> listRows(Main &main)
-{
-    std::vector<int> rows;
-    for (int row = 0; row < main.ListaNomes->ListCount(); ++row) {
-        const auto id = std::size_t(main.ListaNomes->ItemData(row));
-        if (id >= rows.size())
-            rows.resize(id + 1, -1);
-        rows[id] = row;
-    }
-    return rows;
-}
-
-int rowOf(const std::vector<int> &rows, qint64 id)
-{
-    return id >= 0 && std::size_t(id) < rows.size() ? rows[std::size_t(id)] : -1;
-}
-
 char foldAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
@@ -177,11 +164,14 @@ std::string_view columnText(sqlite3_stmt *stmt, int column)
                 : std::string_view();
 }
 
-// Walks 'sql' on a bare connection once an iteration: 'begin' starts each
-// walk, 'row' gets each row; the hits are counted by 'hits'.
+// Reloads the bare list and walks 'sql' on a bare connection once an
+// iteration: 'begin' starts each walk, 'row' gets each row; the hits are
+// counted by 'hits'. One iteration runs before the measured ones, as the
+// program's window is warm.
 template <typename Begin, typename Row, typename Hits>
 void walk(benchmark::State &bench, const char *sql, Begin begin, Row row, Hits hits)
 {
+    BareList &list = bareList(int(bench.range(0)));
     sqlite3 *db = openBare(bookDatabase(int(bench.range(0))));
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -189,12 +179,16 @@ void walk(benchmark::State &bench, const char *sql, Begin begin, Row row, Hits h
         closeBare(db);
         return;
     }
-    for (auto _ : bench) {
+    const auto press = [&] {
+        list.reload(0);
         begin();
         while (sqlite3_step(stmt) == SQLITE_ROW)
             row(stmt);
         sqlite3_reset(stmt);
-    }
+    };
+    press();
+    for (auto _ : bench)
+        press();
     sqlite3_finalize(stmt);
     closeBare(db);
     bench.counters["hits"] = double(hits());
@@ -203,7 +197,7 @@ void walk(benchmark::State &bench, const char *sql, Begin begin, Row row, Hits h
 
 void BM_SearchName_limit(benchmark::State &bench)
 {
-    const std::vector<int> rows = listRows(bookWindow(int(bench.range(0))));
+    const BareList &list = bareList(int(bench.range(0)));
     const std::string typed = kName.toLower().toStdString();
     std::vector<qint64> hits;
     walk(
@@ -211,7 +205,7 @@ void BM_SearchName_limit(benchmark::State &bench)
         [&] { hits.clear(); },
         [&](sqlite3_stmt *stmt) {
             const qint64 id = sqlite3_column_int64(stmt, 0);
-            if (containsFolded(columnText(stmt, 1), typed) && rowOf(rows, id) >= 0)
+            if (containsFolded(columnText(stmt, 1), typed) && list.rowOf(id) >= 0)
                 hits.push_back(id);
         },
         [&] { return hits.size(); });
@@ -219,7 +213,7 @@ void BM_SearchName_limit(benchmark::State &bench)
 
 void BM_SearchNotes_limit(benchmark::State &bench)
 {
-    const std::vector<int> rows = listRows(bookWindow(int(bench.range(0))));
+    const BareList &list = bareList(int(bench.range(0)));
     const std::string typed = kNotes.toLower().toStdString();
     std::vector<std::pair<int, qint64>> hits;
     walk(
@@ -230,7 +224,7 @@ void BM_SearchNotes_limit(benchmark::State &bench)
         },
         [&](sqlite3_stmt *stmt) {
             const qint64 id = sqlite3_column_int64(stmt, 0);
-            const int row = rowOf(rows, id);
+            const int row = list.rowOf(id);
             if (row >= 0 && containsFolded(columnText(stmt, 1), typed))
                 hits.emplace_back(row, id);
         },
@@ -239,7 +233,7 @@ void BM_SearchNotes_limit(benchmark::State &bench)
 
 void BM_SearchTelephone_limit(benchmark::State &bench)
 {
-    const std::vector<int> rows = listRows(bookWindow(int(bench.range(0))));
+    const BareList &list = bareList(int(bench.range(0)));
     const std::string digits = ContactSearch::digitsOf(kTelephone).toStdString();
     std::string numbers;
     int firstRow = -1;
@@ -262,7 +256,7 @@ void BM_SearchTelephone_limit(benchmark::State &bench)
             }
             if (numbers.find(digits) == std::string::npos)
                 return;
-            const int row = rowOf(rows, sqlite3_column_int64(stmt, 0));
+            const int row = list.rowOf(sqlite3_column_int64(stmt, 0));
             if (row < 0)
                 return;
             ++hits;
@@ -292,15 +286,20 @@ int main(int argc, char **argv)
         {"NextHitTelephone", BM_NextHitTelephone},
     };
     // Each measurement right beside its limit, size by size.
-    for (const int contacts : {1000, 10000, 100000, 1000000}) {
+    for (const int contacts : bookSizes()) {
         for (const auto &[name, function] : measurements)
             benchmark::RegisterBenchmark(name, function)->Arg(contacts)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
+    // The books and the bare lists exist before any case runs, in whatever
+    // order the cases run.
+    for (const int contacts : bookSizes())
+        bareList(contacts);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Every window and the connection go before the application does.
     g_window.reset();
+    freeBareLists();
     closeBookWindow();
     return 0;
 }

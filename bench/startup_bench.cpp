@@ -2,7 +2,7 @@
 // first painted main window, next to the limit measured in the same run: a
 // small program (this one, started again with --limit) that opens the same
 // database on a bare connection, reads the same contacts in name order into
-// QStrings, fills a uniform-row list model and paints it in a window of the
+// one block of UTF-8, fills a uniform-row list model and paints it in a window of the
 // main window's size. Both are started as processes of their own; each writes
 // the moment of its first paint and its resident memory then, which are the
 // figures (the program's memory, not this process's). The books are
@@ -63,15 +63,11 @@ int runLimit(int argc, char **argv, const QString &database)
     sqlite3_stmt *rows = nullptr;
     sqlite3_prepare_v2(db, "SELECT ID, Nome, Grupo FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID",
                        -1, &rows, nullptr);
-    std::vector<QString> names;
-    std::vector<qint64> ids;
-    while (sqlite3_step(rows) == SQLITE_ROW) {
-        ids.push_back(sqlite3_column_int64(rows, 0));
-        names.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows, 1)),
-                                          sqlite3_column_bytes(rows, 1)));
-    }
+    BareModel::Rows read;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        read.add(sqlite3_column_int64(rows, 0), sqlite3_column_text(rows, 1), sqlite3_column_bytes(rows, 1));
     sqlite3_finalize(rows);
-    model.reset(std::move(names), std::move(ids));
+    model.reset(std::move(read));
 
     // The first paint: written once it has reached the screen.
     struct Probe : QObject

@@ -43,6 +43,13 @@ QString bookDatabase(int contacts)
     return bookFolder(contacts) + QStringLiteral("/zembra.mdb");
 }
 
+std::vector<int> bookSizes()
+{
+    if (qEnvironmentVariableIsEmpty("ZEMBRA_BENCH_MILLION"))
+        return {100000};
+    return {100000, 1000000};
+}
+
 Main &bookWindow(int contacts)
 {
     if (g_window && g_windowContacts == contacts)

@@ -44,19 +44,22 @@ void closeBare(sqlite3 *db)
 
 int BareModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(names.size());
+    return parent.isValid() ? 0 : int(rows.size());
 }
 
 QVariant BareModel::data(const QModelIndex &index, int role) const
 {
-    return role == Qt::DisplayRole ? QVariant(names[std::size_t(index.row())]) : QVariant();
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    const auto row = std::size_t(index.row());
+    const std::size_t begin = row == 0 ? 0 : rows.ends[row - 1];
+    return QString::fromUtf8(rows.names.data() + begin, qsizetype(rows.ends[row] - begin));
 }
 
-void BareModel::reset(std::vector<QString> newNames, std::vector<qint64> newIds)
+void BareModel::reset(Rows newRows)
 {
     beginResetModel();
-    names = std::move(newNames);
-    ids = std::move(newIds);
+    rows = std::move(newRows);
     endResetModel();
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -19,16 +20,34 @@ sqlite3 *openBare(const QString &path);
 sqlite3 *openBareForWriting(const QString &path);
 void closeBare(sqlite3 *db);
 
-// The least a list model can be: names in one vector, IDs in another.
+// The least a list model can be: the names as UTF-8 in one block, each
+// ending at its offset, made QStrings only for the rows the view asks for;
+// the IDs in a vector.
 class BareModel : public QAbstractListModel
 {
   public:
+    // The rows of one fill.
+    struct Rows
+    {
+        void add(qint64 id, const unsigned char *name, int bytes)
+        {
+            ids.push_back(id);
+            if (name)
+                names.append(reinterpret_cast<const char *>(name), std::size_t(bytes));
+            ends.push_back(names.size());
+        }
+        std::size_t size() const { return ids.size(); }
+
+        std::string names;
+        std::vector<std::size_t> ends;
+        std::vector<qint64> ids;
+    };
+
     int rowCount(const QModelIndex &parent) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    void reset(std::vector<QString> newNames, std::vector<qint64> newIds);
+    void reset(Rows newRows);
 
-    std::vector<QString> names;
-    std::vector<qint64> ids;
+    Rows rows;
 };
 
 // The resident memory of this process, in megabytes.

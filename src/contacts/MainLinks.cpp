@@ -152,7 +152,7 @@ void Main::Website_Click()
 int Main::quickSearchRow(QStringView typed) const
 {
     return QuickSearch::firstMatch(
-        typed, ListaNomes->ListCount(), [this](int row) { return ListaNomes->text(row); }, m_searchKeys);
+        typed, ListaNomes->ListCount(), [this](int row) { return ListaNomes->utf8(row); }, m_searchKeys);
 }
 
 void Main::txtProcura_Change()

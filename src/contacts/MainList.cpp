@@ -86,17 +86,20 @@ void Main::ComboGrupos_Click()
 void Main::Carregar_Tabela()
 {
     SharedState &s = state();
-    const int previousCount = ListaNomes->ListCount(); // a good guess of the new one
+    // The last list's size is a good guess of the new one's.
+    const int previousCount = ListaNomes->ListCount();
+    const qsizetype previousBytes = ListaNomes->textBytes();
     Limpar_Dados();
 
     // No entry selected (a filter being rebuilt) counts as all groups.
     s.GrupoSeleccionado = QString::number(ComboGrupos->ItemData(ComboGrupos->ListIndex()));
     // The rows are read in place: a whole book passes through here on every
-    // reload, and only the ID and the name are kept.
-    QVector<QString> names;
+    // reload, and only the ID and the name are kept, the names as the book
+    // stores them (UTF-8, in one block) until the list shows or reads them.
+    ListTexts names;
     QVector<qint64> ids;
     QuickSearch::Keys keys;
-    names.reserve(previousCount);
+    names.reserve(previousCount, previousBytes);
     ids.reserve(previousCount);
     keys.reserve(std::size_t(previousCount));
     int idColumn = -1;
@@ -105,8 +108,9 @@ void Main::Carregar_Tabela()
     const auto keep = [&](const RowReader &row) {
         ids.append(row.integer(idColumn));
         // A name stored as NULL is listed as an empty entry.
-        names.append(QString::fromUtf8(row.utf8(nameColumn)));
-        keys.push_back(QuickSearch::keyOf(names.constLast()));
+        const QByteArrayView name = row.utf8(nameColumn);
+        names.append(name);
+        keys.push_back(QuickSearch::keyOf(name));
     };
     const auto findColumns = [&](const RowReader &row) {
         if (idColumn < 0) {

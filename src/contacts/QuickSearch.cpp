@@ -1,6 +1,7 @@
 #include "contacts/QuickSearch.h"
 
 #include "data/Collation.h"
+#include "ui/TextBounds.h"
 
 #include <QChar>
 
@@ -33,7 +34,7 @@ QString upperOf(QStringView text)
 }
 
 // Whether the upper case of the name begins with 'upper', read in place.
-bool beginsWith(QStringView name, QStringView upper)
+bool beginsWithUpper(QStringView name, QStringView upper)
 {
     if (name.size() < upper.size())
         return false;
@@ -52,6 +53,13 @@ bool beginsWith(QStringView name, QStringView upper)
     return true;
 }
 
+// The same on a UTF-8 name, of which only the prefix that can hold as many
+// characters is decoded: a UTF-16 unit takes three bytes at most, a pair four.
+bool beginsWith(QByteArrayView name, QStringView upper)
+{
+    return beginsWithUpper(QString::fromUtf8(utf8Prefix(name, 3 * upper.size() + 4)), upper);
+}
+
 constexpr qsizetype kKeyUnits = 4;
 
 // Puts a unit at its place in a key: the first unit in the highest bits.
@@ -64,7 +72,7 @@ void putUnit(quint64 &key, qsizetype at, char16_t unit)
 class Search
 {
   public:
-    Search(QStringView upper, const std::function<QStringView(int)> &nameOfRow, const Keys *keys)
+    Search(QStringView upper, const NameOfRow &nameOfRow, const Keys *keys)
         : m_upper(upper), m_nameOfRow(nameOfRow), m_keys(keys)
     {
         // The typed text is upper-cased already; a name's key holds its upper
@@ -133,8 +141,8 @@ class Search
         return from;
     }
 
-    // The first row of [from, to) that does not sort before 'text'.
-    int lowerBound(int from, int to, QStringView text) const
+    // The first row of [from, to) that does not sort before 'text' (UTF-8).
+    int lowerBound(int from, int to, QByteArrayView text) const
     {
         while (from < to) {
             const int middle = from + (to - from) / 2;
@@ -149,13 +157,14 @@ class Search
     // The rows of [from, to) whose names begin with 'prefix' in the name order.
     std::pair<int, int> run(QStringView prefix, int from, int to) const
     {
-        const int first = lowerBound(from, to, prefix);
-        const QString past = prefix.toString() + QChar(0xFFFF);
+        const QByteArray text = prefix.toUtf8();
+        const QByteArray past = text + QStringView(u"\uFFFF").toUtf8();
+        const int first = lowerBound(from, to, text);
         return {first, lowerBound(first, to, past)};
     }
 
     QStringView m_upper;
-    const std::function<QStringView(int)> &m_nameOfRow;
+    const NameOfRow &m_nameOfRow;
     const Keys *m_keys;
     quint64 m_want = 0;
     quint64 m_mask = 0;
@@ -183,7 +192,7 @@ QChar sortsApartFrom(QChar upper)
 
 namespace {
 
-int find(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow, const Keys *keys)
+int find(QStringView typed, int rows, const NameOfRow &nameOfRow, const Keys *keys)
 {
     if (rows <= 0 || typed.contains(QChar(0x00A6)))
         return -1;
@@ -198,13 +207,12 @@ int find(QStringView typed, int rows, const std::function<QStringView(int row)> 
 
 } // namespace
 
-int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow)
+int firstMatch(QStringView typed, int rows, const NameOfRow &nameOfRow)
 {
     return find(typed, rows, nameOfRow, nullptr);
 }
 
-int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow,
-               const Keys &keys)
+int firstMatch(QStringView typed, int rows, const NameOfRow &nameOfRow, const Keys &keys)
 {
     return find(typed, rows, nameOfRow, keys.size() == std::size_t(qMax(rows, 0)) ? &keys : nullptr);
 }
@@ -231,6 +239,45 @@ quint64 keyOf(QStringView name)
         }
     }
     return key;
+}
+
+quint64 keyOf(QByteArrayView utf8Name)
+{
+    // The first four UTF-16 units decoded in place, as every name of a book
+    // passes through here on each reload; text that is not plain UTF-8 (a
+    // broken sequence, a byte-order mark) is left to the decoder.
+    const auto decoded = [&] { return keyOf(QString::fromUtf8(utf8Prefix(utf8Name, 16))); };
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8Name.data());
+    char16_t units[kKeyUnits + 1]; // a pair may begin at the last place
+    qsizetype count = 0;
+    for (qsizetype at = 0; count < kKeyUnits && at < utf8Name.size();) {
+        const unsigned char lead = bytes[at];
+        const int length = lead < 0x80   ? 1
+                           : lead < 0xC2 ? 0
+                           : lead < 0xE0 ? 2
+                           : lead < 0xF0 ? 3
+                           : lead < 0xF5 ? 4
+                                         : 0;
+        if (length == 0 || at + length > utf8Name.size())
+            return decoded();
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            if ((bytes[at + i] & 0xC0) != 0x80)
+                return decoded();
+            c = (c << 6) | (bytes[at + i] & 0x3F);
+        }
+        const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+        if (overlong || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF || c == 0xFEFF)
+            return decoded();
+        if (c >= 0x10000) {
+            units[count++] = QChar::highSurrogate(c);
+            units[count++] = QChar::lowSurrogate(c);
+        } else {
+            units[count++] = char16_t(c);
+        }
+        at += length;
+    }
+    return keyOf(QStringView(units, count));
 }
 
 } // namespace QuickSearch

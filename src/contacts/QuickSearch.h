@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -12,13 +13,17 @@
 // order, in which every name that begins with a text lies in one run, between
 // the text itself and the text followed by U+FFFF (which sorts after every
 // character). Two binary searches find the run, and a walk over it finds the
-// first name that really begins with the text.
+// first name that really begins with the text. Names are read as the list
+// keeps them, in UTF-8, and compared as the database compares them.
 namespace QuickSearch {
+
+// The UTF-8 name of a row, valid until the next call.
+using NameOfRow = std::function<QByteArrayView(int row)>;
 
 // The first row whose name begins with 'typed' (an empty text: row 0); -1 when
 // none does, when the list is empty, or when 'typed' holds a broken bar
 // U+00A6, which never matches. The rows must be in the order of compareNames.
-int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow);
+int firstMatch(QStringView typed, int rows, const NameOfRow &nameOfRow);
 
 // A name's first four UTF-16 units upper-cased, packed in one integer (0 past
 // the name's end). With the keys of all rows kept beside the list, the walk
@@ -26,12 +31,12 @@ int firstMatch(QStringView typed, int rows, const std::function<QStringView(int 
 // of the book (every A for a typed Á), since accents sort apart only after
 // the letters.
 quint64 keyOf(QStringView name);
+quint64 keyOf(QByteArrayView utf8Name); // the key of the decoded name
 using Keys = std::vector<quint64>;
 
 // The same search with the rows' keys (keyOf of each row's name, as many as
 // rows; keys of another length are not used).
-int firstMatch(QStringView typed, int rows, const std::function<QStringView(int row)> &nameOfRow,
-               const Keys &keys);
+int firstMatch(QStringView typed, int rows, const NameOfRow &nameOfRow, const Keys &keys);
 
 // The letter that upper-cases like 'upper' but sorts apart from it (the
 // dotless i for I), or a null QChar: a typed text is looked for in both

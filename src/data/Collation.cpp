@@ -578,6 +578,11 @@ int compareNames(QStringView a, QStringView b)
                         reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
 }
 
+int compareNames(QByteArrayView a, QByteArrayView b)
+{
+    return collateNames(nullptr, int(a.size()), a.data(), int(b.size()), b.data());
+}
+
 std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows)
 {
     // The collator's sort keys order as its comparison does; an empty name

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringView>
 
 #include <cstddef>
@@ -12,6 +13,8 @@ struct sqlite3;
 // Lists that sort names themselves use the same comparison, so their order
 // and the database's agree.
 int compareNames(QStringView a, QStringView b);
+// The same on UTF-8, as the database compares the names it stores.
+int compareNames(QByteArrayView a, QByteArrayView b);
 
 // A row held in memory, to be put in the database's name order.
 struct NamedRow

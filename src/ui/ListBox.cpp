@@ -1,6 +1,30 @@
 #include "ui/ListBox.h"
 
+#include "ui/TextBounds.h"
+
 #include <QItemSelectionModel>
+
+void ListTexts::reserve(qsizetype count, qsizetype bytes)
+{
+    m_ends.reserve(std::size_t(count));
+    m_bytes.reserve(bytes);
+}
+
+void ListTexts::append(QByteArrayView utf8)
+{
+    m_bytes.append(utf8);
+    m_ends.push_back(m_bytes.size());
+}
+
+void ListTexts::remove(qsizetype index)
+{
+    const qsizetype begin = index == 0 ? 0 : m_ends[std::size_t(index - 1)];
+    const qsizetype length = m_ends[std::size_t(index)] - begin;
+    m_bytes.remove(begin, length);
+    m_ends.erase(m_ends.begin() + index);
+    for (auto end = m_ends.begin() + index; end != m_ends.end(); ++end)
+        *end -= length;
+}
 
 int ListBoxModel::rowCount(const QModelIndex &parent) const
 {
@@ -12,7 +36,7 @@ QVariant ListBoxModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_texts.size())
         return QVariant();
     if (role == Qt::DisplayRole)
-        return m_texts[index.row()];
+        return QString::fromUtf8(boundedUtf8Line(m_texts.at(index.row())));
     if (role == Qt::UserRole)
         return m_data[index.row()];
     return QVariant();
@@ -22,7 +46,7 @@ void ListBoxModel::append(const QString &text, qint64 itemData)
 {
     const int row = static_cast<int>(m_texts.size());
     beginInsertRows(QModelIndex(), row, row);
-    m_texts.append(text);
+    m_texts.append(text.toUtf8());
     m_data.append(itemData);
     endInsertRows();
 }
@@ -35,7 +59,7 @@ void ListBoxModel::remove(int row)
     endRemoveRows();
 }
 
-void ListBoxModel::replaceAll(QVector<QString> texts, QVector<qint64> itemData)
+void ListBoxModel::replaceAll(ListTexts texts, QVector<qint64> itemData)
 {
     Q_ASSERT(texts.size() == itemData.size());
     itemData.resize(texts.size());
@@ -61,7 +85,7 @@ void ListBox::AddItem(const QString &text, qint64 itemData)
     --m_silent;
 }
 
-void ListBox::setItems(QVector<QString> texts, QVector<qint64> itemData)
+void ListBox::setItems(ListTexts texts, QVector<qint64> itemData)
 {
     ++m_silent;
     m_model->replaceAll(std::move(texts), std::move(itemData));
@@ -93,7 +117,7 @@ int ListBox::ListCount() const
 
 QString ListBox::List(int index) const
 {
-    return index >= 0 && index < ListCount() ? m_model->text(index) : QString();
+    return index >= 0 && index < ListCount() ? QString::fromUtf8(m_model->utf8(index)) : QString();
 }
 
 qint64 ListBox::ItemData(int index) const

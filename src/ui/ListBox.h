@@ -1,11 +1,38 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QListView>
 #include <QString>
 #include <QVector>
 
-// The rows of a ListBox: a text and a 64-bit item data each.
+#include <vector>
+
+// Texts kept as UTF-8 in one block, each ending at its offset: a list of a
+// million names costs two allocations instead of a million strings, and a
+// QString is made only when a row is read.
+class ListTexts
+{
+  public:
+    void reserve(qsizetype count, qsizetype bytes);
+    void append(QByteArrayView utf8);
+    void remove(qsizetype index);
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    qsizetype bytes() const { return m_bytes.size(); }
+    QByteArrayView at(qsizetype index) const
+    {
+        const qsizetype begin = index == 0 ? 0 : m_ends[std::size_t(index - 1)];
+        return QByteArrayView(m_bytes).sliced(begin, m_ends[std::size_t(index)] - begin);
+    }
+
+  private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
+};
+
+// The rows of a ListBox: a text and a 64-bit item data each. A row is drawn
+// from a bounded prefix of its text (boundedUtf8Line), so a long text costs
+// no more to paint than a short one.
 class ListBoxModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -18,13 +45,14 @@ class ListBoxModel : public QAbstractListModel
 
     void append(const QString &text, qint64 itemData);
     void remove(int row);
-    void replaceAll(QVector<QString> texts, QVector<qint64> itemData);
+    void replaceAll(ListTexts texts, QVector<qint64> itemData);
 
-    const QString &text(int row) const { return m_texts[row]; }
+    QByteArrayView utf8(int row) const { return m_texts.at(row); }
     qint64 itemData(int row) const { return m_data[row]; }
+    qsizetype textBytes() const { return m_texts.bytes(); }
 
   private:
-    QVector<QString> m_texts;
+    ListTexts m_texts;
     QVector<qint64> m_data;
 };
 
@@ -41,15 +69,16 @@ class ListBox : public QListView
     explicit ListBox(QWidget *parent = nullptr);
 
     void AddItem(const QString &text, qint64 itemData = 0);
-    void setItems(QVector<QString> texts, QVector<qint64> itemData); // same lengths
+    void setItems(ListTexts texts, QVector<qint64> itemData); // same lengths
     void RemoveItem(int index);
     void Clear();
 
     int ListCount() const;
     QString List(int index) const; // empty outside the list
-    // The text of a row inside the list, without a copy: for reading many rows.
-    QStringView text(int index) const { return m_model->text(index); }
-    qint64 ItemData(int index) const; // 0 outside the list
+    // The text of a row inside the list as UTF-8, without a copy: for reading many rows.
+    QByteArrayView utf8(int index) const { return m_model->utf8(index); }
+    qsizetype textBytes() const { return m_model->textBytes(); } // of all rows
+    qint64 ItemData(int index) const;                            // 0 outside the list
 
     int ListIndex() const; // -1 when nothing is selected
     // Selects the row and shows it (-1 deselects); false, changing nothing,

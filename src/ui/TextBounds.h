@@ -3,12 +3,12 @@
 #include <QByteArrayView>
 #include <QString>
 
-// What a one-line control draws of a stored text of any length: no more than
-// its first few hundred characters, far more than any such control has room
-// for, with its line breaks drawn as blanks. Measuring or eliding a text costs
-// time in its whole length, so a name of megabytes drawn whole would freeze
-// the window; the stored value is never changed.
-constexpr qsizetype kBoundedLineLength = 400;
+// What a one-line view (a list row, a box, a caption) draws of a stored text of
+// any length: no more than its first few hundred characters, far more than any
+// such view has room for, with its line breaks drawn as blanks. A line is laid
+// out whole before any of it shows, so a value of megabytes drawn whole would
+// freeze every repaint. The stored value is never changed.
+constexpr qsizetype kBoundedLineLength = 400; // UTF-16 units
 
 inline QString boundedLine(const QString &text)
 {
@@ -21,12 +21,29 @@ inline QString boundedLine(const QString &text)
     return line;
 }
 
-// The same of a text stored as UTF-8, reading no more of it than it needs.
+// The first 'maxBytes' bytes of UTF-8 text at most, cut at a character
+// boundary (never inside a multi-byte sequence): a prefix that can be decoded
+// without reading, or decoding, the rest.
+inline QByteArrayView utf8Prefix(QByteArrayView utf8, qsizetype maxBytes)
+{
+    if (utf8.size() <= maxBytes)
+        return utf8;
+    qsizetype end = maxBytes;
+    // Back over the continuation bytes (10xxxxxx) of the cut character: three
+    // at most, so that broken text never loses more than a character.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    return utf8.first(end);
+}
+
+// Enough bytes of UTF-8 for the characters boundedLine() keeps, undecoded.
+inline QByteArrayView boundedUtf8Line(QByteArrayView utf8)
+{
+    return utf8Prefix(utf8, 3 * kBoundedLineLength);
+}
+
+// boundedLine() of a text stored as UTF-8, decoding no more of it than it needs.
 inline QString boundedLine(QByteArrayView utf8)
 {
-    // Enough bytes for the characters kept, cut where a character begins.
-    qsizetype end = qMin(utf8.size(), 4 * kBoundedLineLength);
-    while (end < utf8.size() && end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80)
-        --end;
-    return boundedLine(QString::fromUtf8(utf8.first(end)));
+    return boundedLine(QString::fromUtf8(boundedUtf8Line(utf8)));
 }

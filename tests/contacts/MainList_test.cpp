@@ -2,7 +2,9 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -190,6 +192,42 @@ TEST_F(MainList, ANameStoredAsNullIsAnEmptyEntry)
     Main &window = start();
     choose(window, QStringLiteral("Lonely"));
     EXPECT_EQ(listed(window), (QStringList{"=20", "Solo=16"}));
+}
+
+// A name of 50 MB (as an old data file can bring) is listed whole, found by
+// the quick search and drawn from a bounded prefix: once the window has read
+// the book (which reads the whole name), it paints and searches at once.
+TEST_F(MainList, AHugeNameIsListedFoundAndPaintedAtOnce)
+{
+    constexpr qsizetype kRepeats = 12500000; // 'ão ' is four bytes
+    sql("INSERT INTO TblLista (ID, Nome, Grupo) "
+        "VALUES (40, 'Aa ' || replace(hex(zeroblob(12500000)), '00', 'ão '), 1)");
+    Main &window = start();
+    QElapsedTimer clock;
+    clock.start();
+    window.show();
+    window.ListaNomes->viewport()->repaint();
+    window.ListaNomes->scrollToBottom();
+    window.ListaNomes->scrollToTop();
+    window.ListaNomes->viewport()->repaint();
+    const int found = window.quickSearchRow(QString::fromUtf8("AA ÃO Ã"));
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(window.ListaNomes->ItemData(0), 40);
+    EXPECT_EQ(window.ListaNomes->utf8(0).size(), 3 + 4 * kRepeats); // nothing stored is cut
+    const QString drawn = window.ListaNomes->model()->index(0, 0).data().toString();
+    EXPECT_TRUE(drawn.startsWith(QString::fromUtf8("Aa ão ão")));
+    EXPECT_LE(drawn.size(), 1200);
+    EXPECT_LT(elapsed, 1000);
+
+    // Typed as the user types it, the text selects the contact.
+    window.txtProcura->setFocus();
+    QTest::keyClicks(window.txtProcura, QStringLiteral("aa "));
+    QTest::sendKeyEvent(QTest::Click, window.txtProcura, Qt::Key_unknown, QString::fromUtf8("ã"),
+                        Qt::NoModifier);
+    EXPECT_EQ(window.txtProcura->text(), QString::fromUtf8("aa ã"));
+    EXPECT_EQ(window.ListaNomes->ListIndex(), 0);
 }
 
 } // namespace

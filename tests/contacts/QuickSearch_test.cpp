@@ -11,24 +11,32 @@
 
 namespace {
 
-int firstMatch(const QStringList &names, const QString &typed)
+// A list as the main list keeps it: the names in UTF-8, with their keys.
+struct Rows
 {
-    return QuickSearch::firstMatch(typed, int(names.size()),
-                                   [&](int row) { return QStringView(names.at(row)); });
-}
-
-QuickSearch::Keys keysOf(const QStringList &names)
-{
+    explicit Rows(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            utf8 << name.toUtf8();
+            keys.push_back(QuickSearch::keyOf(utf8.constLast()));
+        }
+    }
+    QuickSearch::NameOfRow nameOfRow() const
+    {
+        return [this](int row) { return QByteArrayView(utf8.at(row)); };
+    }
+    QByteArrayList utf8;
     QuickSearch::Keys keys;
-    for (const QString &name : names)
-        keys.push_back(QuickSearch::keyOf(name));
-    return keys;
+};
+
+int firstMatch(const Rows &rows, const QString &typed)
+{
+    return QuickSearch::firstMatch(typed, int(rows.utf8.size()), rows.nameOfRow());
 }
 
-int firstMatchByKeys(const QStringList &names, const QuickSearch::Keys &keys, const QString &typed)
+int firstMatchByKeys(const Rows &rows, const QuickSearch::Keys &keys, const QString &typed)
 {
-    return QuickSearch::firstMatch(
-        typed, int(names.size()), [&](int row) { return QStringView(names.at(row)); }, keys);
+    return QuickSearch::firstMatch(typed, int(rows.utf8.size()), rows.nameOfRow(), keys);
 }
 
 // The rule as the list states it: the first row whose first k characters,
@@ -60,10 +68,11 @@ TEST_P(QuickSearchExample, FindsTheFirstNameInListOrderThatBeginsWithTheText)
                                QString::fromUtf8("Élia"), QString::fromUtf8("Mário"),
                                QStringLiteral("Marta"),   QStringLiteral("Mateus")};
     const QString typed = QString::fromUtf8(GetParam().typed);
-    EXPECT_EQ(firstMatch(names, typed), GetParam().row) << GetParam().typed;
-    EXPECT_EQ(firstMatchByKeys(names, keysOf(names), typed), GetParam().row) << GetParam().typed;
+    const Rows rows(names);
+    EXPECT_EQ(firstMatch(rows, typed), GetParam().row) << GetParam().typed;
+    EXPECT_EQ(firstMatchByKeys(rows, rows.keys, typed), GetParam().row) << GetParam().typed;
     // Keys of another list (one row short) are not trusted.
-    EXPECT_EQ(firstMatchByKeys(names, keysOf(names.mid(1)), typed), GetParam().row) << GetParam().typed;
+    EXPECT_EQ(firstMatchByKeys(rows, Rows(names.mid(1)).keys, typed), GetParam().row) << GetParam().typed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuickSearchOrder, AnEmptyListMatchesNothing)
 {
-    EXPECT_EQ(firstMatch({}, QString()), -1);
-    EXPECT_EQ(firstMatch({}, QStringLiteral("a")), -1);
+    EXPECT_EQ(firstMatch(Rows({}), QString()), -1);
+    EXPECT_EQ(firstMatch(Rows({}), QStringLiteral("a")), -1);
 }
 
 // The search relies on the name order keeping a letter and its upper case
@@ -112,6 +121,31 @@ TEST(QuickSearchOrder, UpperCaseOfAnUpperCaseLetterIsTheLetter)
     }
 }
 
+// The key read in place from UTF-8 is the key of the name as the list
+// decodes it, broken text included.
+TEST(QuickSearchOrder, TheKeyOfUtf8IsTheKeyOfTheDecodedName)
+{
+    const QByteArray names[] = {"",
+                                "ab",
+                                "abcdef",
+                                "\xC3\xA1lvaro",
+                                "Zo\xC3\xAB",
+                                "\xE2\x82\xAC uro",
+                                "ab\xF0\x9F\x98\x80x",
+                                "abc\xF0\x90\x90\xA8", // a pair at the fourth place
+                                "\xC3",
+                                "A\x80BC",
+                                "\xC0\xAFxyz",
+                                "\xED\xA0\x80xy",
+                                "\xF0\x9F\x98",
+                                "\xEF\xBB\xBFAna",
+                                "\xF4\x90\x80\x80ab",
+                                QByteArray("a\0bc", 4)};
+    for (const QByteArray &name : names)
+        EXPECT_EQ(QuickSearch::keyOf(QByteArrayView(name)), QuickSearch::keyOf(QString::fromUtf8(name)))
+            << name.toHex().toStdString();
+}
+
 // Equal names and names that differ only in accents or case: whatever order
 // the keys take, the answer is the scan's.
 TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
@@ -133,7 +167,10 @@ TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return compareNames(a, b) < 0; });
-    const QuickSearch::Keys keys = keysOf(names);
+    const Rows rows(names);
+    // The key read from UTF-8 is the key of the decoded name.
+    for (const QString &name : names)
+        ASSERT_EQ(QuickSearch::keyOf(name.toUtf8()), QuickSearch::keyOf(name)) << name.toStdString();
     for (int i = 0; i < 3000; ++i) {
         const QString &source = names.at(random.bounded(int(names.size())));
         QString typed = source.left(random.bounded(0, int(source.size()) + 2));
@@ -142,8 +179,8 @@ TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
         else if (random.bounded(2) == 0)
             typed += syllables.at(random.bounded(int(syllables.size())));
         const int expected = firstRowByScan(names, typed);
-        ASSERT_EQ(firstMatch(names, typed), expected) << typed.toStdString();
-        ASSERT_EQ(firstMatchByKeys(names, keys, typed), expected) << typed.toStdString();
+        ASSERT_EQ(firstMatch(rows, typed), expected) << typed.toStdString();
+        ASSERT_EQ(firstMatchByKeys(rows, rows.keys, typed), expected) << typed.toStdString();
     }
 }
 

@@ -94,6 +94,7 @@ TYPED_TEST(ListSelectionTest, ClearingAndRemovingRunNothing)
     this->box.RemoveItem(1); // the selected row: nothing is selected afterwards
     EXPECT_EQ(this->box.ListIndex(), -1);
     EXPECT_EQ(this->box.ListCount(), 1);
+    EXPECT_EQ(this->box.List(0), "Mário");
 
     this->box.setListIndex(0);
     this->clicks.seen.clear();
@@ -105,6 +106,14 @@ TYPED_TEST(ListSelectionTest, ClearingAndRemovingRunNothing)
     EXPECT_TRUE(this->clicks.seen.isEmpty());
 }
 
+ListTexts textsOf(const QStringList &list)
+{
+    ListTexts texts;
+    for (const QString &text : list)
+        texts.append(text.toUtf8());
+    return texts;
+}
+
 TEST(ListBoxTest, BulkFillReplacesRowsAndSelectionWithoutClick)
 {
     ListBox box;
@@ -113,7 +122,7 @@ TEST(ListBoxTest, BulkFillReplacesRowsAndSelectionWithoutClick)
     box.setListIndex(0);
     clicks.seen.clear();
 
-    box.setItems({"Ana", "Mário", "Marta"}, {10, 20, 30});
+    box.setItems(textsOf({"Ana", "Mário", "Marta"}), {10, 20, 30});
 
     EXPECT_EQ(box.ListCount(), 3);
     EXPECT_EQ(box.List(2), "Marta");
@@ -123,10 +132,28 @@ TEST(ListBoxTest, BulkFillReplacesRowsAndSelectionWithoutClick)
     EXPECT_TRUE(box.uniformItemSizes());
 }
 
+// A long text is kept whole and drawn from a prefix cut at a character
+// boundary, wherever the bound falls inside a character of two or four bytes.
+TEST(ListBoxTest, ALongRowIsDrawnFromAWholeCharacterPrefixAndReadWhole)
+{
+    for (const int lead : {0, 1, 2, 3, 5}) {
+        const QString text = QString(lead, u'x') + QString::fromUtf8("é😀").repeated(100000);
+        ListBox box;
+        box.AddItem(text, 7);
+        const QString drawn = box.model()->index(0, 0).data().toString();
+        EXPECT_EQ(box.List(0), text) << lead;
+        EXPECT_TRUE(text.startsWith(drawn)) << lead;
+        EXPECT_FALSE(drawn.back().isHighSurrogate()) << lead;
+        EXPECT_FALSE(drawn.contains(QChar::ReplacementCharacter)) << lead;
+        EXPECT_GT(drawn.size(), 300) << lead;
+        EXPECT_LE(drawn.toUtf8().size(), 1200) << lead;
+    }
+}
+
 TEST(ListBoxTest, UserClickOnARowRunsClickOnce)
 {
     ListBox box;
-    box.setItems({"Ana", "Mário", "Marta"}, {10, 20, 30});
+    box.setItems(textsOf({"Ana", "Mário", "Marta"}), {10, 20, 30});
     box.resize(200, 200);
     box.show();
     ClickLog<ListBox> clicks(box);
