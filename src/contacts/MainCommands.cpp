@@ -16,6 +16,7 @@
 #include "ui/CommonDialog.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
+#include "ui/TextBounds.h"
 
 #include <QDir>
 
@@ -229,7 +230,7 @@ void Main::cmdEliminar_Click()
         return;
     // The question names the contact the panel shows, and that contact is deleted.
     const qint64 id = state().IDContactoActual;
-    const QString question = textOrEmpty(54) + u' ' + m_painel->shownName + u'?';
+    const QString question = textOrEmpty(54) + u' ' + boundedLine(m_painel->shownName) + u'?';
     if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Question) != MsgBox::Yes)
         return;
     try {

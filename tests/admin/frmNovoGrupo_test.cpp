@@ -165,7 +165,10 @@ TEST_F(frmNovoGrupoTest, ContactEditorOpensItModelessAndOffersTheNewGroup)
     main->timerTarefas->setEnabled(false);
     state().ModoContacto = QStringLiteral("Add");
     auto editor = std::make_unique<frmAddEdit>(main.get());
-    editor->Load(); // no group: says so and opens the new-group dialog
+    editor->Load(); // no group: says so and opens the new-group dialog once the editor shows
+    EXPECT_EQ(editor->findChild<frmNovoGrupo *>(), nullptr) << "it would open beneath the editor";
+    editor->show();
+    QCoreApplication::processEvents();
     auto *dialog = editor->findChild<frmNovoGrupo *>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
