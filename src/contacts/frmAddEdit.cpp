@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QIcon>
-#include <QTimer>
 
 #include <cmath>
 #include <utility>
@@ -294,9 +293,9 @@ void frmAddEdit::Form_Load()
     if (!fillGroups()) {
         // Nothing typed is lost: the editor stays open and offers the groups
         // created meanwhile. The group window waits until the editor is on
-        // the screen: shown before its owner, it would end up beneath it.
+        // the screen and active: opened before, it would end up beneath it.
         MsgBox::show(textOrEmpty(2041), MsgBox::OK, MsgBox::Exclamation);
-        QTimer::singleShot(0, this, &frmAddEdit::openNewGroup);
+        m_offerNewGroup = true;
     }
     Temporizadores(QStringLiteral("stop"));
     setCaptions();
@@ -409,6 +408,8 @@ void frmAddEdit::Form_Activate()
 {
     txtNome->setCursorPosition(txtNome->text().size());
     refillGroupsIfEmpty();
+    if (std::exchange(m_offerNewGroup, false))
+        openNewGroup();
 }
 
 void frmAddEdit::Form_QueryUnload(bool &cancel)

@@ -1,3 +1,4 @@
+#include "admin/Admin.h"
 #include "contacts/frmAddEdit.h"
 #include "contacts/frmFixture.h"
 #include "platform/Clock.h"
@@ -5,7 +6,9 @@
 #include "shell/core/Settings.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
+#include "ui/Forms.h"
 #include "ui/Twips.h"
+#include "support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,7 +256,8 @@ TEST_F(frmAddEditTest, WithoutAGroupTheEditorSaysSoAndKeepsTheData)
     ASSERT_EQ(MsgBox::shown().size(), 1);
     EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2041));
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Exclamation);
-    QCoreApplication::processEvents(); // the group window follows the editor
+    QEvent activate(QEvent::WindowActivate); // the group window follows the editor
+    QApplication::sendEvent(editor.get(), &activate);
     EXPECT_EQ(newGroupOpened, 1);
 
     editor->txtNome->setText(QStringLiteral("Beatriz"));
@@ -272,6 +277,55 @@ TEST_F(frmAddEditTest, WithoutAGroupTheEditorSaysSoAndKeepsTheData)
     editor->cmdOk_Click();
     EXPECT_EQ(contactCount(), 1);
     EXPECT_FALSE(editor->isLoaded());
+}
+
+// The group window opened for an empty book is above the modal editor and
+// takes the typing, as a window manager stacks and activates them.
+TEST_F(frmAddEditTest, WithoutAGroupTheGroupWindowIsAboveTheEditorUnderAWindowManager)
+{
+    if (!underWindowManager())
+        return runUnderWindowManager();
+    DE::instance().cn.execute("DELETE FROM TblGrupos");
+    fillFilter();
+    registerAdmin();
+    Forms::setTestDouble(false);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    QStringList seen;
+    QString offered;
+    bool typed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *editor = main->findChild<frmAddEdit *>();
+        auto *group = editor ? editor->findChild<QDialog *>(QStringLiteral("frmNovoGrupo")) : nullptr;
+        QWidget *active = QApplication::activeWindow();
+        const QString state = QStringLiteral("editor %1, group %2, active %3")
+                                  .arg(editor && editor->isVisible())
+                                  .arg(group && group->isVisible())
+                                  .arg(active ? active->objectName() : QStringLiteral("none"));
+        if (seen.isEmpty() || seen.last() != state)
+            seen << state;
+        if (!group || !group->isVisible() || active != group || !QApplication::focusWidget() || typed)
+            return;
+        typed = true;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vizinhos"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTimer::singleShot(500, editor, [&, editor] {
+            offered = editor->ComboGrupos->List(0);
+            editor->close();
+        });
+    });
+    look.start(50);
+    QTimer::singleShot(15000, main.get(), [&] {
+        if (auto *stuck = main->findChild<frmAddEdit *>())
+            stuck->close();
+    });
+
+    main->cmdNovo_Click();
+
+    EXPECT_TRUE(typed) << seen.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(offered, QStringLiteral("Vizinhos"));
 }
 
 // Values of any length and shape: the editor shows at once what it can edit,
