@@ -52,6 +52,7 @@ void registerAdmin()
         auto *dialog = new frmNovoGrupo(over, true);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         Forms::showModeless(dialog);
+        dialog->activateWindow(); // the typing goes to it, not to the window beneath
     };
     n.eliminarGrupo = showOverMain<frmDeleteGroup>;
     n.editarGrupo = showOverMain<frmEditGroup>;

@@ -8,6 +8,7 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
+#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QIcon>
@@ -117,18 +118,20 @@ void Main::ListaNomes_Click()
         return;
     }
 
-    txtGrupo->setText(rs.textOrEmpty(QStringLiteral("NomeGrupo")));
-    txtTelefone1->setText(rs.textOrEmpty(QStringLiteral("Telefone1")));
-    txtTelefone2->setText(rs.textOrEmpty(QStringLiteral("Telefone2")));
-    txtFax->setText(rs.textOrEmpty(QStringLiteral("Fax")));
-    txtTelemovel1->setText(rs.textOrEmpty(QStringLiteral("Telemovel1")));
-    txtTelemovel2->setText(rs.textOrEmpty(QStringLiteral("Telemovel2")));
-    txtTelemovel3->setText(rs.textOrEmpty(QStringLiteral("Telemovel3")));
+    // One-line fields draw a bounded prefix of values of any length.
+    const auto field = [&rs](const char *column) { return boundedLine(rs.textOrEmpty(QString::fromLatin1(column))); };
+    txtGrupo->setText(field("NomeGrupo"));
+    txtTelefone1->setText(field("Telefone1"));
+    txtTelefone2->setText(field("Telefone2"));
+    txtFax->setText(field("Fax"));
+    txtTelemovel1->setText(field("Telemovel1"));
+    txtTelemovel2->setText(field("Telemovel2"));
+    txtTelemovel3->setText(field("Telemovel3"));
     txtAniversario->setText(nascimento.aniversario);
     txtIdade->setText(idade);
-    txtEmail1->setText(rs.textOrEmpty(QStringLiteral("Email1")));
-    txtEmail2->setText(rs.textOrEmpty(QStringLiteral("Email2")));
-    txtWebsite->setText(rs.textOrEmpty(QStringLiteral("Website")));
+    txtEmail1->setText(field("Email1"));
+    txtEmail2->setText(field("Email2"));
+    txtWebsite->setText(field("Website"));
     txtMorada->setText(rs.textOrEmpty(QStringLiteral("Morada")));
     txtObs->setText(rs.textOrEmpty(QStringLiteral("Obs")));
     // Long texts start at their beginning, not where the previous contact's was scrolled.

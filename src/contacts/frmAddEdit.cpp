@@ -17,6 +17,7 @@
 #include "ui/Controls.h"
 #include "ui/FocusColours.h"
 #include "ui/MsgBox.h"
+#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -87,7 +88,10 @@ void frmAddEdit::createControls()
         return box;
     };
     auto multiLine = [this](const char *name) {
-        auto *box = new QPlainTextEdit(this);
+        // Shows notes of any length and shape at once, long lines broken for display only.
+        auto *box = new ReadingBox(this);
+        box->setReadOnly(false);
+        box->document()->setUndoRedoEnabled(true);
         box->setObjectName(QLatin1String(name));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setTabChangesFocus(true);
@@ -288,9 +292,10 @@ void frmAddEdit::Form_Load()
 {
     if (!fillGroups()) {
         // Nothing typed is lost: the editor stays open and offers the groups
-        // created meanwhile.
-        MsgBox::show(QStringLiteral("Nehum grupo criado"), MsgBox::OK, MsgBox::Exclamation);
-        openNewGroup();
+        // created meanwhile. The group window waits until the editor is on
+        // the screen and active: opened before, it would end up beneath it.
+        MsgBox::show(textOrEmpty(2041), MsgBox::OK, MsgBox::Exclamation);
+        m_offerNewGroup = true;
     }
     Temporizadores(QStringLiteral("stop"));
     setCaptions();
@@ -365,12 +370,20 @@ void frmAddEdit::loadContact(qint64 id)
         {txtMes, "Mes"},
         {txtAno, "Ano"},
     };
+    m_held.clear();
     for (const auto &[box, column] : boxes) {
-        box->setText(rs.textOrEmpty(QLatin1String(column)));
-        box->setCursorPosition(0); // a long value shows its start, not its end
+        const QString value = rs.textOrEmpty(QLatin1String(column));
+        box->setText(boundedLine(value)); // the box may cut it further, at its length limit
+        box->setCursorPosition(0);        // a long value shows its start, not its end
+        hold(box, box->text(), value);
     }
-    txtMorada->setPlainText(rs.textOrEmpty(QStringLiteral("Morada")));
-    txtObs->setPlainText(rs.textOrEmpty(QStringLiteral("Obs")));
+    for (const auto &[box, column] : {std::pair{txtMorada, "Morada"}, std::pair{txtObs, "Obs"}}) {
+        const QString value = rs.textOrEmpty(QLatin1String(column));
+        box->setText(value);
+        // A note longer than the box holds is shown, not edited: an edit would store the part.
+        box->setReadOnly(value.size() > ReadingBox::kLongestText);
+        hold(box, box->text(), value);
+    }
     selectGroup(rs.id(QStringLiteral("Grupo")));
 
     // A photo that cannot be shown keeps its path: it is saved again as it is.
@@ -396,6 +409,8 @@ void frmAddEdit::Form_Activate()
 {
     txtNome->setCursorPosition(txtNome->text().size());
     refillGroupsIfEmpty();
+    if (std::exchange(m_offerNewGroup, false))
+        openNewGroup();
 }
 
 void frmAddEdit::Form_QueryUnload(bool &cancel)
@@ -417,7 +432,7 @@ void frmAddEdit::cmdCancelar_Click()
 void frmAddEdit::cmdOk_Click()
 {
     if (ComboGrupos->ListCount() == 0) {
-        MsgBox::show(QStringLiteral("nenhum grupo criado."), MsgBox::OK, MsgBox::Exclamation);
+        MsgBox::show(textOrEmpty(2041), MsgBox::OK, MsgBox::Exclamation);
         openNewGroup();
         return;
     }
@@ -439,13 +454,27 @@ void frmAddEdit::cmdOk_Click()
     close();
 }
 
+void frmAddEdit::hold(const QWidget *box, const QString &shown, const QString &stored)
+{
+    if (shown != stored)
+        m_held.insert(box, {shown, stored});
+}
+
+QString frmAddEdit::toSave(const QWidget *box, const QString &shown) const
+{
+    const auto held = m_held.constFind(box);
+    return held != m_held.cend() && held->shown == shown ? held->stored : shown;
+}
+
 QStringList frmAddEdit::values() const
 {
-    return {txtNome->text(),       txtTelefone1->text(),     txtTelefone2->text(),  txtFax->text(),
-            txtTelemovel1->text(), txtTelemovel2->text(),    txtTelemovel3->text(), txtDia->text(),
-            txtMes->text(),        txtAno->text(),           txtEmail1->text(),     txtEmail2->text(),
-            txtWebsite->text(),    txtMorada->toPlainText(), txtObs->toPlainText(), txtFotografia->text(),
-            txtIDGrupo->text()};
+    QStringList columns;
+    for (const QLineEdit *box : {txtNome, txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2,
+                                 txtTelemovel3, txtDia, txtMes, txtAno, txtEmail1, txtEmail2, txtWebsite})
+        columns << toSave(box, box->text());
+    for (const ReadingBox *box : {txtMorada, txtObs})
+        columns << toSave(box, box->text());
+    return columns << toSave(txtFotografia, txtFotografia->text()) << txtIDGrupo->text();
 }
 
 void frmAddEdit::save()

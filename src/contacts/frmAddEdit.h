@@ -2,10 +2,12 @@
 
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
+#include "ui/ReadingBox.h"
 
 #include <QCalendarWidget>
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,8 +73,8 @@ class frmAddEdit : public FormBase<QDialog>
     QLineEdit *txtWebsite;
     QLineEdit *txtEmail1;
     QLineEdit *txtEmail2;
-    QPlainTextEdit *txtMorada;
-    QPlainTextEdit *txtObs;
+    ReadingBox *txtMorada;
+    ReadingBox *txtObs;
     QLineEdit *txtDia;
     QLineEdit *txtMes;
     QLineEdit *txtAno;
@@ -109,7 +111,19 @@ class frmAddEdit : public FormBase<QDialog>
     void showProgramPicture(const QString &fileName);
     void openCalendar(QLineEdit *box);
     void dateBoxKey(QLineEdit *box);
+    // A box showing less than its stored value (one-line views draw a bounded
+    // prefix, the notes a bounded text): while it still shows that, a save
+    // keeps the stored value whole.
+    void hold(const QWidget *box, const QString &shown, const QString &stored);
+    QString toSave(const QWidget *box, const QString &shown) const;
 
     QString m_calendarioAno = QStringLiteral("nao");
     bool m_doubleClickRelease = false; // the release that ends a double-click on a date box
+    bool m_offerNewGroup = false; // the book has no group: the group window opens at activation
+    struct Held
+    {
+        QString shown;
+        QString stored;
+    };
+    QHash<const QWidget *, Held> m_held;
 };

@@ -3,15 +3,21 @@
 #include "shell/Main.h"
 #include "shell/core/Texts.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 
 frmVerImagem::frmVerImagem(QWidget *parent) : FormBase<QWidget>(parent)
 {
     setObjectName(QStringLiteral("frmVerImagem"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Maximised is only a wish a window manager grants; without one the
+    // window keeps the size it was given, so it is given the whole screen.
+    if (const QScreen *shown = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(shown->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);

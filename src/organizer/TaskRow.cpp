@@ -5,6 +5,12 @@
 
 #include <QLocale>
 
+TaskWrites &TaskWrites::instance()
+{
+    static TaskWrites writes;
+    return writes;
+}
+
 std::vector<TaskRow> TaskRow::all(const char *command, const QStringList &params)
 {
     std::vector<TaskRow> tasks;

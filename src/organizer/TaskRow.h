@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -23,6 +24,20 @@ struct TaskRow
     // cmdVerTarefa).
     // Failures throw as DE::run's.
     static std::vector<TaskRow> all(const char *command, const QStringList &params);
+};
+
+// Announces that a window wrote or deleted tasks, so that an open task list
+// shows the book as it is (the reminder can change a task the list shows).
+class TaskWrites : public QObject
+{
+    Q_OBJECT
+
+  public:
+    static TaskWrites &instance();
+    void announce() { emit written(); }
+
+  signals:
+    void written();
 };
 
 // How a task's date and time are shown: the date in the user's short form,

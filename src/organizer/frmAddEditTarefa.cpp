@@ -12,6 +12,12 @@
 
 #include <QCalendarWidget>
 
+namespace {
+
+constexpr int textTaskGone = 2047; // "The task no longer exists in the database."
+
+} // namespace
+
 frmAddEditTarefa::frmAddEditTarefa(QWidget *parent) : FormBase<QDialog>(parent)
 {
     setObjectName(QStringLiteral("frmAddEditTarefa"));
@@ -115,11 +121,31 @@ void frmAddEditTarefa::setTarefa(const TaskRow &task)
             ComboRepeticao->setListIndex(i);
     }
     txtTarefa->moveCursor(QTextCursor::End);
+    // The opener's row may be gone: the reminder or another copy of the
+    // program deleted the task.
+    if (!stillStored())
+        taskGone();
+}
+
+bool frmAddEditTarefa::stillStored() const
+{
+    try {
+        return !TaskRow::all("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador}).empty();
+    } catch (const std::exception &) {
+        return true; // a book that cannot be read is said so by OK
+    }
+}
+
+void frmAddEditTarefa::taskGone()
+{
+    m_gone = true;
+    cmdOk->setEnabled(false);
+    MsgBox::show(textOrEmpty(textTaskGone), MsgBox::OK, MsgBox::Critical);
 }
 
 void frmAddEditTarefa::txtTarefa_Change()
 {
-    cmdOk->setEnabled(!txtTarefa->toPlainText().isEmpty());
+    cmdOk->setEnabled(!m_gone && !txtTarefa->toPlainText().isEmpty());
 }
 
 void frmAddEditTarefa::cmdOk_Click()
@@ -147,7 +173,12 @@ void frmAddEditTarefa::cmdOk_Click()
         MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
         return;
     }
+    if (m_edit && DE::instance().cn.changes() == 0) {
+        taskGone();
+        return;
+    }
     m_saved = true;
+    TaskWrites::instance().announce();
     if (Main *main = Main::instance()) {
         main->timerTarefas->setEnabled(true);
         main->timerPonto->setEnabled(true);

@@ -48,7 +48,12 @@ class frmAddEditTarefa : public FormBase<QDialog>
     void Form_Unload(bool &cancel) override;
 
   private:
+    bool stillStored() const;
+    // Says the task is no longer in the book; nothing can be saved then.
+    void taskGone();
+
     bool m_edit = false; // the mode the window loaded in
     bool m_saved = false;
+    bool m_gone = false;
     qint64 m_id = 0;
 };

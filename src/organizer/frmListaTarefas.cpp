@@ -84,6 +84,11 @@ frmListaTarefas::frmListaTarefas(QWidget *parent) : FormBase<QDialog>(parent)
     connect(cmdEliminar, &QPushButton::clicked, this, &frmListaTarefas::cmdEliminar_Click);
     connect(cmdFechar, &QPushButton::clicked, this, &frmListaTarefas::cmdFechar_Click);
     connect(ListViewTarefas, &QTreeWidget::itemDoubleClicked, this, &frmListaTarefas::cmdEditar_Click);
+    // Tasks acknowledged, edited or deleted from any window, this one included.
+    connect(&TaskWrites::instance(), &TaskWrites::written, this, [this] {
+        if (isLoaded())
+            listarEPreencher();
+    });
 }
 
 void frmListaTarefas::Form_Load()
@@ -175,10 +180,10 @@ void frmListaTarefas::cmdEliminar_Click()
     try {
         DE::instance().run("cmdEliminarTarefa",
                            {QString::number(tarefa(selected.first()).ID), state().IDUtilizador});
+        TaskWrites::instance().announce();
     } catch (const std::exception &error) {
         MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
     }
-    listarEPreencher();
 }
 
 void frmListaTarefas::cmdFechar_Click()

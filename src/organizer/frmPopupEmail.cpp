@@ -20,8 +20,36 @@ QPointer<frmPopupEmail> g_popup;
 
 constexpr int clientWidth = 2610;
 constexpr int clientHeight = 1665;
+constexpr int labelHeight = 1095;
 constexpr int designTimeout = 12000;
 constexpr int resultTimeout = 5000;
+
+// A word wider than a line (a long address) may break anywhere: a zero-width
+// space after each of its characters lets the word wrap take it apart.
+QString breakableWords(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString shown;
+    shown.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype end = 0; end <= text.size(); ++end) {
+        if (end < text.size() && !text[end].isSpace())
+            continue;
+        const QString word = text.sliced(start, end - start);
+        if (metrics.horizontalAdvance(word) <= width) {
+            shown += word;
+        } else {
+            for (const QChar c : word) {
+                shown += c;
+                if (!c.isHighSurrogate())
+                    shown += QChar(0x200B);
+            }
+        }
+        if (end < text.size())
+            shown += text[end];
+        start = end + 1;
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -52,7 +80,7 @@ frmPopupEmail::frmPopupEmail() : FormBase<QWidget>(nullptr)
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
-    StatusLabel->setGeometry(Twips::rect(100, 360, 2475, 1095));
+    StatusLabel->setGeometry(Twips::rect(100, 360, 2475, labelHeight));
     // Server texts and addresses are data: never markup.
     StatusLabel->setTextFormat(Qt::PlainText);
     StatusLabel->setWordWrap(true);
@@ -92,9 +120,9 @@ void frmPopupEmail::Form_Load()
         main->TimerMailNotification->setEnabled(false);
     SharedState &s = state();
     if (!s.EmailActual.isEmpty()) {
-        StatusLabel->setText(textOrEmpty(261) + QStringLiteral(" (") + s.EmailActual + QLatin1Char(')'));
+        showText(textOrEmpty(261) + QStringLiteral(" (") + s.EmailActual + QLatin1Char(')'));
     } else {
-        StatusLabel->setText(textOrEmpty(260));
+        showText(textOrEmpty(260));
         s.ErroEmail = 1;
     }
     slide->rise();
@@ -105,9 +133,25 @@ void frmPopupEmail::TimerTimeout_Timer()
     slide->fall();
 }
 
+void frmPopupEmail::showText(const QString &text)
+{
+    // Every word of a notice is read whole: long words wrap too, and the
+    // window grows for lines the design has no room for.
+    const QString shown = breakableWords(text, StatusLabel->fontMetrics(), StatusLabel->width());
+    StatusLabel->setText(shown);
+    const QRect lines = StatusLabel->fontMetrics().boundingRect(QRect(0, 0, StatusLabel->width(), QWIDGETSIZE_MAX),
+                                                                Qt::TextWordWrap, shown);
+    const int extra = qMax(0, lines.height() - Twips::toPixels(labelHeight));
+    StatusLabel->resize(StatusLabel->width(), Twips::toPixels(labelHeight) + extra);
+    const int before = height();
+    setFixedSize(Twips::size(clientWidth, clientHeight) + QSize(0, extra));
+    // A window at rest keeps its bottom edge where the slide put it.
+    move(pos() + QPoint(0, before - height()));
+}
+
 void frmPopupEmail::mostrarResultado(const QString &text)
 {
-    StatusLabel->setText(text);
+    showText(text);
     TimerTimeout->setEnabled(false);
     TimerTimeout->setInterval(resultTimeout);
     TimerTimeout->setEnabled(true);

@@ -46,4 +46,5 @@ class frmPopupEmail : public FormBase<QWidget>
 
   private:
     frmPopupEmail();
+    void showText(const QString &text);
 };

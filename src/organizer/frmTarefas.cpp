@@ -103,6 +103,7 @@ bool frmTarefas::write(const char *command, const QStringList &params)
 {
     try {
         DE::instance().run(command, params);
+        TaskWrites::instance().announce();
         return true;
     } catch (const std::exception &error) {
         MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);

@@ -41,14 +41,17 @@ void get(const Request &request, std::function<void(const Result &)> done)
     auto tooLarge = std::make_shared<bool>(false);
 
     // A body larger than the cap is abandoned as soon as it shows, so a huge
-    // answer is never held in memory.
-    const auto checkSize = [reply, maxBytes, tooLarge](qint64 received, qint64) {
-        if (received > maxBytes && !*tooLarge) {
+    // answer is never held in memory. The network side stops reading once
+    // its buffer holds one byte past the cap, whatever the framing (a chunked
+    // answer announces no length), and the first look past the cap aborts.
+    reply->setReadBufferSize(maxBytes + 1);
+    const auto checkSize = [reply, maxBytes, tooLarge] {
+        if (reply->bytesAvailable() > maxBytes && !*tooLarge) {
             *tooLarge = true;
             reply->abort();
         }
     };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, checkSize);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, maxBytes, tooLarge, done = std::move(done)] {
         reply->deleteLater();

@@ -110,6 +110,9 @@ struct WipedBytes
     }
 };
 
+// Greeting, capabilities and the answers to a login and STAT: a few hundred bytes.
+constexpr long kLongestDialogue = 64 * 1024;
+
 Pop3Failure failureOf(CURLcode code)
 {
     switch (code) {
@@ -438,13 +441,18 @@ Pop3Answer Pop3Check::check(const Pop3Request &request, const std::atomic<bool> 
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &dialogue);
 
     const CURLcode code = curl_easy_perform(curl);
+    long received = 0; // the server's lines, counted as curl reads them
+    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &received);
     curl_easy_cleanup(curl);
 
     Pop3Answer answer;
     static const QRegularExpression stat(QStringLiteral("^\\+OK\\s+(\\d{1,9})(\\s|$)"));
     const QRegularExpressionMatch match = stat.match(QString::fromLatin1(dialogue.statReply));
     if (code != CURLE_OK) {
-        const Pop3Failure failure = failureOf(code);
+        // An answer longer than any this dialogue has (a line that never
+        // ends) makes curl give up reading, which it reports as a failed
+        // read: the server did not close the connection, it made no sense.
+        const Pop3Failure failure = received > kLongestDialogue ? Pop3Failure::BadAnswer : failureOf(code);
         answer = failed(failure, textOf(failure));
         if (failure == Pop3Failure::LoginRefused && !dialogue.serverError.isEmpty()) {
             answer.serverReason = serverReason(dialogue.serverError);

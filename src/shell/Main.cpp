@@ -14,6 +14,7 @@
 #include "ui/Colour.h"
 #include "ui/FocusColours.h"
 #include "ui/KeyPreview.h"
+#include "ui/WindowShortcuts.h"
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
@@ -484,6 +485,7 @@ void Main::connectShellHandlers()
     m_keyPreview = new KeyPreview(
         this, [this](int key, Qt::KeyboardModifiers modifiers) { return Form_KeyDown(key, modifiers); });
     m_keyPreview->setKeyPreview(true);
+    new WindowShortcutsFirst(this);
 }
 
 // Commands whose window belongs to a part of the program that this build

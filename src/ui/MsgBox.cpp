@@ -1,5 +1,7 @@
 #include "ui/MsgBox.h"
 
+#include "ui/TextBounds.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QQueue>
@@ -101,10 +103,7 @@ QString bounded(const QString &value)
 {
     if (value.size() <= BoundedLength)
         return value;
-    qsizetype length = BoundedLength;
-    if (value.at(length - 1).isHighSurrogate())
-        --length; // never half of a character
-    return value.left(length) + QChar(0x2026);
+    return boundedLine(value, BoundedLength) + QChar(0x2026);
 }
 
 QString boundedList(const QStringList &values, const QString &prefix)

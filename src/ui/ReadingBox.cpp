@@ -69,6 +69,9 @@ void ReadingBox::setText(const QString &text)
     if (shortened)
         cursor.insertText(QString(u'\u2026'));
     cursor.endEditBlock();
+    // Setting the text is not an edit: nothing to undo, nothing modified.
+    document()->clearUndoRedoStacks();
+    document()->setModified(false);
     moveCursor(QTextCursor::Start);
 }
 

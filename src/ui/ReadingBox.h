@@ -3,7 +3,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-// A read-only box of several lines for texts of any length, shown at once.
+// A box of several lines for texts of any length, shown at once; read-only
+// unless its owner makes it editable (text() then gives the edited lines).
 // A text document takes its text at some tens of megabytes a second and lays
 // out a whole paragraph before it can show any line of it, so a note of one
 // line of megabytes would freeze the window. So the box holds the first

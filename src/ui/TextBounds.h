@@ -10,9 +10,9 @@
 // freeze every repaint. The stored value is never changed.
 constexpr qsizetype kBoundedLineLength = 400; // UTF-16 units
 
-inline QString boundedLine(const QString &text)
+inline QString boundedLine(const QString &text, qsizetype length = kBoundedLineLength)
 {
-    qsizetype end = qMin(text.size(), kBoundedLineLength);
+    qsizetype end = qMin(text.size(), length);
     // Never half of a character written as two UTF-16 units.
     if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate())
         --end;

@@ -165,14 +165,17 @@ TEST_F(frmNovoGrupoTest, ContactEditorOpensItModelessAndOffersTheNewGroup)
     main->timerTarefas->setEnabled(false);
     state().ModoContacto = QStringLiteral("Add");
     auto editor = std::make_unique<frmAddEdit>(main.get());
-    editor->Load(); // no group: says so and opens the new-group dialog
+    editor->Load(); // no group: says so and opens the new-group dialog once the editor shows
+    EXPECT_EQ(editor->findChild<frmNovoGrupo *>(), nullptr) << "it would open beneath the editor";
+    QEvent shown(QEvent::WindowActivate);
+    QApplication::sendEvent(editor.get(), &shown);
     auto *dialog = editor->findChild<frmNovoGrupo *>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
     EXPECT_TRUE(Forms::modalWindows().isEmpty());
 
-    dialog->Form_Activate();
+    QApplication::sendEvent(dialog, &shown); // the group window is the active one now
     dialog->txtGrupo->setText(QStringLiteral("Família"));
     dialog->cmdOk_Click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

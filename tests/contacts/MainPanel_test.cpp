@@ -1,8 +1,10 @@
 #include "contacts/ContactWindow.h"
 #include "contacts/ContactPhoto.h"
+#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QApplication>
 
@@ -165,6 +167,35 @@ TEST_F(Panel, ShowsTheTextsOfAFullContactAndEnablesEveryContactCommand)
                              "editar_contacto eliminar_contacto cima baixo enviar_email "
                              "visitar_website"));
     EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+// A value of megabytes (an old data file may hold one) shows at once as a
+// bounded prefix and stays whole in the book.
+TEST_F(Panel, ValuesOfMegabytesShowAtOnceAsABoundedPrefix)
+{
+    const QString huge = QString(2 * 1024 * 1024, u'9');
+    const QString name = QString(100000, u'N');
+    const qint64 id = addContact(name, {{"Telefone1", huge}, {"Email1", huge + QStringLiteral("@example.org")},
+                                        {"Website", QStringLiteral("www.") + huge}});
+    Main &w = open();
+    QElapsedTimer clock;
+    clock.start();
+
+    w.selectContactById(id);
+    for (QLineEdit *box : {w.txtTelefone1, w.txtEmail1, w.txtWebsite}) {
+        box->grab();
+        EXPECT_EQ(box->text().size(), kBoundedLineLength) << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(w.txtTelefone1->text() == huge.left(kBoundedLineLength));
+    EXPECT_LT(clock.elapsed(), 2000);
+    MsgBox::setNextAnswer(MsgBox::No);
+    w.cmdEliminar_Click();
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_LT(MsgBox::shown()[0].text.size(), 2 * kBoundedLineLength);
+
+    const Recordset rs = DE::instance().run("cmdEditarNome", {QString::number(id)});
+    EXPECT_TRUE(rs.text(QStringLiteral("Telefone1")) == huge);
+    EXPECT_TRUE(rs.text(QStringLiteral("Nome")) == name);
 }
 
 TEST_F(Panel, AContactWithoutAddressesDisablesTheMailAndSiteCommands)

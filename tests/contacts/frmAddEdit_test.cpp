@@ -1,3 +1,4 @@
+#include "admin/Admin.h"
 #include "contacts/frmAddEdit.h"
 #include "contacts/frmFixture.h"
 #include "support/WindowLayout.h"
@@ -6,14 +7,18 @@
 #include "shell/core/Settings.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
+#include "ui/Forms.h"
 #include "ui/Twips.h"
+#include "support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QTableView>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -272,14 +277,16 @@ TEST_F(frmAddEditTest, WithoutAGroupTheEditorSaysSoAndKeepsTheData)
 
     auto editor = open("Add");
     ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_EQ(MsgBox::shown()[0].text, QStringLiteral("Nehum grupo criado"));
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2041));
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Exclamation);
+    QEvent activate(QEvent::WindowActivate); // the group window follows the editor
+    QApplication::sendEvent(editor.get(), &activate);
     EXPECT_EQ(newGroupOpened, 1);
 
     editor->txtNome->setText(QStringLiteral("Beatriz"));
     editor->cmdOk_Click();
     ASSERT_EQ(MsgBox::shown().size(), 2);
-    EXPECT_EQ(MsgBox::shown()[1].text, QStringLiteral("nenhum grupo criado."));
+    EXPECT_EQ(MsgBox::shown()[1].text, Ler_Texto(2041));
     EXPECT_EQ(newGroupOpened, 2);
     EXPECT_TRUE(editor->isLoaded());
     EXPECT_EQ(editor->txtNome->text(), QStringLiteral("Beatriz"));
@@ -293,6 +300,133 @@ TEST_F(frmAddEditTest, WithoutAGroupTheEditorSaysSoAndKeepsTheData)
     editor->cmdOk_Click();
     EXPECT_EQ(contactCount(), 1);
     EXPECT_FALSE(editor->isLoaded());
+}
+
+// The group window opened for an empty book is above the modal editor and
+// takes the typing, as a window manager stacks and activates them.
+TEST_F(frmAddEditTest, WithoutAGroupTheGroupWindowIsAboveTheEditorUnderAWindowManager)
+{
+    if (!underWindowManager())
+        return runUnderWindowManager();
+    DE::instance().cn.execute("DELETE FROM TblGrupos");
+    fillFilter();
+    registerAdmin();
+    Forms::setTestDouble(false);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    QStringList seen;
+    QString offered;
+    bool typed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *editor = main->findChild<frmAddEdit *>();
+        auto *group = editor ? editor->findChild<QDialog *>(QStringLiteral("frmNovoGrupo")) : nullptr;
+        QWidget *active = QApplication::activeWindow();
+        const QString state = QStringLiteral("editor %1, group %2, active %3")
+                                  .arg(editor && editor->isVisible())
+                                  .arg(group && group->isVisible())
+                                  .arg(active ? active->objectName() : QStringLiteral("none"));
+        if (seen.isEmpty() || seen.last() != state)
+            seen << state;
+        if (!group || !group->isVisible() || active != group || !QApplication::focusWidget() || typed)
+            return;
+        typed = true;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vizinhos"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTimer::singleShot(500, editor, [&, editor] {
+            offered = editor->ComboGrupos->List(0);
+            editor->close();
+        });
+    });
+    look.start(50);
+    QTimer::singleShot(15000, main.get(), [&] {
+        if (auto *stuck = main->findChild<frmAddEdit *>())
+            stuck->close();
+    });
+
+    main->cmdNovo_Click();
+
+    EXPECT_TRUE(typed) << seen.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(offered, QStringLiteral("Vizinhos"));
+}
+
+// Values of any length and shape: the editor shows at once what it can edit,
+// and a save that did not change a value keeps it exactly as stored.
+struct LongValueCase
+{
+    const char *name;
+    int column;      // in the order of the seventeen columns
+    const char *box; // that shows it
+    QString value;
+    bool readOnly; // the box shows only a part of the value
+};
+
+void PrintTo(const LongValueCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class frmAddEditLongValue : public frmAddEditTest, public ::testing::WithParamInterface<LongValueCase>
+{
+};
+
+TEST_P(frmAddEditLongValue, OpensAtOnceAndASaveKeepsTheStoredValue)
+{
+    const LongValueCase &c = GetParam();
+    QStringList values = fullContact(amigos);
+    values[c.column] = c.value;
+    const qint64 id = addContact(values);
+    QElapsedTimer clock;
+    clock.start();
+
+    auto editor = open("Edit", id);
+    editor->show();
+    editor->grab();
+
+    EXPECT_LT(clock.elapsed(), 2000);
+    QWidget *box = editor->findChild<QWidget *>(QLatin1String(c.box));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->property("readOnly").toBool(), c.readOnly);
+    // Another field changes; this one is saved as it was stored.
+    editor->txtTelefone1->setText(QStringLiteral("21 000 00 01"));
+    values[1] = QStringLiteral("21 000 00 01");
+    editor->cmdOk_Click();
+    EXPECT_FALSE(editor->isLoaded());
+    EXPECT_TRUE(stored(id) == values); // not printed: megabytes
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, frmAddEditLongValue,
+    ::testing::Values(LongValueCase{"NoteOfOneMegabyteWord", 14, "txtObs", QString(1 << 20, u'x'), true},
+                      LongValueCase{"NoteOfOneWordOfFiveMegabytes", 14, "txtObs", QString(5 << 20, u'x'), true},
+                      LongValueCase{"NoteOfAMegabyteOfWords", 14, "txtObs", QStringLiteral("word ").repeated(200000), true},
+                      LongValueCase{"NoteWithALongLine", 14, "txtObs", QStringLiteral("a\r\n") + QString(20000, u'y'), false},
+                      LongValueCase{"AddressWithCrLf", 13, "txtMorada", QStringLiteral("Rua 1\r\nLisboa\r\n"), false},
+                      LongValueCase{"NameOfAMegabyte", 0, "txtNome", QString(1 << 20, u'n'), false},
+                      LongValueCase{"NameLongerThanTheBoxTakes", 0, "txtNome", QString(60, u'n'), false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(frmAddEditTest, ALongLineBrokenForDisplayIsEditedAndSavedAsOneLine)
+{
+    QStringList values = fullContact(amigos);
+    const QString line = QString(10000, u'x');
+    values[14] = QStringLiteral("first\n") + line;
+    const qint64 id = addContact(values);
+    auto editor = open("Edit", id);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_GT(editor->txtObs->blockCount(), 2) << "the line is broken for display";
+    editor->txtObs->setFocus();
+    editor->txtObs->moveCursor(QTextCursor::End);
+
+    QTest::keyClicks(editor->txtObs, QStringLiteral("yz"));
+    QTest::keyClick(editor->txtObs, Qt::Key_Return);
+    QTest::keyClicks(editor->txtObs, QStringLiteral("end"));
+    editor->cmdOk_Click();
+
+    values[14] = QStringLiteral("first\n") + line + QStringLiteral("yz\nend");
+    EXPECT_EQ(stored(id), values);
 }
 
 // The main filter after a save: it moves to all groups only when the saved

@@ -2,11 +2,14 @@
 #include "contacts/frmFixture.h"
 #include "contacts/frmVerImagem.h"
 #include "platform/gui/Shell.h"
+#include "support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,21 @@ TEST_F(frmVerImagemTest, ShowsThePictureOnBlackWithItsTip)
     EXPECT_EQ(viewer->palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(viewer->Image1->toolTip(), Ler_Texto(11));
     EXPECT_EQ(viewer->Image1->geometry(), frmVerImagem::pictureRect(QSize(300, 200), viewer->size()));
+    viewer->close();
+    settle();
+}
+
+TEST_F(frmVerImagemTest, FillsTheScreenWithoutAWindowManager)
+{
+    // Nobody but the program sizes the window on a bare X server.
+    if (!onXWithoutWindowManager())
+        return runWithoutWindowManager();
+    QPointer<frmVerImagem> viewer = openViewer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    const QRect screen = viewer->screen()->availableGeometry();
+
+    EXPECT_EQ(viewer->frameGeometry(), screen);
+    EXPECT_EQ(viewer->Image1->geometry(), frmVerImagem::pictureRect(QSize(300, 200), screen.size()));
     viewer->close();
     settle();
 }

@@ -6,6 +6,7 @@
 #include "support/HttpTestServer.h"
 #include "ui/BusyWork.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrlQuery>
 
@@ -183,6 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                                    "3.5\r\n",
                                    false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheckTest, AChunkedFloodIsLeftSoonAfterTheCap)
+{
+    // No announced length: only the bytes themselves show the answer is too large.
+    ChunkedHttpServer flood(100 * 1024 * 1024);
+    setIni("zembra", "servidor", flood.host());
+    QElapsedTimer clock;
+    clock.start();
+
+    tick();
+
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(flood.sent(), 16 * 1024 * 1024); // what the sockets' buffers hold at most
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(ini("versaoactual"), QString());
+}
 
 TEST_F(UpdateCheckTest, UnreachableServerAsksNothingAndWaitsAnHour)
 {

@@ -2,6 +2,8 @@
 #include "organizer/frmAddEditTarefa.h"
 #include "organizer/frmListaTarefas.h"
 #include "support/TestPictures.h"
+#include "organizer/frmTarefas.h"
+#include "shell/core/Texts.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -121,6 +123,69 @@ TEST_F(frmListaTarefasTest, DeleteAndEditActOnTheSelectedTaskAndRefillTheList)
     EXPECT_EQ(list->ListViewTarefas->topLevelItemCount(), 0);
     EXPECT_TRUE(storedTasks().isEmpty());
     EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+// The list stays what the book holds while the reminder acts on its tasks,
+// and an edit of a task that is gone says so and stores nothing.
+TEST_F(frmListaTarefasTest, FollowsTheReminderAndSaysWhenATaskIsGone)
+{
+    const qint64 milk = addTask("Milk", today.addDays(1), QTime(8, 0));
+    const qint64 bread = addTask("Bread", today.addDays(2), QTime(8, 0), Semanal);
+    const qint64 eggs = addTask("Eggs", today.addDays(3), QTime(8, 0));
+    auto list = openList();
+    const auto names = [&] {
+        QStringList shown;
+        for (int i = 0; i < list->ListViewTarefas->topLevelItemCount(); ++i)
+            shown << list->ListViewTarefas->topLevelItem(i)->text(0);
+        return shown;
+    };
+    const auto remind = [](qint64 id) {
+        auto window = std::make_unique<frmTarefas>();
+        window->Load();
+        window->setTarefa(TaskRow::all("cmdVerTarefa", {QString::number(id), QStringLiteral("0")}).at(0));
+        return window;
+    };
+
+    remind(milk)->cmdEliminar_Click();
+    EXPECT_EQ(names(), (QStringList{"Bread", "Eggs"}));
+    remind(bread)->cmdImprimir_Click(); // acknowledged: next week
+    EXPECT_EQ(names(), (QStringList{"Eggs", "Bread"}));
+
+    // Another copy of the program deletes a listed task; then its Edit.
+    DE::instance().run("cmdEliminarTarefa", {QString::number(eggs), QStringLiteral("0")});
+    Forms::setModalHandler([](QWidget *w) {
+        auto *editor = qobject_cast<frmAddEditTarefa *>(w);
+        ASSERT_NE(editor, nullptr);
+        editor->txtTarefa->setPlainText(QStringLiteral("Eggs and ham"));
+        EXPECT_FALSE(editor->cmdOk->isEnabled());
+        editor->cmdOk_Click();
+        EXPECT_FALSE(editor->saved());
+        editor->close();
+    });
+    select(*list, 0);
+    list->cmdEditar->click();
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2047));
+    EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
+    EXPECT_EQ(names(), QStringList{"Bread"});
+
+    // Deleted while its editor is open: OK says so and the editor stays.
+    Forms::setModalHandler([bread](QWidget *w) {
+        auto *editor = qobject_cast<frmAddEditTarefa *>(w);
+        ASSERT_NE(editor, nullptr);
+        DE::instance().run("cmdEliminarTarefa", {QString::number(bread), QStringLiteral("0")});
+        editor->txtTarefa->setPlainText(QStringLiteral("Rye bread"));
+        editor->cmdOk_Click();
+        EXPECT_FALSE(editor->saved());
+        EXPECT_TRUE(editor->isVisible());
+        editor->close();
+    });
+    select(*list, 0);
+    list->cmdEditar->click();
+    ASSERT_EQ(MsgBox::shown().size(), 2);
+    EXPECT_EQ(MsgBox::shown()[1].text, Ler_Texto(2047));
+    EXPECT_TRUE(storedTasks().isEmpty());
+    EXPECT_TRUE(names().isEmpty());
 }
 
 TEST_F(frmListaTarefasTest, CreateAddsATaskAndTheListShowsIt)

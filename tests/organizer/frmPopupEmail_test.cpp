@@ -139,4 +139,37 @@ TEST_F(PopupTest, Pictures)
     }
 }
 
+// The longest notices: every failure with a long server reason and the
+// notice of a plain connection, for an address longer than a line.
+TEST_F(PopupTest, EveryNoticeIsReadableWholeWithTheLongestTexts)
+{
+    const QString address = QString(64, u'a') + u'@' + QString(60, u'b') + QStringLiteral(".example.org");
+    const QString reason = QStringLiteral("[AUTH] ") + QStringLiteral("Authentication failed. ").repeated(7);
+    inEveryLanguage([&](const QString &suffix) {
+        state().EmailActual = address;
+        frmPopupEmail *popup = frmPopupEmail::mostrar();
+        const auto expectWhole = [&](const QString &text) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(popup->StatusLabel->text().remove(QChar(0x200B)), text);
+            expectControlsFit(popup);
+            slide(popup->TimerUp);
+            // At rest the notice is on the screen, whatever its length.
+            const QRect notice(popup->StatusLabel->mapToGlobal(QPoint(0, 0)), popup->StatusLabel->size());
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(area.contains(notice)) << "notice " << notice.x() << "," << notice.y() << " " << notice.width()
+                                               << "x" << notice.height() << " on " << area.width() << "x"
+                                               << area.height();
+        };
+        expectWhole(Ler_Texto(261) + QStringLiteral(" (") + address + u')');
+        for (int failure = int(Pop3Failure::None) + 1; failure <= int(Pop3Failure::Other); ++failure) {
+            const QString text = mailFailureText(Pop3Failure(failure), reason) + QStringLiteral(" (") + address +
+                                 QStringLiteral(")\n") + Ler_Texto(1107);
+            popup->mostrarResultado(text);
+            expectWhole(text);
+        }
+        shoot(popup, QStringLiteral("frmPopupEmail_longest") + suffix);
+        closePopup();
+    });
+}
+
 } // namespace

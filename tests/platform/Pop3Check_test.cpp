@@ -180,7 +180,10 @@ TEST(Pop3Check, FaultsOfTheServer)
                           Case{ScriptedPop3Server::Mode::NotPop3, Pop3Failure::ConnectionLost, 0},
                           Case{ScriptedPop3Server::Mode::GarbageStat, Pop3Failure::BadAnswer, 0},
                           Case{ScriptedPop3Server::Mode::DropInStat, Pop3Failure::ConnectionLost, 0},
-                          Case{ScriptedPop3Server::Mode::SlowStat, Pop3Failure::None, 2}}) {
+                          Case{ScriptedPop3Server::Mode::SlowStat, Pop3Failure::None, 2},
+                          // Both keep the connection open: the answer is what is wrong.
+                          Case{ScriptedPop3Server::Mode::EndlessLine, Pop3Failure::BadAnswer, 0},
+                          Case{ScriptedPop3Server::Mode::HugeCount, Pop3Failure::BadAnswer, 0}}) {
         ScriptedPop3Server scripted(c.mode, 2, 300);
         const Pop3Answer answer =
             checkNow(local(scripted.port()), QStringLiteral("ana"), QStringLiteral("pw"));

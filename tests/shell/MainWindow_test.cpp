@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -275,3 +276,42 @@ TEST_F(MainWindow, WithoutANotificationAreaTheWindowMinimisesInsteadOfHiding)
 }
 
 } // namespace
+
+// The quick-search box has the focus when the window opens; its own editing
+// keys (Ctrl+E end of line, Ctrl+Z undo) must not take the menu's keys away.
+class MenuKeysInTheSearchBox : public MainWindow, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(MenuKeysInTheSearchBox, ReachTheirCommands)
+{
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('Amigos');"
+        "INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', last_insert_rowid())");
+    sql((QByteArray("UPDATE TblConfig SET Idioma = '") + GetParam() + "'").constData());
+    int birthdayLists = 0;
+    neighbours().Listar_Aniversarios = [] { return 0; };
+    neighbours().mostrarAniversarios = [&](bool) { ++birthdayLists; };
+    QStringList opened;
+    Forms::setModalHandler([&](QWidget *window) {
+        opened << window->objectName();
+        window->close();
+    });
+    Main &window = startShown();
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(window.focusWidget(), window.txtProcura);
+    QTest::keyClicks(window.txtProcura, QStringLiteral("an")); // finds Ana
+    ASSERT_TRUE(window.EditarContacto->isEnabled());
+    window.txtProcura->setCursorPosition(0);
+
+    QTest::keyClick(window.txtProcura, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(window.txtProcura, Qt::Key_Z, Qt::ControlModifier);
+
+    EXPECT_EQ(opened, QStringList{"frmAddEdit"});
+    EXPECT_EQ(birthdayLists, 1);
+    EXPECT_EQ(window.txtProcura->text(), "an"); // no undo
+    EXPECT_EQ(window.txtProcura->cursorPosition(), 0); // no end of line
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuKeysInTheSearchBox,
+                         ::testing::Values("PortuguesPT", "PortuguesBR", "InglesUK", "EspanholES", "ItalianoIT",
+                                           "FrancesFR", "AlemaoDE"));

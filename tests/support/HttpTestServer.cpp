@@ -5,6 +5,9 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <future>
+#include <memory>
+
 HttpTestServer::HttpTestServer()
 {
     m_server.listen(QHostAddress::LocalHost);
@@ -26,6 +29,42 @@ HttpTestServer::HttpTestServer()
             });
         }
     });
+}
+
+ChunkedHttpServer::ChunkedHttpServer(qint64 bodyBytes)
+{
+    std::promise<quint16> port;
+    std::future<quint16> listening = port.get_future();
+    m_thread = std::thread([this, bodyBytes, &port] {
+        // Blocking sockets: this thread has no event loop.
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        port.set_value(server.serverPort());
+        if (!server.waitForNewConnection(10000))
+            return;
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        QByteArray head;
+        while (!head.contains("\r\n\r\n") && socket->waitForReadyRead(10000))
+            head += socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        const qint64 size = 64 * 1024;
+        const QByteArray chunk = QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'x') + "\r\n";
+        while (m_sent < bodyBytes && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(chunk);
+            if (!socket->waitForBytesWritten(10000))
+                return;
+            m_sent += size;
+        }
+        socket->write("0\r\n\r\n");
+        socket->waitForBytesWritten(10000);
+        socket->disconnectFromHost();
+    });
+    m_port = listening.get();
+}
+
+ChunkedHttpServer::~ChunkedHttpServer()
+{
+    m_thread.join();
 }
 
 quint16 HttpTestServer::closedPort()

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QTcpServer>
 
+#include <atomic>
+#include <thread>
+
 // A small HTTP server on 127.0.0.1 for the tests: every request gets the one
 // scripted answer (status, body and announced length) and closes its connection. It records the
 // head of each request it received.
@@ -36,6 +39,24 @@ class HttpTestServer : public QObject
     int m_status = 200;
     QByteArray m_body;
     qint64 m_announcedLength = 0;
+};
+
+// Answers one request with a chunked body of the given size from a thread of
+// its own, as fast as the client takes it, and counts what the client took.
+class ChunkedHttpServer
+{
+  public:
+    explicit ChunkedHttpServer(qint64 bodyBytes);
+    ~ChunkedHttpServer();
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    // Body bytes the client has taken so far (the kernel's buffers included).
+    qint64 sent() const { return m_sent; }
+
+  private:
+    std::thread m_thread;
+    quint16 m_port = 0;
+    std::atomic<qint64> m_sent{0};
 };
 
 // Processes events until the condition holds or the time is up; the result of

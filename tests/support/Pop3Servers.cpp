@@ -284,6 +284,19 @@ void ScriptedPop3Server::serveOne(QTcpSocket &socket)
                     socket.disconnectFromHost();
                     return;
                 }
+                if (m_mode == Mode::EndlessLine) {
+                    send("+OK ");
+                    const QByteArray more(64 * 1024, '7');
+                    while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
+                        socket.write(more);
+                        socket.waitForBytesWritten(100);
+                    }
+                    return;
+                }
+                if (m_mode == Mode::HugeCount) {
+                    send("+OK 99999999999999999999999999999999 4096\r\n");
+                    continue;
+                }
                 if (m_mode == Mode::SlowStat)
                     pause(m_delayMs);
                 send(m_mode == Mode::GarbageStat ? QByteArray("+OK \x01\xff mailbox\r\n") : answer);

@@ -61,6 +61,8 @@ class ScriptedPop3Server
         DropInStat,  // closes the connection in the middle of the STAT answer
         SlowStat,    // answers STAT after delayMs
         RefuseLogin, // a server without encryption that refuses every password
+        EndlessLine, // answers STAT with a line that never ends, and keeps the connection
+        HugeCount,   // answers STAT with a count of more digits than any mailbox has
     };
 
     explicit ScriptedPop3Server(Mode mode, int messages = 2, int delayMs = 0);

@@ -27,18 +27,17 @@ void stop(QProcess &process)
     }
 }
 
-} // namespace
-
-bool underWindowManager()
+// The marker's value says whether the run has a window manager ("1") or not ("0").
+bool onX(const char *marker)
 {
-    return qEnvironmentVariableIsSet(kMarker) && QGuiApplication::platformName() == QLatin1String("xcb");
+    return qgetenv(kMarker) == marker && QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-void runUnderWindowManager()
+void runOnX(bool withManager)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || openbox.isEmpty())
+    if (xvfb.isEmpty() || (withManager && openbox.isEmpty()))
         GTEST_SKIP() << "needs Xvfb and openbox";
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -65,20 +64,23 @@ void runUnderWindowManager()
     // The manager runs its start-up command once it manages the screen.
     const QString ready = scratch.filePath(QStringLiteral("ready"));
     QProcess manager;
-    manager.setProcessEnvironment(environment);
-    manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                            QStringLiteral("touch ") + ready});
-    ASSERT_TRUE(manager.waitForStarted(10000)) << manager.errorString().toStdString();
-    deadline.setRemainingTime(20000);
-    while (!QFileInfo::exists(ready) && !deadline.hasExpired() && manager.state() == QProcess::Running)
-        QThread::msleep(50);
-    const bool managing = QFileInfo::exists(ready);
+    bool managing = true;
+    if (withManager) {
+        manager.setProcessEnvironment(environment);
+        manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                QStringLiteral("touch ") + ready});
+        ASSERT_TRUE(manager.waitForStarted(10000)) << manager.errorString().toStdString();
+        deadline.setRemainingTime(20000);
+        while (!QFileInfo::exists(ready) && !deadline.hasExpired() && manager.state() == QProcess::Running)
+            QThread::msleep(50);
+        managing = QFileInfo::exists(ready);
+    }
 
     QProcess run;
     if (managing) {
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QLatin1String(kMarker), QStringLiteral("1"));
+        environment.insert(QLatin1String(kMarker), withManager ? QStringLiteral("1") : QStringLiteral("0"));
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(),
@@ -96,4 +98,26 @@ void runUnderWindowManager()
     EXPECT_EQ(run.exitCode(), 0) << output.constData();
     // The filter matched the one test and it ran.
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
+}
+
+} // namespace
+
+bool underWindowManager()
+{
+    return onX("1");
+}
+
+void runUnderWindowManager()
+{
+    runOnX(true);
+}
+
+bool onXWithoutWindowManager()
+{
+    return onX("0");
+}
+
+void runWithoutWindowManager()
+{
+    runOnX(false);
 }

@@ -14,3 +14,11 @@
 
 bool underWindowManager();
 void runUnderWindowManager();
+
+// The same on a fresh X server without any window manager, where a window
+// gets only the geometry the program itself gives it.
+//
+//     if (!onXWithoutWindowManager())
+//         return runWithoutWindowManager();
+bool onXWithoutWindowManager();
+void runWithoutWindowManager();
