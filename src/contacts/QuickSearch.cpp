@@ -142,11 +142,15 @@ class Search
     }
 
     // The first row of [from, to) that does not sort before 'text' (UTF-8).
+    // A name is compared by a prefix some characters longer than the text:
+    // where the two differ within the text's length the prefix tells as the
+    // whole name does, and where the text runs out first the longer prefix
+    // already sorts after it; a name of megabytes is not read to its end.
     int lowerBound(int from, int to, QByteArrayView text) const
     {
         while (from < to) {
             const int middle = from + (to - from) / 2;
-            if (compareNames(m_nameOfRow(middle), text) < 0)
+            if (compareNames(utf8Prefix(m_nameOfRow(middle), text.size() + 64), text) < 0)
                 from = middle + 1;
             else
                 to = middle;
