@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Tables.h"
 #include "shell/core/SharedState.h"
+#include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QCoreApplication>
@@ -381,16 +382,11 @@ class LockedBook : public ProgramFolderTest, public ::testing::WithParamInterfac
 TEST_P(LockedBook, IsWaitedForThenRefusedAsHeldByAnotherProgram)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kLockChildBook), databasePath());
     environment.insert(QString::fromLatin1(kLockChildHold), QString::number(GetParam().holdMs));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=LockingChild.HoldsTheBookLocked")});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains("book-locked") && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
+    startChildTest(child, "LockingChild.HoldsTheBookLocked", environment);
+    const QByteArray output = readUntil(child, "book-locked");
     ASSERT_TRUE(output.contains("book-locked")) << output.toStdString();
 
     QElapsedTimer waited;

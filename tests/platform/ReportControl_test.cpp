@@ -6,6 +6,7 @@
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/Screenshot.h"
 #include "support/WindowLayout.h"
@@ -526,16 +527,10 @@ TEST(ReportSignal, ATemplateThatIsAPipeIsRefusedAndASignalStillEndsTheProgram)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kReportChild), folder.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ReportSignalChild.RunsAPipeTemplateThenWaitsForASignal")});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray out;
-    while (!out.contains("report-child-ready") && child.waitForReadyRead(30000))
-        out += child.readAllStandardOutput();
+    startChildTest(child, "ReportSignalChild.RunsAPipeTemplateThenWaitsForASignal", environment);
+    QByteArray out = readUntil(child, "report-child-ready");
     ASSERT_TRUE(out.contains("report-child-ready")) << out.toStdString();
     QTest::qWait(500); // the run is under way, or done
     ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
