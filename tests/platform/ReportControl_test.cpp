@@ -497,12 +497,9 @@ const char kReportChild[] = "ZEMBRA_REPORT_SIGNAL_CHILD";
 // writes, then the event loop until a signal ends the program.
 TEST(ReportSignalChild, RunsAPipeTemplateThenWaitsForASignal)
 {
-    const QString folder = qEnvironmentVariable(kReportChild);
+    const QString folder = childProgramFolder(kReportChild);
     if (folder.isEmpty())
         GTEST_SKIP() << "started by the report signal test as its child";
-    state().AppPath = QDir::toNativeSeparators(folder);
-    state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
-    state().IdiomaActual = QStringLiteral("InglesUK");
     Program::endOnTerminationSignals();
     MsgBox::setTestDouble(true);
     std::printf("report-child-ready\n");

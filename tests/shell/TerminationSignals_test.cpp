@@ -34,12 +34,9 @@ const QString kTyped = QStringLiteral("leite e ovos");
 // in a process of its own.
 TEST(TerminationSignalChild, RunsUntilASignalEndsIt)
 {
-    const QString folder = qEnvironmentVariable(kChildFolder);
+    const QString folder = childProgramFolder(kChildFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "started by the termination signal tests as their child";
-    state().AppPath = QDir::toNativeSeparators(folder);
-    state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
-    state().IdiomaActual = QStringLiteral("InglesUK");
     state().IDUtilizador = QStringLiteral("0");
     registerOrganizer();
     Program::endOnTerminationSignals();

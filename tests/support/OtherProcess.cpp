@@ -1,6 +1,9 @@
 #include "support/OtherProcess.h"
 
+#include "shell/core/SharedState.h"
+
 #include <QCoreApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -41,4 +44,15 @@ QByteArray readUntil(QProcess &child, const QByteArray &marker)
     while (!output.contains(marker) && child.waitForReadyRead(30000))
         output += child.readAllStandardOutput();
     return output;
+}
+
+QString childProgramFolder(const char *variable)
+{
+    const QString folder = qEnvironmentVariable(variable);
+    if (folder.isEmpty())
+        return folder;
+    state().AppPath = QDir::toNativeSeparators(folder);
+    state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    return folder;
 }

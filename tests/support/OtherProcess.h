@@ -64,6 +64,11 @@ class OtherProgram
 void startChildTest(QProcess &child, const char *filter, const QProcessEnvironment &environment,
                     const QString &folder = QString());
 
+// In a child test: the program folder its parent named in the environment
+// variable, made the program's folder with its book there and English texts;
+// empty when the test was not started as a child (it then skips).
+QString childProgramFolder(const char *variable);
+
 // The child's output read until it holds 'marker' (all of it when the marker
 // never comes).
 QByteArray readUntil(QProcess &child, const QByteArray &marker);

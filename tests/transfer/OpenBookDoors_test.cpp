@@ -139,12 +139,9 @@ const Door kDoors[] = {
 // says what the door did, and writes five contacts when told to, until it is killed.
 TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
 {
-    const QString folder = qEnvironmentVariable(kFolder);
+    const QString folder = childProgramFolder(kFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "started by the open book door tests as their child";
-    state().AppPath = QDir::toNativeSeparators(folder);
-    state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
-    state().IdiomaActual = QStringLiteral("InglesUK");
     state().IDUtilizador = QStringLiteral("0");
     installUiDoubles();
     Sound::setTestDouble(false); // the sound door reads its file for real
