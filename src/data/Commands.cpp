@@ -28,9 +28,14 @@ constexpr Command kCommands[] = {
     // more than reading the list.
     {"cmdListarContactosPorNome",
      "SELECT ID, Nome, Grupo FROM TblLista ORDER BY Nome COLLATE NOCASE_UNICODE, ID", ""},
+    // The contact's columns are read in their stored order before its group:
+    // the group is stored after the note, and reading it first would walk a
+    // long note's overflow pages once to find it and again to read the note.
+    // LIMIT keeps the group's test out of the inner query, where it would run first.
     {"cmdEditarNome",
-     "SELECT TblGrupos.NomeGrupo AS NomeGrupo, TblLista.* FROM TblLista "
-     "JOIN TblGrupos ON TblGrupos.ID = TblLista.Grupo WHERE TblLista.ID = ?",
+     "SELECT (SELECT NomeGrupo FROM TblGrupos WHERE TblGrupos.ID = Contacto.Grupo) AS NomeGrupo, Contacto.* "
+     "FROM (SELECT * FROM TblLista WHERE ID = ? LIMIT 1) AS Contacto "
+     "WHERE EXISTS (SELECT 1 FROM TblGrupos WHERE TblGrupos.ID = Contacto.Grupo)",
      "I"},
     {"cmdAdicionarNome",
      "INSERT INTO TblLista (Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, "
