@@ -41,8 +41,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // A copy of the supplied book with one change made to it.
 void suppliedBookChangedBy(const QString &path, const char *sql)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copySuppliedBook(path));
     Connection book(path);
     book.execute(sql);
 }

@@ -518,8 +518,7 @@ TEST(ReportSignal, ATemplateThatIsAPipeIsRefusedAndASignalStillEndsTheProgram)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), folder.filePath(QStringLiteral("zembra.mdb"))));
-    QFile::setPermissions(folder.filePath(QStringLiteral("zembra.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copySuppliedBook(folder.filePath(QStringLiteral("zembra.mdb"))));
     const QString pipe = folder.filePath(QStringLiteral("lista.rpt"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 

@@ -9,6 +9,7 @@
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "support/OtherProcess.h"
+#include "support/ProgramFolderFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,8 +68,7 @@ TEST_P(TerminationSignal, StoresTypedMemoTextAndClosesTheBook)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), book));
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copySuppliedBook(book));
 
     QProcess child;
     QProcessEnvironment environment;
@@ -111,8 +111,7 @@ TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), book));
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copySuppliedBook(book));
     QStringList columns;
     for (const TableColumns &table : kProgramTables) {
         if (QLatin1String(table.table) == QLatin1String("TblLista")) {

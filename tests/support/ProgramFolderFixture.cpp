@@ -10,13 +10,16 @@
 #include <QDir>
 #include <QFile>
 
+bool copySuppliedBook(const QString &path)
+{
+    return QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), path) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 void ProgramFolderTest::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid()) << "cannot create a temporary program folder";
-    const QString supplied = QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb");
-    ASSERT_TRUE(QFile::copy(supplied, databasePath())) << "cannot copy " << supplied.toStdString();
-    // A copy keeps the source's permissions; the test needs to write.
-    QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copySuppliedBook(databasePath())) << "cannot copy the supplied database";
 
     QFile ini(filePath(QStringLiteral("config.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Text));

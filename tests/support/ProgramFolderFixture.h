@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// A copy of the freshly built supplied database at 'path', writable by its
+// owner (a copy keeps the source's permissions); false when it cannot be made.
+bool copySuppliedBook(const QString &path);
+
 // A fresh program folder for each test: a copy of the freshly built supplied
 // database, a config.ini that points at it, the shared state reset (language
 // InglesUK) and no open connection. Everything is removed afterwards.

@@ -18,6 +18,7 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "support/OtherProcess.h"
+#include "support/ProgramFolderFixture.h"
 #include "support/UiDoubles.h"
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
@@ -240,8 +241,7 @@ void passTheDoorThenCheckTheBook(const char *door, const char *name,
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), book));
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(copySuppliedBook(book));
     std::filesystem::create_hard_link(book.toStdString(),
                                       folder.filePath(QStringLiteral("link.dat")).toStdString());
     ASSERT_TRUE(QFile::link(book, folder.filePath(QStringLiteral("soft.dat"))));
