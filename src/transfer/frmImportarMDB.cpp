@@ -7,7 +7,6 @@
 #include "ui/BusyWork.h"
 #include "ui/Controls.h"
 #include "ui/MsgBox.h"
-#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QFrame>
@@ -97,7 +96,9 @@ void frmImportarMDB::Form_Load()
     // path is the label's tip.
     const QString caption = textOrEmpty(230) + u' ';
     const int room = Label2->width() - Label2->fontMetrics().horizontalAdvance(caption);
-    Label2->setText(caption + Label2->fontMetrics().elidedText(boundedLine(m_path), Qt::ElideMiddle, room));
+    // Elided in the middle, so the file's name shows; a path is short enough to
+    // measure whole, and a prefix of it would lose that name.
+    Label2->setText(caption + Label2->fontMetrics().elidedText(m_path, Qt::ElideMiddle, room));
     Label2->setToolTip(m_path);
     Label3->setText(textOrEmpty(86));
     Label4->setText(withColon(textOrEmpty(233)));
