@@ -55,6 +55,12 @@ QString text(sqlite3_stmt *row, int column)
                              sqlite3_column_bytes(row, column));
 }
 
+// The name the engine is given for a file: the guard judges this very name.
+QString engineName(const QString &file)
+{
+    return QFileInfo(file).absoluteFilePath();
+}
+
 QStringList texts(sqlite3_stmt *row, int from, int count)
 {
     QStringList values;
@@ -74,11 +80,8 @@ void DatabaseMerge::CloseSource::operator()(sqlite3 *db) const
 DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
 {
     DE::instance(); // the book is open, so the guard knows its files
-    // The engine opens the source's log, shared memory and journal by their names as well.
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
-        if (Files::isBookFile(path + QLatin1String(suffix)))
-            throw DbError(textOrEmpty(OpenBook));
-    }
+    if (Files::engineReachesBook(engineName(path)))
+        throw DbError(textOrEmpty(OpenBook));
     const QFileInfo file(path);
     if (!file.exists())
         throw DbError(textOrEmpty(NoFile));
@@ -175,8 +178,7 @@ DatabaseMerge::Access DatabaseMerge::accessAfterRefusal(int engineCode, bool log
 void DatabaseMerge::open(OpenAs how, const QString &file)
 {
     static const char *const kQuery[] = {"?mode=ro", "?immutable=1", ""};
-    const QByteArray uri =
-        QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + kQuery[int(how)];
+    const QByteArray uri = QUrl::fromLocalFile(engineName(file)).toEncoded() + kQuery[int(how)];
     const int flags = how == OpenAs::PrivateCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     sqlite3 *db = nullptr;
     const int rc =
