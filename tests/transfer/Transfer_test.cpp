@@ -1429,7 +1429,20 @@ TEST_F(TransferTest, FailureCausesAreNamedInTheInterfaceLanguage)
         {0, SQLITE_CORRUPT, textOrEmpty(2004).arg(book)},
         {0, SQLITE_NOTADB, textOrEmpty(2012)},
         {0, SQLITE_BUSY, textOrEmpty(2005)},
-        {EIO, SQLITE_IOERR_READ, textOrEmpty(2006).arg(SQLITE_IOERR_READ)},
+        // Every code the engine can give a backup or a merge has its words, by its kind.
+        {0, SQLITE_READONLY_DIRECTORY, textOrEmpty(2003)},
+        {0, SQLITE_LOCKED_SHAREDCACHE, textOrEmpty(2005)},
+        {0, SQLITE_PROTOCOL, textOrEmpty(2005)},
+        {0, SQLITE_AUTH_USER, textOrEmpty(2002)},
+        {EROFS, SQLITE_IOERR_ACCESS, textOrEmpty(2003)},
+        {EIO, SQLITE_IOERR_READ, textOrEmpty(2300).arg(SQLITE_IOERR_READ)},
+        {EBADF, SQLITE_IOERR_LOCK, textOrEmpty(2300).arg(SQLITE_IOERR_LOCK)},
+        {0, SQLITE_IOERR_FSYNC, textOrEmpty(2300).arg(SQLITE_IOERR_FSYNC)},
+        {0, SQLITE_CANTOPEN_ISDIR, textOrEmpty(2301).arg(SQLITE_CANTOPEN_ISDIR)},
+        {0, SQLITE_NOMEM, textOrEmpty(2302)},
+        {0, SQLITE_IOERR_NOMEM, textOrEmpty(2302)},
+        {0, SQLITE_INTERRUPT, textOrEmpty(2303)},
+        {0, SQLITE_MISUSE, textOrEmpty(2006).arg(SQLITE_MISUSE)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.systemError << " " << c.engineCode);
@@ -1458,6 +1471,66 @@ TEST_F(BackupTest, AFolderWithoutWritePermissionIsNamed)
         }
     }
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A folder that may not be written into is named alike whether or not it
+// already holds an older backup, which stays as it was: on a read-only disk,
+// and for a user without permission to write there.
+TEST_F(BackupTest, AReadOnlyFolderIsNamedAlsoWhenItHoldsAnOlderBackup)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    // Refused with the words for the cause; an older backup stays as it was.
+    const auto refused = [&](int cause) {
+        SCOPED_TRACE(QFile::exists(backup()) ? "an older backup there" : "an empty folder");
+        try {
+            Backup::copyTo(folder());
+            ADD_FAILURE() << "the copy was written";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
+                                           QStringLiteral("\r\n") + textOrEmpty(cause));
+        }
+        QFile older(backup());
+        if (older.exists()) {
+            ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+            EXPECT_EQ(older.readAll(), QByteArray("older backup"));
+        }
+    };
+    const auto permissions = [&](bool writable) {
+        QFile::setPermissions(folder(), writable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                 : QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                       QFile::ExeOther);
+    };
+    const auto mount = [&](const char *options) {
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                           QStringLiteral("-o"), QLatin1String(options),
+                                                           QStringLiteral("tmpfs"), folder()}) == 0;
+    };
+
+    {
+        SCOPED_TRACE("a user without permission to write there");
+        const auto restore = qScopeGuard([&] { permissions(true); });
+        for (const bool withOlder : {false, true}) {
+            if (withOlder)
+                write(QStringLiteral("backups/Zembra.mdb"), "older backup");
+            permissions(false);
+            const ActingAsNobody nobody(filePath(QString()));
+            refused(2002);
+            permissions(true);
+        }
+    }
+    {
+        SCOPED_TRACE("a read-only disk");
+        ASSERT_TRUE(mount("ro,size=64k")) << "the tests run as root, who can mount";
+        refused(2003);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("umount"), {folder()}), 0);
+        ASSERT_TRUE(mount("size=64k"));
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder()}); });
+        write(QStringLiteral("backups/Zembra.mdb"), "older backup");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"),
+                                                               folder()}),
+                  0);
+        refused(2003);
+    }
 }
 
 TEST_F(BackupTest, AnotherProgramReadingTheBookAfterACopyLosesNoLaterRow)
