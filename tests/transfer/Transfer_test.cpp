@@ -1501,9 +1501,9 @@ TEST_F(BackupTest, AReadOnlyFolderIsNamedAlsoWhenItHoldsAnOlderBackup)
                                                        QFile::ExeOther);
     };
     const auto mount = [&](const char *options) {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                           QStringLiteral("-o"), QLatin1String(options),
-                                                           QStringLiteral("tmpfs"), folder()}) == 0;
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                  QLatin1String(options), QStringLiteral("tmpfs"), folder()}) == 0;
     };
 
     {
@@ -1526,8 +1526,8 @@ TEST_F(BackupTest, AReadOnlyFolderIsNamedAlsoWhenItHoldsAnOlderBackup)
         ASSERT_TRUE(mount("size=64k"));
         const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder()}); });
         write(QStringLiteral("backups/Zembra.mdb"), "older backup");
-        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"),
-                                                               folder()}),
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder()}),
                   0);
         refused(2003);
     }
