@@ -55,6 +55,19 @@ QString text(sqlite3_stmt *row, int column)
                              sqlite3_column_bytes(row, column));
 }
 
+// A journal of a change to several files at once ends with a mark, after the
+// name of a journal of them all: having undone the change, the engine reads
+// the file of that name and removes it. A source's journal may name any file
+// that way, the open book included, so it is never played back.
+bool namesJournalOfSeveralFiles(const QString &journal)
+{
+    static const QByteArray mark = QByteArray::fromHex("d9d505f920a163d7");
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return file.size() >= 16 && file.seek(file.size() - mark.size()) && file.read(mark.size()) == mark;
+}
+
 // The name the engine is given for a file: the guard judges this very name.
 QString engineName(const QString &file)
 {
@@ -207,7 +220,8 @@ void DatabaseMerge::openRolledBackCopy(const Connection::Files &files)
     m_copyFolder = std::make_unique<QTemporaryDir>();
     const QString copy = m_copyFolder->filePath(QStringLiteral("source"));
     if (!m_copyFolder->isValid() || !QFile::copy(files.database, copy) ||
-        !QFile::copy(files.journal, copy + QStringLiteral("-journal")))
+        !QFile::copy(files.journal, copy + QStringLiteral("-journal")) ||
+        namesJournalOfSeveralFiles(copy + QStringLiteral("-journal")))
         throw DbError(textOrEmpty(JournalNotPlayedBack).arg(QFileInfo(files.journal).fileName()));
     open(OpenAs::PrivateCopy, copy);
 }

@@ -758,7 +758,9 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
 // file, and part of the change may already be in the file itself. The merge
 // reads only what was committed, as SQLite reads it once the journal is played
 // back, and leaves the file and its journal as they were.
-TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
+// The source with a change of all its contacts' notes that a writer killed
+// before the commit left in the file and in its journal.
+void leaveAnUnfinishedChange(const QString &source)
 {
     Connection(source).execute(
         "PRAGMA journal_mode = DELETE; "
@@ -776,11 +778,18 @@ TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
     ASSERT_TRUE(said.contains("changed")) << writer.readAllStandardError().toStdString();
     writer.kill();
     writer.waitForFinished();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
+{
+    leaveAnUnfinishedChange(source);
     const QString journal = source + QStringLiteral("-journal");
-    const auto contents = [](const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     const QByteArray fileBefore = contents(source);
     const QByteArray journalBefore = contents(journal);
     ASSERT_FALSE(journalBefore.isEmpty());
@@ -794,6 +803,49 @@ TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
     EXPECT_EQ(count("TblLista"), 1503); // all but the one whose group is not in the file
     EXPECT_EQ(contents(source), fileBefore);
     EXPECT_EQ(contents(journal), journalBefore);
+}
+
+// A change to several files at once ends its journal with the name of a
+// journal of them all, which the engine reads and then removes once it has
+// undone the change. A source's journal may name any file that way: the
+// source is refused, and the file it names, the open book or another, stays
+// as it was.
+TEST_F(MergeTest, AJournalNamingAnotherFileLeavesThatFileAlone)
+{
+    leaveAnUnfinishedChange(source);
+    const QString journal = source + QStringLiteral("-journal");
+    const QByteArray journalBefore = contents(journal);
+    ASSERT_FALSE(journalBefore.isEmpty());
+    const QString other = write(QStringLiteral("notes.txt"), "precious");
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Kept', 1)");
+
+    for (const QString &named : {other, databasePath()}) {
+        SCOPED_TRACE(named.toStdString());
+        const QByteArray bytesBefore = contents(named);
+        // The name, its length and checksum, then the mark that ends such a journal.
+        const QByteArray name = QFile::encodeName(named);
+        quint32 sum = 0;
+        for (const char c : name)
+            sum += quint32(qint32(static_cast<signed char>(c)));
+        QByteArray pointer = name;
+        for (const quint32 value : {quint32(name.size()), sum})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                pointer += char(value >> shift);
+        pointer += QByteArray::fromHex("d9d505f920a163d7");
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(journalBefore + pointer);
+        file.close();
+
+        try {
+            DatabaseMerge merge(source);
+            ADD_FAILURE() << "the source was read";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2061).arg(QStringLiteral("other.mdb-journal")));
+        }
+        EXPECT_EQ(contents(named), bytesBefore);
+    }
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Nome = 'Kept'").id(QStringLiteral("n")), 1);
 }
 
 // A damaged source is named as damaged, in the interface language; the
