@@ -2,7 +2,9 @@
 // (a data file to import, a contact's photo, an export, PDF or print-to-file
 // target, a merge source, a sound, a report template) refuses the open book under any name:
 // a hard link, its own name relative to the working folder, a symbolic link,
-// and its log and shared memory. Had the door opened and closed the file, the
+// and its log and shared memory; a door that hands the name to the database
+// engine also refuses a link to a database elsewhere beside which the engine
+// would open one of the book's files. Had the door opened and closed the file, the
 // program would have lost its locks on the book: another program would then
 // take itself for the only user, delete or rebuild the book's log files, and
 // rows the program writes next would be lost when it is killed. Each case runs
