@@ -126,9 +126,7 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, 
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(QString::fromStdString(lastError().message()));
-    struct stat info
-    {
-    };
+    struct stat info {};
     std::optional<QByteArray> content;
     QString why;
     if (::fstat(fd, &info) != 0) {

@@ -124,10 +124,10 @@ std::unique_ptr<EngineFile> claimTarget(const QString &target, const QString &wh
     auto held = std::make_unique<EngineFile>(target);
     if (held->readOnly()) {
         // The system says why it may not be written: a read-only disk, no permission.
-        const bool writable =
-            ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0;
-        fail(where, writable ? TransferFailure::cause(SQLITE_READONLY, 0, target)
-                             : TransferFailure::cause(std::error_code(errno, std::generic_category())));
+        const int why =
+            ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+        fail(where, why ? TransferFailure::cause(std::error_code(why, std::generic_category()))
+                        : TransferFailure::cause(SQLITE_READONLY, 0, target));
     }
     int rc = held->opened();
     if (rc == SQLITE_OK)
