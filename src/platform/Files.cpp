@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -66,6 +70,28 @@ bool isBookFile(const QString &path)
             return true;
     }
     return false;
+}
+
+QStringList engineFiles(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QByteArray resolved = QFile::encodeName(path);
+    // The engine's own resolution, so the names are those it will use.
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    QByteArray full(vfs->mxPathname + 1, '\0');
+    if ((vfs->xFullPathname(vfs, resolved.constData(), int(full.size()), full.data()) & 0xff) == SQLITE_OK)
+        resolved = full.left(qsizetype(std::strlen(full.constData())));
+    // Where the engine cannot resolve the name it opens nothing; the name as given is judged.
+    const QString database = QFile::decodeName(resolved);
+    return {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm"),
+            database + QStringLiteral("-journal")};
+}
+
+bool engineReachesBook(const QString &path)
+{
+    const QStringList files = engineFiles(path);
+    return std::any_of(files.begin(), files.end(), isBookFile);
 }
 
 std::error_code createNew(const QString &path)

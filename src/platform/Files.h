@@ -34,6 +34,19 @@ void setBookFiles(std::function<QStringList()> names);
 // replaces or renames over it. Only looks the name up, never opens it.
 bool isBookFile(const QString &path);
 
+// The files the database engine opens for a database of this name: the name
+// resolved as the engine resolves it (relative to the working folder, every
+// symbolic link followed), then the log, shared memory and rollback journal
+// it keeps beside that resolved name, not beside the name as given.
+QStringList engineFiles(const QString &path);
+
+// True when the database engine, given this name, would open one of the open
+// book's files: isBookFile for each of engineFiles(path), existing or not.
+// Every name the engine is given from outside (a merge source, a backup's
+// target and its temporary copy) is checked here first, with the very string
+// the engine then gets.
+bool engineReachesBook(const QString &path);
+
 // Creates an empty file that only its owner may read and write; fails
 // (file_exists) when the name is taken.
 std::error_code createNew(const QString &path);

@@ -16,10 +16,14 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Backup {
 
@@ -65,9 +69,8 @@ class EngineFile
         if (!m_file)
             throw std::bad_alloc();
         std::memset(static_cast<void *>(m_file), 0, size_t(m_vfs->szOsFile));
-        int flags = 0;
-        m_opened = m_vfs->xOpen(m_vfs, m_name.constData(), m_file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE,
-                                &flags);
+        m_opened = m_vfs->xOpen(m_vfs, m_name.constData(), m_file,
+                                SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &m_openedAs);
     }
     ~EngineFile()
     {
@@ -79,6 +82,9 @@ class EngineFile
     EngineFile &operator=(const EngineFile &) = delete;
 
     int opened() const { return m_opened; } // SQLITE_OK when open
+    // Open only for reading: the file or its disk refuses writing, and a
+    // file open for reading cannot take a writer's lock.
+    bool readOnly() const { return m_opened == SQLITE_OK && (m_openedAs & SQLITE_OPEN_READONLY); }
     const sqlite3_io_methods &methods() const { return *m_file->pMethods; }
     sqlite3_file *file() const { return m_file; }
     int systemError() const
@@ -93,6 +99,7 @@ class EngineFile
     QByteArray m_name;
     sqlite3_file *m_file;
     int m_opened = SQLITE_ERROR;
+    int m_openedAs = 0;
 };
 
 // Copies that a backup killed midway left behind, with their journals;
@@ -115,6 +122,13 @@ std::unique_ptr<EngineFile> claimTarget(const QString &target, const QString &wh
     if (!QFileInfo::exists(target))
         return nullptr;
     auto held = std::make_unique<EngineFile>(target);
+    if (held->readOnly()) {
+        // The system says why it may not be written: a read-only disk, no permission.
+        const int why =
+            ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+        fail(where, why ? TransferFailure::cause(std::error_code(why, std::generic_category()))
+                        : TransferFailure::cause(SQLITE_READONLY, 0, target));
+    }
     int rc = held->opened();
     if (rc == SQLITE_OK)
         rc = held->methods().xLock(held->file(), SQLITE_LOCK_SHARED);
@@ -138,15 +152,17 @@ void removeLogsOf(const QString &target, const QString &where)
 }
 
 // A new empty file of the temporary copy's pattern.
-QString createPartial(const QString &where)
+QString createPartial(const QDir &folder, const QString &where)
 {
-    const QDir folder(where);
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
         QString name = QStringLiteral("ZembraCopy-");
         for (int k = 0; k < 6; ++k)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
         const QString path = folder.filePath(name + QStringLiteral(".mdb"));
+        // The engine writes the copy's journal beside it: a name whose files are the book's is passed over.
+        if (Files::engineReachesBook(path))
+            continue;
         const std::error_code error = Files::createNew(path);
         if (!error)
             return path;
@@ -301,20 +317,23 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
         if (progress)
             progress(percent);
     };
-    const QDir dir(folder);
     if (!QFileInfo(folder).isDir())
         throw DbError(textOrEmpty(NoFolder).arg(QDir::toNativeSeparators(folder)));
+    // Every name below is the folder's real one, so the engine, the guard and
+    // the renaming all reach the same files (a link and ".." in the typed
+    // name resolve alike for each).
+    const QDir dir(QFileInfo(folder).canonicalFilePath());
     const QString book = DE::instance().cn.path();
     const QString target = dir.filePath(QString::fromLatin1(FileName));
     // Renamed over the open book, the copy would take its place while the
     // program went on writing into the deleted file.
-    if (Files::isBookFile(target))
+    if (Files::engineReachesBook(target))
         throw DbError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
 
     const std::unique_ptr<EngineFile> held = claimTarget(target, folder);
 
     removeLeftovers(dir, book);
-    const QString partial = createPartial(folder);
+    const QString partial = createPartial(dir, folder);
     const auto removeJournal = qScopeGuard([&] { QFile::remove(partial + QStringLiteral("-journal")); });
     auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
 
@@ -337,7 +356,7 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
     removePartial.dismiss(); // it is the backup now
     step(90);
     // The new name is only durable once the folder's entries are on the disk.
-    if (const std::error_code synced = Files::syncFolder(folder))
+    if (const std::error_code synced = Files::syncFolder(dir.path()))
         fail(folder, TransferFailure::cause(synced));
     step(100);
 }

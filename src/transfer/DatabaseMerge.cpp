@@ -55,6 +55,25 @@ QString text(sqlite3_stmt *row, int column)
                              sqlite3_column_bytes(row, column));
 }
 
+// A journal of a change to several files at once ends with a mark, after the
+// name of a journal of them all: having undone the change, the engine reads
+// the file of that name and removes it. A source's journal may name any file
+// that way, the open book included, so it is never played back.
+bool namesJournalOfSeveralFiles(const QString &journal)
+{
+    static const QByteArray mark = QByteArray::fromHex("d9d505f920a163d7");
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return file.size() >= 16 && file.seek(file.size() - mark.size()) && file.read(mark.size()) == mark;
+}
+
+// The name the engine is given for a file: the guard judges this very name.
+QString engineName(const QString &file)
+{
+    return QFileInfo(file).absoluteFilePath();
+}
+
 QStringList texts(sqlite3_stmt *row, int from, int count)
 {
     QStringList values;
@@ -74,11 +93,8 @@ void DatabaseMerge::CloseSource::operator()(sqlite3 *db) const
 DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
 {
     DE::instance(); // the book is open, so the guard knows its files
-    // The engine opens the source's log, shared memory and journal by their names as well.
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
-        if (Files::isBookFile(path + QLatin1String(suffix)))
-            throw DbError(textOrEmpty(OpenBook));
-    }
+    if (Files::engineReachesBook(engineName(path)))
+        throw DbError(textOrEmpty(OpenBook));
     const QFileInfo file(path);
     if (!file.exists())
         throw DbError(textOrEmpty(NoFile));
@@ -175,8 +191,7 @@ DatabaseMerge::Access DatabaseMerge::accessAfterRefusal(int engineCode, bool log
 void DatabaseMerge::open(OpenAs how, const QString &file)
 {
     static const char *const kQuery[] = {"?mode=ro", "?immutable=1", ""};
-    const QByteArray uri =
-        QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + kQuery[int(how)];
+    const QByteArray uri = QUrl::fromLocalFile(engineName(file)).toEncoded() + kQuery[int(how)];
     const int flags = how == OpenAs::PrivateCopy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     sqlite3 *db = nullptr;
     const int rc =
@@ -205,7 +220,8 @@ void DatabaseMerge::openRolledBackCopy(const Connection::Files &files)
     m_copyFolder = std::make_unique<QTemporaryDir>();
     const QString copy = m_copyFolder->filePath(QStringLiteral("source"));
     if (!m_copyFolder->isValid() || !QFile::copy(files.database, copy) ||
-        !QFile::copy(files.journal, copy + QStringLiteral("-journal")))
+        !QFile::copy(files.journal, copy + QStringLiteral("-journal")) ||
+        namesJournalOfSeveralFiles(copy + QStringLiteral("-journal")))
         throw DbError(textOrEmpty(JournalNotPlayedBack).arg(QFileInfo(files.journal).fileName()));
     open(OpenAs::PrivateCopy, copy);
 }

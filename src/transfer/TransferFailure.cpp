@@ -19,6 +19,10 @@ enum Text {
     InUse = 2005,
     Unexpected = 2006,
     NotOurDatabase = 2012,
+    DiskError = 2300,
+    CannotOpen = 2301,
+    NoMemory = 2302,
+    Stopped = 2303,
 };
 
 std::optional<Text> systemText(int error)
@@ -61,14 +65,29 @@ QString cause(int engineCode, int systemError, const QString &damagedFile)
         return textOrEmpty(NotOurDatabase);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
         return textOrEmpty(InUse);
     case SQLITE_PERM:
     case SQLITE_AUTH:
         return textOrEmpty(NoPermission);
+    case SQLITE_NOMEM:
+        return textOrEmpty(NoMemory);
+    case SQLITE_INTERRUPT:
+        return textOrEmpty(Stopped);
     default:
-        // Opening and writing fail with a general code; the system's error says why.
-        if (const auto text = systemText(systemError))
-            return textOrEmpty(*text);
+        break;
+    }
+    // Opening and the disk's steps fail with a general code; the system's error says why.
+    if (const auto text = systemText(systemError))
+        return textOrEmpty(*text);
+    switch (engineCode & 0xff) {
+    case SQLITE_IOERR:
+        if (engineCode == SQLITE_IOERR_NOMEM)
+            return textOrEmpty(NoMemory);
+        return textOrEmpty(DiskError).arg(engineCode);
+    case SQLITE_CANTOPEN:
+        return textOrEmpty(CannotOpen).arg(engineCode);
+    default:
         return textOrEmpty(Unexpected).arg(engineCode);
     }
 }

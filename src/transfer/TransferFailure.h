@@ -6,7 +6,8 @@
 
 // Why a backup or a merge failed, in the interface language: the disk is
 // full, permission is denied, the disk is read-only, a file is damaged or in
-// use; any other cause is named by its code.
+// use, the disk failed to read or write, a file could not be opened, memory
+// ran out, the work was stopped; any other cause is named by its code.
 namespace TransferFailure {
 
 // The cause of a failed step of the file system.

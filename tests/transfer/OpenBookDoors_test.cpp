@@ -2,7 +2,9 @@
 // (a data file to import, a contact's photo, an export, PDF or print-to-file
 // target, a merge source, a sound, a report template) refuses the open book under any name:
 // a hard link, its own name relative to the working folder, a symbolic link,
-// and its log and shared memory. Had the door opened and closed the file, the
+// and its log and shared memory; a door that hands the name to the database
+// engine also refuses a link to a database elsewhere beside which the engine
+// would open one of the book's files. Had the door opened and closed the file, the
 // program would have lost its locks on the book: another program would then
 // take itself for the only user, delete or rebuild the book's log files, and
 // rows the program writes next would be lost when it is killed. Each case runs
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -49,6 +52,7 @@ namespace {
 const char kFolder[] = "ZEMBRA_DOOR_CHILD_FOLDER";
 const char kDoor[] = "ZEMBRA_DOOR_CHILD_DOOR";
 const char kName[] = "ZEMBRA_DOOR_CHILD_NAME";
+const char kCompanion[] = "ZEMBRA_DOOR_CHILD_COMPANION";
 const char kFileDialog[] = "FileDialog";
 
 // What a door did with a name: whether it refused it, and what it said.
@@ -136,6 +140,42 @@ const Door kDoors[] = {
      }},
 };
 
+// A merge source given as a symbolic link in the book's folder to a book in
+// another folder, left with its log and shared memory by a killed writer.
+const char kSourceLink[] = "source.dat";
+const char kSourceTarget[] = "elsewhere/source.mdb";
+
+// A file beside the source link's target, named as the engine names the files
+// it keeps beside a database, that is a hard link to one of the open book's files.
+struct Companion
+{
+    const char *label;
+    const char *suffix;     // beside the link's target
+    const char *bookSuffix; // of the book's file it links to
+};
+
+const Companion kCompanions[] = {
+    {"SharedMemoryBesideTheLinksTarget", "-shm", "-shm"},
+    {"LogBesideTheLinksTarget", "-wal", "-wal"},
+    // The book itself where the engine looks for a hot journal: the book has
+    // no journal of its own while its log is in use.
+    {"JournalBesideTheLinksTarget", "-journal", ""},
+};
+
+// In the child, once the book is open and has its log and shared memory.
+void layCompanion(const QString &folder, const QString &label)
+{
+    for (const Companion &c : kCompanions) {
+        if (label != QLatin1String(c.label))
+            continue;
+        const std::string target =
+            QDir(folder).filePath(QLatin1String(kSourceTarget) + QLatin1String(c.suffix)).toStdString();
+        std::filesystem::remove(target);
+        std::filesystem::create_hard_link(
+            (DE::instance().cn.path() + QLatin1String(c.bookSuffix)).toStdString(), target);
+    }
+}
+
 // The child: the program with its book open passes one door with one name,
 // says what the door did, and writes five contacts when told to, until it is killed.
 TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
@@ -147,6 +187,7 @@ TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
     installUiDoubles();
     Sound::setTestDouble(false); // the sound door reads its file for real
     DE::instance();
+    layCompanion(folder, qEnvironmentVariable(kCompanion));
 
     const QString door = qEnvironmentVariable(kDoor);
     if (door == QLatin1String(kFileDialog)) {
@@ -231,12 +272,18 @@ void PrintTo(const Name &name, std::ostream *out)
     *out << name.label;
 }
 
+void PrintTo(const Companion &companion, std::ostream *out)
+{
+    *out << companion.label;
+}
+
 // Runs the child on a fresh book beside a hard and a symbolic link to it:
 // 'atDoor' gets what it printed once the door is passed. Then the program
 // must still hold its read locks, another program reads the book, the child
 // writes five contacts and is killed (SIGKILL): the five are in the book.
 void passTheDoorThenCheckTheBook(const char *door, const char *name,
-                                 const std::function<void(const QByteArray &output)> &atDoor)
+                                 const std::function<void(const QByteArray &output)> &atDoor,
+                                 const char *companion = "")
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -245,12 +292,24 @@ void passTheDoorThenCheckTheBook(const char *door, const char *name,
     std::filesystem::create_hard_link(book.toStdString(),
                                       folder.filePath(QStringLiteral("link.dat")).toStdString());
     ASSERT_TRUE(QFile::link(book, folder.filePath(QStringLiteral("soft.dat"))));
+    if (*companion) {
+        const QString target = folder.filePath(QLatin1String(kSourceTarget));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("elsewhere")) && copySuppliedBook(target));
+        OtherProgram writer(target);
+        writer.run("PRAGMA journal_mode = WAL; INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES "
+                   "('Theirs', 0);");
+        writer.kill();
+        ASSERT_TRUE(QFile::exists(target + QStringLiteral("-wal")) &&
+                    QFile::exists(target + QStringLiteral("-shm")));
+        ASSERT_TRUE(QFile::link(target, folder.filePath(QLatin1String(kSourceLink))));
+    }
 
     QProcess child;
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kFolder), folder.path());
     environment.insert(QString::fromLatin1(kDoor), QString::fromLatin1(door));
     environment.insert(QString::fromLatin1(kName), QString::fromLatin1(name));
+    environment.insert(QString::fromLatin1(kCompanion), QString::fromLatin1(companion));
     startChildTest(child, "OpenBookDoorChild.PassesADoorThenWritesWhenTold", environment, folder.path());
     const auto killChild = qScopeGuard([&] {
         child.kill();
@@ -279,10 +338,10 @@ class OpenBookDoor : public ::testing::TestWithParam<std::tuple<Door, Name>>
 {
 };
 
-TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
+// The door refused the name, and said it is the open book where it says why.
+std::function<void(const QByteArray &)> refusedAsTheBook(const Door &door)
 {
-    const auto &[door, name] = GetParam();
-    passTheDoorThenCheckTheBook(door.name, name.name, [&door](const QByteArray &output) {
+    return [&door](const QByteArray &output) {
         EXPECT_EQ(field(output, "refused"), QStringLiteral("1"));
         if (!door.saysWhy)
             return;
@@ -290,8 +349,30 @@ TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
         ASSERT_FALSE(bookText.isEmpty());
         const QString said = decoded(field(output, "said"));
         EXPECT_TRUE(said.contains(bookText)) << said.toStdString();
-    });
+    };
 }
+
+TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
+{
+    const auto &[door, name] = GetParam();
+    passTheDoorThenCheckTheBook(door.name, name.name, refusedAsTheBook(door));
+}
+
+// The engine opens the files beside the database a link leads to, not beside
+// the link: a door that hands a name to the engine judges those.
+class OpenBookCompanionDoor : public ::testing::TestWithParam<Companion>
+{
+};
+
+TEST_P(OpenBookCompanionDoor, RefusesASourceWhoseFileBesideTheLinksTargetIsTheBooks)
+{
+    const Door &merge = *std::find_if(std::begin(kDoors), std::end(kDoors),
+                                      [](const Door &d) { return std::string(d.name) == "Merge"; });
+    passTheDoorThenCheckTheBook(merge.name, kSourceLink, refusedAsTheBook(merge), GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(MergeSource, OpenBookCompanionDoor, ::testing::ValuesIn(kCompanions),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // The chooser of files lists the book's folder, its log and shared memory
 // among the files, without reading them.

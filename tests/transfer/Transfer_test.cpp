@@ -758,7 +758,9 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
 // file, and part of the change may already be in the file itself. The merge
 // reads only what was committed, as SQLite reads it once the journal is played
 // back, and leaves the file and its journal as they were.
-TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
+// The source with a change of all its contacts' notes that a writer killed
+// before the commit left in the file and in its journal.
+void leaveAnUnfinishedChange(const QString &source)
 {
     Connection(source).execute(
         "PRAGMA journal_mode = DELETE; "
@@ -776,11 +778,18 @@ TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
     ASSERT_TRUE(said.contains("changed")) << writer.readAllStandardError().toStdString();
     writer.kill();
     writer.waitForFinished();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
+{
+    leaveAnUnfinishedChange(source);
     const QString journal = source + QStringLiteral("-journal");
-    const auto contents = [](const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     const QByteArray fileBefore = contents(source);
     const QByteArray journalBefore = contents(journal);
     ASSERT_FALSE(journalBefore.isEmpty());
@@ -794,6 +803,49 @@ TEST_F(MergeTest, AChangeAKilledWriterLeftUnfinishedIsNotRead)
     EXPECT_EQ(count("TblLista"), 1503); // all but the one whose group is not in the file
     EXPECT_EQ(contents(source), fileBefore);
     EXPECT_EQ(contents(journal), journalBefore);
+}
+
+// A change to several files at once ends its journal with the name of a
+// journal of them all, which the engine reads and then removes once it has
+// undone the change. A source's journal may name any file that way: the
+// source is refused, and the file it names, the open book or another, stays
+// as it was.
+TEST_F(MergeTest, AJournalNamingAnotherFileLeavesThatFileAlone)
+{
+    leaveAnUnfinishedChange(source);
+    const QString journal = source + QStringLiteral("-journal");
+    const QByteArray journalBefore = contents(journal);
+    ASSERT_FALSE(journalBefore.isEmpty());
+    const QString other = write(QStringLiteral("notes.txt"), "precious");
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Kept', 1)");
+
+    for (const QString &named : {other, databasePath()}) {
+        SCOPED_TRACE(named.toStdString());
+        const QByteArray bytesBefore = contents(named);
+        // The name, its length and checksum, then the mark that ends such a journal.
+        const QByteArray name = QFile::encodeName(named);
+        quint32 sum = 0;
+        for (const char c : name)
+            sum += quint32(qint32(static_cast<signed char>(c)));
+        QByteArray pointer = name;
+        for (const quint32 value : {quint32(name.size()), sum})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                pointer += char(value >> shift);
+        pointer += QByteArray::fromHex("d9d505f920a163d7");
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(journalBefore + pointer);
+        file.close();
+
+        try {
+            DatabaseMerge merge(source);
+            ADD_FAILURE() << "the source was read";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2061).arg(QStringLiteral("other.mdb-journal")));
+        }
+        EXPECT_EQ(contents(named), bytesBefore);
+    }
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblLista WHERE Nome = 'Kept'").id(QStringLiteral("n")), 1);
 }
 
 // A damaged source is named as damaged, in the interface language; the
@@ -1429,7 +1481,20 @@ TEST_F(TransferTest, FailureCausesAreNamedInTheInterfaceLanguage)
         {0, SQLITE_CORRUPT, textOrEmpty(2004).arg(book)},
         {0, SQLITE_NOTADB, textOrEmpty(2012)},
         {0, SQLITE_BUSY, textOrEmpty(2005)},
-        {EIO, SQLITE_IOERR_READ, textOrEmpty(2006).arg(SQLITE_IOERR_READ)},
+        // Every code the engine can give a backup or a merge has its words, by its kind.
+        {0, SQLITE_READONLY_DIRECTORY, textOrEmpty(2003)},
+        {0, SQLITE_LOCKED_SHAREDCACHE, textOrEmpty(2005)},
+        {0, SQLITE_PROTOCOL, textOrEmpty(2005)},
+        {0, SQLITE_AUTH_USER, textOrEmpty(2002)},
+        {EROFS, SQLITE_IOERR_ACCESS, textOrEmpty(2003)},
+        {EIO, SQLITE_IOERR_READ, textOrEmpty(2300).arg(SQLITE_IOERR_READ)},
+        {EBADF, SQLITE_IOERR_LOCK, textOrEmpty(2300).arg(SQLITE_IOERR_LOCK)},
+        {0, SQLITE_IOERR_FSYNC, textOrEmpty(2300).arg(SQLITE_IOERR_FSYNC)},
+        {0, SQLITE_CANTOPEN_ISDIR, textOrEmpty(2301).arg(SQLITE_CANTOPEN_ISDIR)},
+        {0, SQLITE_NOMEM, textOrEmpty(2302)},
+        {0, SQLITE_IOERR_NOMEM, textOrEmpty(2302)},
+        {0, SQLITE_INTERRUPT, textOrEmpty(2303)},
+        {0, SQLITE_MISUSE, textOrEmpty(2006).arg(SQLITE_MISUSE)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.systemError << " " << c.engineCode);
@@ -1458,6 +1523,66 @@ TEST_F(BackupTest, AFolderWithoutWritePermissionIsNamed)
         }
     }
     QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A folder that may not be written into is named alike whether or not it
+// already holds an older backup, which stays as it was: on a read-only disk,
+// and for a user without permission to write there.
+TEST_F(BackupTest, AReadOnlyFolderIsNamedAlsoWhenItHoldsAnOlderBackup)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    // Refused with the words for the cause; an older backup stays as it was.
+    const auto refused = [&](int cause) {
+        SCOPED_TRACE(QFile::exists(backup()) ? "an older backup there" : "an empty folder");
+        try {
+            Backup::copyTo(folder());
+            ADD_FAILURE() << "the copy was written";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(folder())) +
+                                           QStringLiteral("\r\n") + textOrEmpty(cause));
+        }
+        QFile older(backup());
+        if (older.exists()) {
+            ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+            EXPECT_EQ(older.readAll(), QByteArray("older backup"));
+        }
+    };
+    const auto permissions = [&](bool writable) {
+        QFile::setPermissions(folder(), writable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                 : QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                       QFile::ExeOther);
+    };
+    const auto mount = [&](const char *options) {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                  QLatin1String(options), QStringLiteral("tmpfs"), folder()}) == 0;
+    };
+
+    {
+        SCOPED_TRACE("a user without permission to write there");
+        const auto restore = qScopeGuard([&] { permissions(true); });
+        for (const bool withOlder : {false, true}) {
+            if (withOlder)
+                write(QStringLiteral("backups/Zembra.mdb"), "older backup");
+            permissions(false);
+            const ActingAsNobody nobody(filePath(QString()));
+            refused(2002);
+            permissions(true);
+        }
+    }
+    {
+        SCOPED_TRACE("a read-only disk");
+        ASSERT_TRUE(mount("ro,size=64k")) << "the tests run as root, who can mount";
+        refused(2003);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("umount"), {folder()}), 0);
+        ASSERT_TRUE(mount("size=64k"));
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder()}); });
+        write(QStringLiteral("backups/Zembra.mdb"), "older backup");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder()}),
+                  0);
+        refused(2003);
+    }
 }
 
 TEST_F(BackupTest, AnotherProgramReadingTheBookAfterACopyLosesNoLaterRow)
