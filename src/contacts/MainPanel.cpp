@@ -234,8 +234,9 @@ void Main::ListaNomes_Click()
 
 void Main::limparPainel()
 {
-    for (BoundedLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
-                                 txtAniversario, txtIdade, txtEmail1, txtEmail2, txtWebsite, txtGrupo}) {
+    for (BoundedLineEdit *box :
+         {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3, txtAniversario,
+          txtIdade, txtEmail1, txtEmail2, txtWebsite, txtGrupo}) {
         const QSignalBlocker quiet(box); // clearing runs none of the boxes' handlers
         if (!box->value().isEmpty())
             box->setValue(QString());

@@ -371,8 +371,9 @@ void frmAddEdit::loadContact(qint64 id)
         {txtMes, "Mes"},
         {txtAno, "Ano"},
     };
+    // A box may cut the drawn prefix further, at its length limit.
     for (const auto &[box, column] : boxes)
-        box->setValue(rs.textOrEmpty(QLatin1String(column))); // the box may cut it further, at its length limit
+        box->setValue(rs.textOrEmpty(QLatin1String(column)));
     for (const auto &[box, column] : {std::pair{txtMorada, "Morada"}, std::pair{txtObs, "Obs"}}) {
         const QString value = rs.textOrEmpty(QLatin1String(column));
         box->setText(value);
@@ -452,8 +453,9 @@ void frmAddEdit::cmdOk_Click()
 QStringList frmAddEdit::values() const
 {
     QStringList columns;
-    for (const BoundedLineEdit *box : {txtNome, txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2,
-                                       txtTelemovel3, txtDia, txtMes, txtAno, txtEmail1, txtEmail2, txtWebsite})
+    for (const BoundedLineEdit *box :
+         {txtNome, txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3, txtDia,
+          txtMes, txtAno, txtEmail1, txtEmail2, txtWebsite})
         columns << box->value();
     for (const ReadingBox *box : {txtMorada, txtObs})
         columns << box->text();

@@ -115,5 +115,5 @@ class frmAddEdit : public FormBase<QDialog>
 
     QString m_calendarioAno = QStringLiteral("nao");
     bool m_doubleClickRelease = false; // the release that ends a double-click on a date box
-    bool m_offerNewGroup = false; // the book has no group: the group window opens at activation
+    bool m_offerNewGroup = false;      // the book has no group: the group window opens at activation
 };

@@ -74,7 +74,8 @@ void Messenger::enviarMensagem()
     QString endereco;
     if (m_contactoVerificado != state().IDContactoActual) {
         // Another contact is shown than the last check saw: its own address.
-        endereco = m_main.txtEmail1->value().isEmpty() ? m_main.txtEmail2->value() : m_main.txtEmail1->value();
+        endereco =
+            m_main.txtEmail1->value().isEmpty() ? m_main.txtEmail2->value() : m_main.txtEmail1->value();
     } else if (EmailMessenger == QLatin1String("1")) {
         endereco = m_main.txtEmail1->value();
     } else if (EmailMessenger == QLatin1String("2")) {

@@ -21,8 +21,8 @@ class StoredTextCopy : public QObject
         const QModelIndex current = m_view->currentIndex();
         if (current.isValid()) {
             const QVariant stored = current.data(StoredTextRole);
-            QGuiApplication::clipboard()->setText(stored.isValid() ? stored.toString()
-                                                                   : current.data(Qt::DisplayRole).toString());
+            QGuiApplication::clipboard()->setText(
+                stored.isValid() ? stored.toString() : current.data(Qt::DisplayRole).toString());
         }
         return true;
     }

@@ -271,8 +271,8 @@ enum class Opens { First, Second, Site };
 struct ReaderCase
 {
     const char *name;
-    bool first, second;               // which address boxes hold an address (the site always does)
-    int choice;                       // the address chooser's option, 0 when it must not open
+    bool first, second; // which address boxes hold an address (the site always does)
+    int choice;         // the address chooser's option, 0 when it must not open
     std::function<void(Main &)> act;
     Opens opens;
 };
@@ -316,7 +316,8 @@ TEST_P(StoredValueReaders, OpenTheWholeAddress)
 INSTANTIATE_TEST_SUITE_P(
     Actions, StoredValueReaders,
     ::testing::Values(
-        ReaderCase{"ReleaseOnTheFirstAddress", true, true, 0, [](Main &w) { w.txtEmail1_MouseUp(); }, Opens::First},
+        ReaderCase{"ReleaseOnTheFirstAddress", true, true, 0, [](Main &w) { w.txtEmail1_MouseUp(); },
+                   Opens::First},
         ReaderCase{"ReleaseOnTheSecondAddress", true, true, 0, [](Main &w) { w.txtEmail2_MouseUp(); },
                    Opens::Second},
         ReaderCase{"SendCommandOfTheOnlyAddress", true, false, 0, [](Main &w) { w.Email->trigger(); },
@@ -342,7 +343,8 @@ TEST_F(LinkBoxes, CopyFromAPanelBoxGivesTheWholeValue)
 {
     const QString phone = QString(600, u'9');
     const QString note = QString(ReadingBox::kLongestText + 5000, u'n');
-    Main &w = openContact({{"Email1", kLongFirst}, {"Website", kLongSite}, {"Telefone1", phone}, {"Obs", note}});
+    Main &w =
+        openContact({{"Email1", kLongFirst}, {"Website", kLongSite}, {"Telefone1", phone}, {"Obs", note}});
     w.show();
     const std::pair<QWidget *, QString> boxes[] = {
         {w.txtEmail1, kLongFirst}, {w.txtWebsite, kLongSite}, {w.txtTelefone1, phone}, {w.txtObs, note}};
@@ -356,7 +358,8 @@ TEST_F(LinkBoxes, CopyFromAPanelBoxGivesTheWholeValue)
     // The menu of a box that is no link.
     QApplication::clipboard()->clear();
     w.txtTelefone1->selectAll();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), w.txtTelefone1->mapToGlobal(QPoint(2, 2)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            w.txtTelefone1->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(w.txtTelefone1, &event);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);

@@ -77,13 +77,18 @@ TEST_P(BoundedLineEditCopy, GivesTheStoredValueNotTheDrawnPrefix)
     EXPECT_TRUE(QApplication::clipboard()->text() == value.mid(10));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Doors, BoundedLineEditCopy,
-    ::testing::Values(CopyDoor{"CopyKey", [](BoundedLineEdit &box) { QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier); }},
-                      CopyDoor{"CopyKeyOfInsert",
-                               [](BoundedLineEdit &box) { QTest::keyClick(&box, Qt::Key_Insert, Qt::ControlModifier); }},
-                      CopyDoor{"ContextMenu", copyByMenu}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Doors, BoundedLineEditCopy,
+                         ::testing::Values(CopyDoor{"CopyKey",
+                                                    [](BoundedLineEdit &box) {
+                                                        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+                                                    }},
+                                           CopyDoor{"CopyKeyOfInsert",
+                                                    [](BoundedLineEdit &box) {
+                                                        QTest::keyClick(&box, Qt::Key_Insert,
+                                                                        Qt::ControlModifier);
+                                                    }},
+                                           CopyDoor{"ContextMenu", copyByMenu}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BoundedLineEdit, SelectAllByKeyThenCopyGivesTheWholeValue)
 {
