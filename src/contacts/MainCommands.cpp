@@ -278,8 +278,8 @@ void Main::procurar_Click()
 
 void Main::Email_Click()
 {
-    const QString first = txtEmail1->text();
-    const QString second = txtEmail2->text();
+    const QString first = txtEmail1->value();
+    const QString second = txtEmail2->value();
     if (!first.isEmpty() && !second.isEmpty()) {
         const auto chooser = overDisabledMain<frmEmail>();
         Forms::showModal(chooser.get());

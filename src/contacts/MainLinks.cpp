@@ -21,9 +21,11 @@ QColor windowText(const QLineEdit *box)
     return QApplication::palette(box).color(QPalette::Text);
 }
 
-// Underlined, in the highlight colour, with a pointing hand and a tooltip.
-void linkLook(QLineEdit *box, const QString &tooltip)
+// Underlined, in the highlight colour, with a pointing hand and a tooltip
+// that names the action and the address as the box draws it.
+void linkLook(QLineEdit *box, const QString &action)
 {
+    const QString tooltip = action + u' ' + box->text();
     box->setCursor(Qt::PointingHandCursor);
     QFont font = box->font();
     font.setUnderline(true);
@@ -70,10 +72,10 @@ void resetLook(QLineEdit *box)
 void Main::txtEmail1_MouseMove()
 {
     state().EstadoLinks = QStringLiteral("0");
-    if (txtEmail1->text().isEmpty())
+    if (txtEmail1->value().isEmpty())
         plainLook(txtEmail1);
     else
-        linkLook(txtEmail1, textOrEmpty(55) + u' ' + txtEmail1->text());
+        linkLook(txtEmail1, textOrEmpty(55));
     resetLook(txtEmail2);
     resetLook(txtWebsite);
 }
@@ -81,10 +83,10 @@ void Main::txtEmail1_MouseMove()
 void Main::txtEmail2_MouseMove()
 {
     state().EstadoLinks = QStringLiteral("0");
-    if (txtEmail2->text().isEmpty())
+    if (txtEmail2->value().isEmpty())
         plainLook(txtEmail2);
     else
-        linkLook(txtEmail2, textOrEmpty(55) + u' ' + txtEmail2->text());
+        linkLook(txtEmail2, textOrEmpty(55));
     resetLook(txtEmail1);
     resetLook(txtWebsite);
 }
@@ -92,8 +94,8 @@ void Main::txtEmail2_MouseMove()
 void Main::txtWebsite_MouseMove()
 {
     state().EstadoLinks = QStringLiteral("0");
-    if (LinkAddress::hasWebsite(txtWebsite->text()))
-        linkLook(txtWebsite, textOrEmpty(56) + u' ' + txtWebsite->text());
+    if (LinkAddress::hasWebsite(txtWebsite->value()))
+        linkLook(txtWebsite, textOrEmpty(56));
     else
         plainLook(txtWebsite);
     resetLook(txtEmail1);
@@ -115,11 +117,11 @@ void Main::Form_MouseMove()
 namespace {
 
 // A release that ends a selection of text in the box opens nothing.
-void abrirEmail(const QLineEdit *box)
+void abrirEmail(const BoundedLineEdit *box)
 {
-    if (box->text().isEmpty() || box->hasSelectedText())
+    if (box->value().isEmpty() || box->hasSelectedText())
         return;
-    state().EnderecoAbrir = QStringLiteral("mailto:") + box->text();
+    state().EnderecoAbrir = QStringLiteral("mailto:") + box->value();
     Abrir_Endereco(state().EnderecoAbrir);
 }
 
@@ -137,10 +139,10 @@ void Main::txtEmail2_MouseUp()
 
 void Main::Website_Click()
 {
-    if (!LinkAddress::hasWebsite(txtWebsite->text()) || txtWebsite->hasSelectedText())
+    if (!LinkAddress::hasWebsite(txtWebsite->value()) || txtWebsite->hasSelectedText())
         return;
     // Only an http or https address is ever opened.
-    const QUrl site = LinkAddress::website(txtWebsite->text());
+    const QUrl site = LinkAddress::website(txtWebsite->value());
     if (site.isEmpty())
         return;
     state().EnderecoAbrir = site.toString(QUrl::FullyEncoded);

@@ -8,7 +8,6 @@
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
-#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QIcon>
@@ -118,26 +117,22 @@ void Main::ListaNomes_Click()
         return;
     }
 
-    // One-line fields draw a bounded prefix of values of any length.
-    const auto field = [&rs](const char *column) { return boundedLine(rs.textOrEmpty(QString::fromLatin1(column))); };
-    txtGrupo->setText(field("NomeGrupo"));
-    txtTelefone1->setText(field("Telefone1"));
-    txtTelefone2->setText(field("Telefone2"));
-    txtFax->setText(field("Fax"));
-    txtTelemovel1->setText(field("Telemovel1"));
-    txtTelemovel2->setText(field("Telemovel2"));
-    txtTelemovel3->setText(field("Telemovel3"));
-    txtAniversario->setText(nascimento.aniversario);
-    txtIdade->setText(idade);
-    txtEmail1->setText(field("Email1"));
-    txtEmail2->setText(field("Email2"));
-    txtWebsite->setText(field("Website"));
-    txtMorada->setText(rs.textOrEmpty(QStringLiteral("Morada")));
-    txtObs->setText(rs.textOrEmpty(QStringLiteral("Obs")));
-    // Long texts start at their beginning, not where the previous contact's was scrolled.
-    for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
-                           txtEmail1, txtEmail2, txtWebsite, txtGrupo, txtAniversario, txtIdade})
-        box->setCursorPosition(0);
+    // One-line boxes draw a bounded prefix of values of any length and keep the values.
+    const auto field = [&rs](const char *column) { return rs.textOrEmpty(QString::fromLatin1(column)); };
+    txtGrupo->setValue(field("NomeGrupo"));
+    txtTelefone1->setValue(field("Telefone1"));
+    txtTelefone2->setValue(field("Telefone2"));
+    txtFax->setValue(field("Fax"));
+    txtTelemovel1->setValue(field("Telemovel1"));
+    txtTelemovel2->setValue(field("Telemovel2"));
+    txtTelemovel3->setValue(field("Telemovel3"));
+    txtAniversario->setValue(nascimento.aniversario);
+    txtIdade->setValue(idade);
+    txtEmail1->setValue(field("Email1"));
+    txtEmail2->setValue(field("Email2"));
+    txtWebsite->setValue(field("Website"));
+    txtMorada->setText(field("Morada"));
+    txtObs->setText(field("Obs"));
 
     // The stored presence until the client is asked; the address pictures
     // start plain, as nothing has been asked about this contact yet.
@@ -173,21 +168,21 @@ void Main::ListaNomes_Click()
     };
     const struct
     {
-        QLineEdit *box;
+        BoundedLineEdit *box;
         QLabel *icon;
     } left[] = {
         {txtTelefone1, imgTelefone1},   {txtTelefone2, imgTelefone2},   {txtFax, imgFax},
         {txtTelemovel1, imgTelemovel1}, {txtTelemovel2, imgTelemovel2}, {txtTelemovel3, imgTelemovel3},
         {txtEmail1, imgEmail1},         {txtEmail2, imgEmail2},         {txtWebsite, imgWebsite}};
     for (const auto &entry : left) {
-        if (entry.box->text().isEmpty()) {
+        if (entry.box->value().isEmpty()) {
             hide(entry.box, entry.icon);
         } else {
             place(entry.box, entry.icon, r);
             ++r;
         }
     }
-    const bool website = !txtWebsite->text().isEmpty();
+    const bool website = !txtWebsite->value().isEmpty();
     Website->setEnabled(website);
     if (QAction *button = Toolbar1Button(QStringLiteral("visitar_website")))
         button->setEnabled(website);
@@ -199,7 +194,7 @@ void Main::ListaNomes_Click()
     } else {
         place(txtAniversario, imgAniversario, r++);
     }
-    if (txtIdade->text().isEmpty()) {
+    if (txtIdade->value().isEmpty()) {
         txtIdade->hide();
     } else {
         place(txtIdade, nullptr, r++);
@@ -226,7 +221,7 @@ void Main::ListaNomes_Click()
         if (QAction *button = Toolbar1Button(QString::fromLatin1(key)))
             button->setEnabled(true);
     }
-    const bool email = !txtEmail1->text().isEmpty() || !txtEmail2->text().isEmpty();
+    const bool email = !txtEmail1->value().isEmpty() || !txtEmail2->value().isEmpty();
     Email->setEnabled(email);
     if (QAction *button = Toolbar1Button(QStringLiteral("enviar_email")))
         button->setEnabled(email);
@@ -239,11 +234,12 @@ void Main::ListaNomes_Click()
 
 void Main::limparPainel()
 {
-    for (QLineEdit *box : {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3,
-                           txtAniversario, txtIdade, txtEmail1, txtEmail2, txtWebsite, txtGrupo}) {
+    for (BoundedLineEdit *box :
+         {txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3, txtAniversario,
+          txtIdade, txtEmail1, txtEmail2, txtWebsite, txtGrupo}) {
         const QSignalBlocker quiet(box); // clearing runs none of the boxes' handlers
-        if (!box->text().isEmpty())
-            box->clear();
+        if (!box->value().isEmpty())
+            box->setValue(QString());
         box->hide();
     }
     // An empty document is left as it is: clearing one lays it out anew,

@@ -17,7 +17,6 @@
 #include "ui/Controls.h"
 #include "ui/FocusColours.h"
 #include "ui/MsgBox.h"
-#include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -81,7 +80,7 @@ void frmAddEdit::createControls()
         return l;
     };
     auto line = [this](const char *name, int maxLength) {
-        auto *box = new QLineEdit(this);
+        auto *box = new BoundedLineEdit(this);
         box->setObjectName(QLatin1String(name));
         if (maxLength > 0)
             box->setMaxLength(maxLength);
@@ -354,7 +353,9 @@ void frmAddEdit::loadContact(qint64 id)
         cmdOk->setEnabled(false);
         return;
     }
-    const std::pair<QLineEdit *, const char *> boxes[] = {
+    // A box showing less than its stored value (a bounded prefix, the notes'
+    // first part) keeps it: saved unchanged, it is saved whole.
+    const std::pair<BoundedLineEdit *, const char *> boxes[] = {
         {txtNome, "Nome"},
         {txtTelefone1, "Telefone1"},
         {txtTelefone2, "Telefone2"},
@@ -370,24 +371,19 @@ void frmAddEdit::loadContact(qint64 id)
         {txtMes, "Mes"},
         {txtAno, "Ano"},
     };
-    m_held.clear();
-    for (const auto &[box, column] : boxes) {
-        const QString value = rs.textOrEmpty(QLatin1String(column));
-        box->setText(boundedLine(value)); // the box may cut it further, at its length limit
-        box->setCursorPosition(0);        // a long value shows its start, not its end
-        hold(box, box->text(), value);
-    }
+    // A box may cut the drawn prefix further, at its length limit.
+    for (const auto &[box, column] : boxes)
+        box->setValue(rs.textOrEmpty(QLatin1String(column)));
     for (const auto &[box, column] : {std::pair{txtMorada, "Morada"}, std::pair{txtObs, "Obs"}}) {
         const QString value = rs.textOrEmpty(QLatin1String(column));
         box->setText(value);
         // A note longer than the box holds is shown, not edited: an edit would store the part.
         box->setReadOnly(value.size() > ReadingBox::kLongestText);
-        hold(box, box->text(), value);
     }
     selectGroup(rs.id(QStringLiteral("Grupo")));
 
     // A photo that cannot be shown keeps its path: it is saved again as it is.
-    if (!txtFotografia->text().isEmpty() && !showPreview(txtFotografia->text()))
+    if (!txtFotografia->value().isEmpty() && !showPreview(txtFotografia->value()))
         showProgramPicture(QStringLiteral("fotoerro_small.jpg"));
 }
 
@@ -436,7 +432,7 @@ void frmAddEdit::cmdOk_Click()
         openNewGroup();
         return;
     }
-    if (!birthDateAccepted(txtDia->text(), txtMes->text(), txtAno->text())) {
+    if (!birthDateAccepted(txtDia->value(), txtMes->value(), txtAno->value())) {
         // The typed date stays, so the user can correct it.
         MsgBox::show(textOrEmpty(232), MsgBox::OK, MsgBox::Critical);
         return;
@@ -454,27 +450,16 @@ void frmAddEdit::cmdOk_Click()
     close();
 }
 
-void frmAddEdit::hold(const QWidget *box, const QString &shown, const QString &stored)
-{
-    if (shown != stored)
-        m_held.insert(box, {shown, stored});
-}
-
-QString frmAddEdit::toSave(const QWidget *box, const QString &shown) const
-{
-    const auto held = m_held.constFind(box);
-    return held != m_held.cend() && held->shown == shown ? held->stored : shown;
-}
-
 QStringList frmAddEdit::values() const
 {
     QStringList columns;
-    for (const QLineEdit *box : {txtNome, txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2,
-                                 txtTelemovel3, txtDia, txtMes, txtAno, txtEmail1, txtEmail2, txtWebsite})
-        columns << toSave(box, box->text());
+    for (const BoundedLineEdit *box :
+         {txtNome, txtTelefone1, txtTelefone2, txtFax, txtTelemovel1, txtTelemovel2, txtTelemovel3, txtDia,
+          txtMes, txtAno, txtEmail1, txtEmail2, txtWebsite})
+        columns << box->value();
     for (const ReadingBox *box : {txtMorada, txtObs})
-        columns << toSave(box, box->text());
-    return columns << toSave(txtFotografia, txtFotografia->text()) << txtIDGrupo->text();
+        columns << box->text();
+    return columns << txtFotografia->value() << txtIDGrupo->text();
 }
 
 void frmAddEdit::save()
@@ -525,16 +510,16 @@ void frmAddEdit::cmd_foto_Click()
         s.UltimaPastaFotos = QDir::toNativeSeparators(folder);
         Escrever_INI(QStringLiteral("fotografias"), QStringLiteral("lastpathpic"), s.UltimaPastaFotos);
         txtFotografia->setText(QDir::toNativeSeparators(chosen));
-        if (!showPreview(txtFotografia->text())) {
+        if (!showPreview(txtFotografia->value())) {
             // The chosen file is no picture: the contact gets no photo.
             if (Files::isBookFile(chosen))
                 MsgBox::show(textOrEmpty(2010), MsgBox::OK, MsgBox::Exclamation);
             showProgramPicture(QStringLiteral("semfoto_small.jpg"));
             txtFotografia->clear();
         }
-    } else if (txtFotografia->text().isEmpty()) {
+    } else if (txtFotografia->value().isEmpty()) {
         showProgramPicture(QStringLiteral("semfoto_small.jpg"));
-    } else if (!showPreview(txtFotografia->text())) {
+    } else if (!showPreview(txtFotografia->value())) {
         // Nothing chosen: the stored photo keeps its path even when it cannot be shown.
         showProgramPicture(QStringLiteral("fotoerro_small.jpg"));
     }
@@ -578,7 +563,7 @@ void frmAddEdit::txtAno_Click()
     openCalendar(txtAno);
 }
 
-void frmAddEdit::openCalendar(QLineEdit *box)
+void frmAddEdit::openCalendar(BoundedLineEdit *box)
 {
     if (!Calendario->isHidden()) {
         Calendario->hide();
@@ -590,7 +575,7 @@ void frmAddEdit::openCalendar(QLineEdit *box)
     int day = shown.day();
     int month = shown.month();
     int year = shown.year();
-    const long number = leadingNumber(box->text());
+    const long number = leadingNumber(box->value());
     if (box == txtDia)
         day = number > 0 ? int(number) : today.day();
     else if (box == txtMes)
@@ -604,7 +589,7 @@ void frmAddEdit::openCalendar(QLineEdit *box)
     dateBoxKey(box);
 }
 
-void frmAddEdit::dateBoxKey(QLineEdit *box)
+void frmAddEdit::dateBoxKey(BoundedLineEdit *box)
 {
     const int left = box == txtDia ? 400 : box == txtMes ? 1440 : 2400;
     Calendario->move(Twips::toPixels(left), Calendario->y());
@@ -633,8 +618,12 @@ void frmAddEdit::keyPressEvent(QKeyEvent *event)
 
 bool frmAddEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    const bool dateBox = box && (box == txtDia || box == txtMes || box == txtAno);
+    BoundedLineEdit *box = nullptr;
+    for (BoundedLineEdit *date : {txtDia, txtMes, txtAno}) {
+        if (watched == date)
+            box = date;
+    }
+    const bool dateBox = box != nullptr;
     switch (event->type()) {
     case QEvent::FocusIn:
         // Enter presses OK everywhere but in the address and notes boxes.

@@ -2,6 +2,7 @@
 
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
+#include "ui/BoundedLineEdit.h"
 #include "ui/ReadingBox.h"
 
 #include <QCalendarWidget>
@@ -61,23 +62,23 @@ class frmAddEdit : public FormBase<QDialog>
     QLabel *lblAno;
     QLabel *lblGrupo;
 
-    QLineEdit *txtNome;
-    QLineEdit *txtTelefone1;
-    QLineEdit *txtTelefone2;
-    QLineEdit *txtFax;
-    QLineEdit *txtTelemovel1;
-    QLineEdit *txtTelemovel2;
-    QLineEdit *txtTelemovel3;
-    QLineEdit *txtFotografia;
+    BoundedLineEdit *txtNome;
+    BoundedLineEdit *txtTelefone1;
+    BoundedLineEdit *txtTelefone2;
+    BoundedLineEdit *txtFax;
+    BoundedLineEdit *txtTelemovel1;
+    BoundedLineEdit *txtTelemovel2;
+    BoundedLineEdit *txtTelemovel3;
+    BoundedLineEdit *txtFotografia;
     QPushButton *cmd_foto;
-    QLineEdit *txtWebsite;
-    QLineEdit *txtEmail1;
-    QLineEdit *txtEmail2;
+    BoundedLineEdit *txtWebsite;
+    BoundedLineEdit *txtEmail1;
+    BoundedLineEdit *txtEmail2;
     ReadingBox *txtMorada;
     ReadingBox *txtObs;
-    QLineEdit *txtDia;
-    QLineEdit *txtMes;
-    QLineEdit *txtAno;
+    BoundedLineEdit *txtDia;
+    BoundedLineEdit *txtMes;
+    BoundedLineEdit *txtAno;
     ComboBox *ComboGrupos;
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
@@ -109,21 +110,10 @@ class frmAddEdit : public FormBase<QDialog>
     void showGroupInMain(qint64 groupId);
     bool showPreview(const QString &fotografia); // false when it cannot be shown
     void showProgramPicture(const QString &fileName);
-    void openCalendar(QLineEdit *box);
-    void dateBoxKey(QLineEdit *box);
-    // A box showing less than its stored value (one-line views draw a bounded
-    // prefix, the notes a bounded text): while it still shows that, a save
-    // keeps the stored value whole.
-    void hold(const QWidget *box, const QString &shown, const QString &stored);
-    QString toSave(const QWidget *box, const QString &shown) const;
+    void openCalendar(BoundedLineEdit *box);
+    void dateBoxKey(BoundedLineEdit *box);
 
     QString m_calendarioAno = QStringLiteral("nao");
     bool m_doubleClickRelease = false; // the release that ends a double-click on a date box
-    bool m_offerNewGroup = false; // the book has no group: the group window opens at activation
-    struct Held
-    {
-        QString shown;
-        QString stored;
-    };
-    QHash<const QWidget *, Held> m_held;
+    bool m_offerNewGroup = false;      // the book has no group: the group window opens at activation
 };

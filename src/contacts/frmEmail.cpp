@@ -71,8 +71,8 @@ void frmEmail::Form_Load()
                 option->fontMetrics().elidedText(boundedLine(address), Qt::ElideRight, room);
             option->setText(QString(shown).replace(u'&', QStringLiteral("&&")));
         };
-        show(OptionEmail1, main->txtEmail1->text());
-        show(OptionEmail2, main->txtEmail2->text());
+        show(OptionEmail1, main->txtEmail1->value());
+        show(OptionEmail2, main->txtEmail2->value());
     }
     if (QWidget *owner = parentWidget() ? parentWidget() : main)
         move(owner->geometry().center() - rect().center());
@@ -86,14 +86,14 @@ void frmEmail::OptionEmail_Click()
 void frmEmail::cmdOk_Click()
 {
     Main *main = Main::instance();
-    QLineEdit *box = nullptr;
+    const BoundedLineEdit *box = nullptr;
     if (main && OptionEmail1->isChecked())
         box = main->txtEmail1;
     else if (main && OptionEmail2->isChecked())
         box = main->txtEmail2;
     if (box) {
-        // The address as the main window shows it now.
-        state().EnderecoAbrir = QStringLiteral("mailto:") + box->text();
+        // The contact's address itself, not the prefix its box draws.
+        state().EnderecoAbrir = QStringLiteral("mailto:") + box->value();
         Abrir_Endereco(state().EnderecoAbrir);
     }
     close();

@@ -43,8 +43,8 @@ void Messenger::Mostrar_Estado_Messenger()
     if (!m_main.objMessenger && state().MessengerActivo == 1)
         m_main.objMessenger = Presence::create();
 
-    const QString email1 = m_main.txtEmail1->text();
-    const QString email2 = m_main.txtEmail2->text();
+    const QString email1 = m_main.txtEmail1->value();
+    const QString email2 = m_main.txtEmail2->value();
     if (email1.isEmpty() && email2.isEmpty())
         return;
     m_contactoVerificado = state().IDContactoActual;
@@ -74,11 +74,12 @@ void Messenger::enviarMensagem()
     QString endereco;
     if (m_contactoVerificado != state().IDContactoActual) {
         // Another contact is shown than the last check saw: its own address.
-        endereco = m_main.txtEmail1->text().isEmpty() ? m_main.txtEmail2->text() : m_main.txtEmail1->text();
+        endereco =
+            m_main.txtEmail1->value().isEmpty() ? m_main.txtEmail2->value() : m_main.txtEmail1->value();
     } else if (EmailMessenger == QLatin1String("1")) {
-        endereco = m_main.txtEmail1->text();
+        endereco = m_main.txtEmail1->value();
     } else if (EmailMessenger == QLatin1String("2")) {
-        endereco = m_main.txtEmail2->text();
+        endereco = m_main.txtEmail2->value();
     }
     if (endereco.isEmpty())
         return;

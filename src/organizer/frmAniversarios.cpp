@@ -14,6 +14,7 @@
 #include "shell/core/Texts.h"
 #include "ui/Forms.h"
 #include "ui/BlankIcon.h"
+#include "ui/StoredText.h"
 #include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
@@ -111,6 +112,7 @@ frmAniversarios::frmAniversarios(QWidget *parent) : FormBase<QDialog>(parent)
     ListViewAniversarios->setColumnWidth(1, Twips::toPixels(kColumnData));
     ListViewAniversarios->setColumnHidden(2, true); // the contact's ID
     ListViewAniversarios->installEventFilter(this);
+    copyStoredText(ListViewAniversarios);
 
     Label1->setGeometry(rectOf(kLabel1));
     ListViewAniversarios->setGeometry(rectOf(kList));
@@ -247,6 +249,28 @@ struct Entry
     bool today;
 };
 
+// A row of the list: name, date and the contact's ID. It holds the bounded
+// start of the name it draws; a copy reads the stored name from the book.
+class BirthdayRow : public QTreeWidgetItem
+{
+  public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    QVariant data(int column, int role) const override
+    {
+        if (column != 0 || role != StoredTextRole)
+            return QTreeWidgetItem::data(column, role);
+        try {
+            const Recordset contact = DE::instance().run("cmdEditarNome", {text(2)});
+            if (!contact.eof())
+                return contact.textOrEmpty(QStringLiteral("Nome"));
+        } catch (const std::exception &) {
+            // Copied as drawn.
+        }
+        return QVariant();
+    }
+};
+
 } // namespace
 
 int frmAniversarios::Listar_Aniversarios()
@@ -289,7 +313,8 @@ int frmAniversarios::Listar_Aniversarios()
                 nomesMes[*month] = textOrEmpty(13 + *month);
             nomeMes = nomesMes[*month];
         }
-        // The list draws and orders a bounded start of a name of any length.
+        // The list draws and orders a bounded start of a name of any length
+        // (a copy reads the name whole: BirthdayRow).
         listed.push_back({boundedLine(row.utf8(columnNome)), row.isNull(columnNome),
                           QString::fromUtf8(dia) + de + nomeMes, row.integer(columnId), days == 0});
     });
@@ -313,7 +338,7 @@ int frmAniversarios::Listar_Aniversarios()
     const QIcon notToday = blankIcon(list->iconSize());
     for (const std::size_t position : nameOrder(names)) {
         const Entry &e = listed[position];
-        auto *entry = new QTreeWidgetItem({e.nome, e.data, QString::number(e.id)});
+        auto *entry = new BirthdayRow(QStringList{e.nome, e.data, QString::number(e.id)});
         entry->setIcon(0, e.today ? w.ImageList1 : notToday);
         entries << entry;
     }

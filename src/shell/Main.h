@@ -3,6 +3,7 @@
 #include "platform/gui/Tray.h"
 #include "contacts/ContactRows.h"
 #include "contacts/QuickSearch.h"
+#include "ui/BoundedLineEdit.h"
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
 #include "ui/ListBox.h"
@@ -218,19 +219,20 @@ class Main : public FormBase<QMainWindow>
     QLabel *Thumb;
     QLabel *Image1;
 
-    // Detail panel: boxes and their icons.
-    QLineEdit *txtTelefone1;
-    QLineEdit *txtTelefone2;
-    QLineEdit *txtFax;
-    QLineEdit *txtTelemovel1;
-    QLineEdit *txtTelemovel2;
-    QLineEdit *txtTelemovel3;
-    QLineEdit *txtEmail1;
-    QLineEdit *txtEmail2;
-    QLineEdit *txtWebsite;
-    QLineEdit *txtGrupo;
-    QLineEdit *txtAniversario;
-    QLineEdit *txtIdade;
+    // Detail panel: boxes and their icons. A one-line box keeps the contact's
+    // value beside the prefix it draws: actions and copies read value().
+    BoundedLineEdit *txtTelefone1;
+    BoundedLineEdit *txtTelefone2;
+    BoundedLineEdit *txtFax;
+    BoundedLineEdit *txtTelemovel1;
+    BoundedLineEdit *txtTelemovel2;
+    BoundedLineEdit *txtTelemovel3;
+    BoundedLineEdit *txtEmail1;
+    BoundedLineEdit *txtEmail2;
+    BoundedLineEdit *txtWebsite;
+    BoundedLineEdit *txtGrupo;
+    BoundedLineEdit *txtAniversario;
+    BoundedLineEdit *txtIdade;
     ReadingBox *txtMorada;
     ReadingBox *txtObs;
     QLabel *imgTelefone1;

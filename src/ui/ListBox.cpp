@@ -1,5 +1,6 @@
 #include "ui/ListBox.h"
 
+#include "ui/StoredText.h"
 #include "ui/TextBounds.h"
 
 #include <QItemSelectionModel>
@@ -37,6 +38,8 @@ QVariant ListBoxModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole)
         return QString::fromUtf8(boundedUtf8Line(m_texts.at(index.row())));
+    if (role == StoredTextRole)
+        return QString::fromUtf8(m_texts.at(index.row()));
     if (role == Qt::UserRole)
         return m_data[index.row()];
     return QVariant();
@@ -76,6 +79,7 @@ ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new ListBoxModel(
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::onSelectionChanged);
+    copyStoredText(this);
 }
 
 void ListBox::AddItem(const QString &text, qint64 itemData)

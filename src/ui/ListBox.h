@@ -32,7 +32,7 @@ class ListTexts
 
 // The rows of a ListBox: a text and a 64-bit item data each. A row is drawn
 // from a bounded prefix of its text (boundedUtf8Line), so a long text costs
-// no more to paint than a short one.
+// no more to paint than a short one; the copy key copies the whole text.
 class ListBoxModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ui/ReadingBox.h"
 
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,19 +26,26 @@ ReadingBox::ReadingBox(QWidget *parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
     document()->setUndoRedoEnabled(false); // nothing to undo, and no copy of every text set
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_edited = !m_setting; });
 }
 
 void ReadingBox::setText(const QString &text)
 {
+    const QScopedValueRollback setting(m_setting, true);
     m_cut = false;
+    m_edited = false;
+    m_value = text;
+    m_held = text.size();
     if (text.size() <= kLongestParagraph) {
         setPlainText(text); // no line can be too long
         return;
     }
     QStringView all(text);
     const bool shortened = all.size() > kLongestText;
-    if (shortened)
+    if (shortened) {
         all = all.first(all[kLongestText - 1].isHighSurrogate() ? kLongestText - 1 : kLongestText);
+        m_held = all.size();
+    }
     clear();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
@@ -92,15 +100,29 @@ QString ReadingBox::joined(int from, int to) const
 
 QString ReadingBox::text() const
 {
-    return m_cut ? joined(0, document()->characterCount() - 1) : toPlainText();
+    // Held lines joined again; the document's own plain text would also give
+    // a no-break space as a blank.
+    return m_edited ? joined(0, document()->characterCount() - 1) : m_value;
 }
 
 QMimeData *ReadingBox::createMimeDataFromSelection() const
 {
-    if (!m_cut)
-        return QPlainTextEdit::createMimeDataFromSelection();
     const QTextCursor selection = textCursor();
+    const int from = selection.selectionStart();
+    const int to = selection.selectionEnd();
+    const int end = document()->characterCount() - 1;
+    QString text;
+    if (m_edited) {
+        text = joined(from, to);
+    } else if (from == 0 && to == end) {
+        text = m_value;
+    } else if (m_held < m_value.size() && to == end) {
+        // The ellipsis stands for the rest of the text.
+        text = joined(from, end - 1) + m_value.sliced(m_held);
+    } else {
+        text = joined(from, to);
+    }
     auto *data = new QMimeData;
-    data->setText(joined(selection.selectionStart(), selection.selectionEnd()));
+    data->setText(text);
     return data;
 }

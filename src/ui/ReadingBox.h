@@ -10,8 +10,10 @@
 // line of megabytes would freeze the window. So the box holds the first
 // kLongestText characters of a longer text, followed by an ellipsis, and
 // holds lines longer than kLongestParagraph as several paragraphs, cut where
-// a word ends when one is near. The cuts are the box's own: text() and a
-// copied selection give the lines as they were set.
+// a word ends when one is near. The cuts are the box's own. Until the box is
+// edited, text() gives the text exactly as it was set, and so does a copy of
+// all of it; a copied part gives its lines as they were set, and a part that
+// reaches the ellipsis goes on to the end of the text.
 class ReadingBox : public QPlainTextEdit
 {
   public:
@@ -32,4 +34,10 @@ class ReadingBox : public QPlainTextEdit
     QString joined(int from, int to) const;
 
     bool m_cut = false;
+    // Changed since setText(): by the user, or by the plain text edit's own
+    // setters and clear().
+    bool m_edited = false;
+    bool m_setting = false;
+    QString m_value;      // the text as set
+    qsizetype m_held = 0; // how much of it the box holds: less than all when an ellipsis follows
 };

@@ -75,7 +75,7 @@ TEST_F(Layout, ContactEditor)
 
 TEST_F(Layout, AddressChooser)
 {
-    main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
+    main->txtEmail1->setValue(QStringLiteral("ana@exemplo.pt"));
     frmEmail chooser(main.get());
     chooser.Load();
     EXPECT_EQ(chooser.size(), Twips::size(4950, 1860));
@@ -93,7 +93,7 @@ TEST_F(Layout, AddressChooser)
 // window's own type.
 TEST_F(Layout, TightCaptionsFitTheirWidth)
 {
-    main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
+    main->txtEmail1->setValue(QStringLiteral("ana@exemplo.pt"));
     state().ModoContacto = QStringLiteral("Add");
     inEveryLanguage([&](const QString &) {
         frmAddEdit editor(main.get());
@@ -118,9 +118,9 @@ TEST_F(Layout, TightCaptionsFitTheirWidth)
 // and keep their controls apart in every language.
 TEST_F(Layout, EveryWindowFitsItsCaptionsInEachLanguage)
 {
-    main->txtEmail1->setText(QStringLiteral("ana@exemplo.pt"));
+    main->txtEmail1->setValue(QStringLiteral("ana@exemplo.pt"));
     // The longest address a contact holds: 60 characters.
-    main->txtEmail2->setText(QStringLiteral("ana.sousa.figueiredo.albuquerque@departamento.trabalho.pt.eu"));
+    main->txtEmail2->setValue(QStringLiteral("ana.sousa.figueiredo.albuquerque@departamento.trabalho.pt.eu"));
     state().ModoContacto = QStringLiteral("Add");
     // The longest group name a book holds: 50 characters, cut with an ellipsis.
     const QString longGroup = QStringLiteral("Associação Recreativa e Cultural dos Amigos do Rio");

@@ -1,8 +1,14 @@
 #include "contacts/ContactWindow.h"
+#include "contacts/frmEmail.h"
 #include "ui/FocusColours.h"
+#include "ui/TextBounds.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -252,5 +258,117 @@ INSTANTIATE_TEST_SUITE_P(
                       SiteCase{"JavaScript", "javascript:alert(1)", ""},
                       SiteCase{"OtherScheme", "ftp://example.org", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// --- the actions take the stored value, never the prefix a box draws ---
+
+// Two addresses and a site of 600 characters, far more than a one-line box draws.
+const QString kLongFirst = QString(588, u'a') + QStringLiteral("@example.org");
+const QString kLongSecond = QString(588, u'b') + QStringLiteral("@example.org");
+const QString kLongSite = QStringLiteral("https://example.org/") + QString(580, u'p');
+
+enum class Opens { First, Second, Site };
+
+struct ReaderCase
+{
+    const char *name;
+    bool first, second; // which address boxes hold an address (the site always does)
+    int choice;         // the address chooser's option, 0 when it must not open
+    std::function<void(Main &)> act;
+    Opens opens;
+};
+
+class StoredValueReaders : public LinkBoxes, public ::testing::WithParamInterface<ReaderCase>
+{
+};
+
+TEST_P(StoredValueReaders, OpenTheWholeAddress)
+{
+    const ReaderCase &c = GetParam();
+    Fields fields = {{"Website", kLongSite}};
+    if (c.first)
+        fields.push_back({"Email1", kLongFirst});
+    if (c.second)
+        fields.push_back({"Email2", kLongSecond});
+    Main &w = openContact(fields);
+    ASSERT_EQ(w.txtWebsite->text().size(), kBoundedLineLength); // the box draws a prefix
+    int chooserShown = 0;
+    Forms::setModalHandler([&](QWidget *window) {
+        auto *chooser = qobject_cast<frmEmail *>(window);
+        ASSERT_NE(chooser, nullptr);
+        ++chooserShown;
+        (c.choice == 1 ? chooser->OptionEmail1 : chooser->OptionEmail2)->click();
+        chooser->cmdOk_Click();
+    });
+
+    c.act(w);
+
+    EXPECT_EQ(chooserShown, c.choice == 0 ? 0 : 1);
+    ASSERT_EQ(Shell::opened().size(), 1);
+    const QUrl url = Shell::opened().first();
+    if (c.opens == Opens::Site) {
+        EXPECT_EQ(url.toString(), kLongSite);
+    } else {
+        EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+        EXPECT_EQ(url.path(), c.opens == Opens::First ? kLongFirst : kLongSecond);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, StoredValueReaders,
+    ::testing::Values(
+        ReaderCase{"ReleaseOnTheFirstAddress", true, true, 0, [](Main &w) { w.txtEmail1_MouseUp(); },
+                   Opens::First},
+        ReaderCase{"ReleaseOnTheSecondAddress", true, true, 0, [](Main &w) { w.txtEmail2_MouseUp(); },
+                   Opens::Second},
+        ReaderCase{"SendCommandOfTheOnlyAddress", true, false, 0, [](Main &w) { w.Email->trigger(); },
+                   Opens::First},
+        ReaderCase{"SendButtonOfTheOnlySecondAddress", false, true, 0,
+                   [](Main &w) { w.Toolbar1_ButtonClick(QStringLiteral("enviar_email")); }, Opens::Second},
+        ReaderCase{"ChooserFirstAddress", true, true, 1, [](Main &w) { w.Email->trigger(); }, Opens::First},
+        ReaderCase{"ChooserSecondAddress", true, true, 2, [](Main &w) { w.RightClickEmail->trigger(); },
+                   Opens::Second},
+        ReaderCase{"SiteCommand", false, false, 0, [](Main &w) { w.Website->trigger(); }, Opens::Site},
+        ReaderCase{"SiteButton", false, false, 0,
+                   [](Main &w) { w.Toolbar1_ButtonClick(QStringLiteral("visitar_website")); }, Opens::Site},
+        ReaderCase{"ReleaseOnTheSite", false, false, 0,
+                   [](Main &w) {
+                       w.show();
+                       QTest::mouseClick(w.txtWebsite, Qt::LeftButton, {}, QPoint(5, 5));
+                   },
+                   Opens::Site}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Copying from a panel box, by the keys or the box's menu, gives the stored value.
+TEST_F(LinkBoxes, CopyFromAPanelBoxGivesTheWholeValue)
+{
+    const QString phone = QString(600, u'9');
+    const QString note = QString(ReadingBox::kLongestText + 5000, u'n');
+    Main &w =
+        openContact({{"Email1", kLongFirst}, {"Website", kLongSite}, {"Telefone1", phone}, {"Obs", note}});
+    w.show();
+    const std::pair<QWidget *, QString> boxes[] = {
+        {w.txtEmail1, kLongFirst}, {w.txtWebsite, kLongSite}, {w.txtTelefone1, phone}, {w.txtObs, note}};
+    for (const auto &[box, stored] : boxes) {
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QApplication::clipboard()->text() == stored) << box->objectName().toStdString();
+    }
+
+    // The menu of a box that is no link.
+    QApplication::clipboard()->clear();
+    w.txtTelefone1->selectAll();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            w.txtTelefone1->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w.txtTelefone1, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLineEdit::tr("&Copy")))
+            action->trigger();
+    }
+    menu->close();
+    EXPECT_TRUE(QApplication::clipboard()->text() == phone);
+}
 
 } // namespace

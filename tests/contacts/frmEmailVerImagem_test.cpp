@@ -22,8 +22,8 @@ class frmEmailTest : public DialogsTest
   protected:
     std::unique_ptr<frmEmail> open(const QString &first, const QString &second)
     {
-        main->txtEmail1->setText(first);
-        main->txtEmail2->setText(second);
+        main->txtEmail1->setValue(first);
+        main->txtEmail2->setValue(second);
         main->setEnabled(false);
         auto chooser = std::make_unique<frmEmail>(main.get());
         chooser->Load();

@@ -109,8 +109,8 @@ TEST_F(frmShots, PictureViewerAndAddressChooser)
     shoot(viewer, QStringLiteral("frmVerImagem"));
     delete viewer.data();
 
-    main->txtEmail1->setText(QStringLiteral("ines@exemplo.pt"));
-    main->txtEmail2->setText(QStringLiteral("ines.goncalves@trabalho.exemplo.pt"));
+    main->txtEmail1->setValue(QStringLiteral("ines@exemplo.pt"));
+    main->txtEmail2->setValue(QStringLiteral("ines.goncalves@trabalho.exemplo.pt"));
     frmEmail chooser(main.get());
     chooser.Load();
     shoot(&chooser, QStringLiteral("frmEmail"));

@@ -127,6 +127,10 @@ TEST_P(MessengerStatusTest, ShowsStoresAndMessagesTheSettledAddress)
 
 const QString a = QStringLiteral("ana@example.org");
 const QString b = QStringLiteral("ana@work.example");
+// Far longer than the address boxes draw: the client is asked about, and
+// messages, the stored address.
+const QString longA = QString(588, u'a') + QStringLiteral("@example.org");
+const QString longB = QString(588, u'b') + QStringLiteral("@example.org");
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, MessengerStatusTest,
@@ -141,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShownStatus{"FirstUnknownSecondOnline", a, b, {}, 2, "panel_email", "presence_online", "presence_online", true, true, "old", "2", b},
         ShownStatus{"FirstZeroSecondBusy", a, b, 0, 10, "panel_email", "presence_busy", "presence_busy", true, true, "0", "10", b},
         // The second address is not asked and keeps its own status.
-        ShownStatus{"FirstOnlineSecondNotAsked", a, b, 2, 1, "presence_online", "panel_email", "presence_online", true, true, "2", "old", a}),
+        ShownStatus{"FirstOnlineSecondNotAsked", a, b, 2, 1, "presence_online", "panel_email", "presence_online", true, true, "2", "old", a},
+        ShownStatus{"LongAddress", longA, {}, 2, {}, "presence_online", "panel_email", "presence_online", true, true, "2", {}, longA},
+        ShownStatus{"LongSecondAddress", a, longB, {}, 10, "panel_email", "presence_busy", "presence_busy", true, true, "old", "10", longB}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MessengerTest, WithoutAClientEverythingIsPlainAndZeroIsStored)
@@ -279,8 +285,9 @@ TEST_F(MessengerTest, StartUpSynchronisesWithTheWindowOnlyWhenShown)
     EXPECT_EQ(stored(id), QStringLiteral("10"));
     EXPECT_NE(main->objMessenger, nullptr);
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("frmLoading"))
+        if (w->objectName() == QLatin1String("frmLoading")) {
             EXPECT_FALSE(w->isVisible());
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "support/WindowLayout.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyle>
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -522,6 +524,14 @@ TEST_F(Birthdays, ANameOfFiftyMegabytesPaintsAtOnce)
     EXPECT_EQ(list()->topLevelItem(0)->text(2), QString::number(id));
     const Recordset stored = DE::instance().run("cmdEditarNome", {QString::number(id)});
     EXPECT_EQ(stored.text(QStringLiteral("Nome")).size(), name.size());
+
+    // The copy key gives the name as stored, not the start the row draws.
+    list()->setCurrentItem(list()->topLevelItem(0));
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text() == name);
+    list()->setCurrentItem(list()->topLevelItem(1));
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bruno"));
 }
 
 // --- pictures to look at ---

@@ -2,8 +2,10 @@
 #include "ui/ListBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,25 @@ TEST(ListBoxTest, ALongRowIsDrawnFromAWholeCharacterPrefixAndReadWhole)
         EXPECT_GT(drawn.size(), 300) << lead;
         EXPECT_LE(drawn.toUtf8().size(), 1200) << lead;
     }
+}
+
+// The copy key gives the row's text as stored, not the prefix the row draws.
+TEST(ListBoxTest, TheCopyKeyCopiesTheWholeTextOfTheSelectedRow)
+{
+    const QString name = QStringLiteral("Ana\nMaria ") + QString(2000, u'x'); // more than a row draws
+    ListBox box;
+    box.AddItem(QStringLiteral("Bruno"), 1);
+    box.AddItem(name, 2);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier); // no row selected
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    box.setListIndex(1);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), name);
+    box.setListIndex(0);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bruno"));
 }
 
 TEST(ListBoxTest, UserClickOnARowRunsClickOnce)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -85,16 +86,56 @@ TEST(ReadingBox, CutsAnUnbrokenLineAnywhereButInsideACharacter)
     EXPECT_EQ(copiedAll(box), text);
 }
 
-TEST(ReadingBox, HoldsTheStartOfAVeryLongTextAndSaysThereIsMore)
+// The box holds the start and an ellipsis; what it gives back is the text.
+TEST(ReadingBox, HoldsTheStartOfAVeryLongTextAndGivesItBackWhole)
 {
     const QString text = words(10 * ReadingBox::kLongestText);
     ReadingBox box;
     box.setText(text);
-    EXPECT_EQ(box.text(), text.first(ReadingBox::kLongestText) + QChar(0x2026));
+    // One line, held as paragraphs that are its pieces.
+    EXPECT_EQ(paragraphs(box).join(QString()), text.first(ReadingBox::kLongestText) + QChar(0x2026));
 
-    // A shorter text afterwards is held whole again.
+    EXPECT_TRUE(box.text() == text);
+    EXPECT_TRUE(copiedAll(box) == text);
+
+    // A part reaching the ellipsis goes on to the end; a part before it is that part.
+    QTextCursor cursor = box.textCursor();
+    const int ellipsis = box.document()->characterCount() - 2;
+    cursor.setPosition(ellipsis - 10);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    box.copy();
+    EXPECT_TRUE(QApplication::clipboard()->text() == text.mid(ReadingBox::kLongestText - 10));
+    cursor.setPosition(100);
+    cursor.setPosition(200, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    box.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), text.mid(100, 100));
+
+    // A shorter text afterwards is held whole again; a box cleared gives nothing.
     box.setText(QStringLiteral("short"));
     EXPECT_EQ(copiedAll(box), "short");
+    box.clear();
+    EXPECT_TRUE(box.text().isEmpty());
+}
+
+// Line ends and no-break spaces come back as they were set, until the box is edited.
+TEST(ReadingBox, GivesTheTextAsSetUntilEdited)
+{
+    const QString text = QStringLiteral("Prix\u00a0: 10\r\nRua\u2028Lisboa");
+    ReadingBox box;
+    box.setText(text);
+    QFont bold = box.font();
+    bold.setBold(true);
+    box.setFont(bold); // restyled, not edited
+    box.resize(40, 40);
+    EXPECT_EQ(box.text(), text);
+    EXPECT_EQ(copiedAll(box), text);
+
+    box.setReadOnly(false);
+    box.moveCursor(QTextCursor::End);
+    box.insertPlainText(QStringLiteral("!"));
+    EXPECT_EQ(box.text(), QStringLiteral("Prix\u00a0: 10\nRua\u2028Lisboa!"));
 }
 
 } // namespace
