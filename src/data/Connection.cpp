@@ -65,6 +65,15 @@ void Statement::bindText(int index, const QString &value)
         fail(rc);
 }
 
+void Statement::bindUtf8(int index, QByteArrayView value)
+{
+    // Never NULL: an empty view may have no data, but the text is still "".
+    const int rc = sqlite3_bind_text(m_stmt, index, value.isNull() ? "" : value.data(), int(value.size()),
+                                     SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
 void Statement::bindInt(int index, qint64 value)
 {
     const int rc = sqlite3_bind_int64(m_stmt, index, value);
@@ -243,6 +252,9 @@ void Connection::configure(Mode mode)
     // Nothing the file's schema defines runs with the program's rights: no
     // function of ours from a trigger, view or index expression.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Nor any trigger, also one another program adds while the book is open:
+    // it would run inside the program's own writes, for as long as it likes.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     // Before the first read: a book another program holds for a moment is waited for.
     sqlite3_busy_timeout(m_db, 5000);
     if (mode != Mode::CreateNew) {
@@ -266,7 +278,7 @@ TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> ta
 {
     using Fault = TableCheck::Fault;
     const auto unreadable = [db] {
-        return TableCheck{Fault::Unreadable, sqlite3_extended_errcode(db), {}, {}};
+        return TableCheck{Fault::Unreadable, sqlite3_extended_errcode(db), sqlite3_system_errno(db), {}, {}};
     };
     using Query = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
     const auto prepare = [db](const char *sql) {
@@ -274,9 +286,10 @@ TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> ta
         sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
         return Query(query, sqlite3_finalize);
     };
-    // A virtual table is a "table" without pages of its own (root page 0).
-    const Query kinds = prepare("SELECT type = 'table' AND rootpage > 0 FROM main.sqlite_schema "
-                                "WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE");
+    // The kind the engine made of the table's CREATE text: "table" for a
+    // b-tree of its own, "view", "virtual" or "shadow" otherwise. The schema
+    // row's own type and root page are stored data that a file can forge.
+    const Query kinds = prepare("SELECT type FROM pragma_table_list(?1) WHERE schema = 'main'");
     if (!kinds)
         return unreadable();
     const Query columns = prepare("SELECT name, hidden FROM pragma_table_xinfo(?1, 'main')");
@@ -290,15 +303,17 @@ TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> ta
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(kinds.get())) == SQLITE_ROW) {
             found = true;
-            stored = stored && sqlite3_column_int(kinds.get(), 0) != 0;
+            stored =
+                stored && std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(kinds.get(), 0)),
+                                      "table") == 0;
         }
         sqlite3_reset(kinds.get());
         if (rc != SQLITE_DONE)
             return unreadable();
         if (!found)
-            return {Fault::TableMissing, 0, tableName, {}};
+            return {Fault::TableMissing, 0, 0, tableName, {}};
         if (!stored)
-            return {Fault::TableNotStored, 0, tableName, {}};
+            return {Fault::TableNotStored, 0, 0, tableName, {}};
 
         // SQLite's names ignore the case of ASCII letters only.
         QHash<QByteArray, bool> storedColumns;
@@ -313,11 +328,29 @@ TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> ta
         for (const char *column : table.columns) {
             const auto kind = storedColumns.constFind(QByteArray(column).toLower());
             if (kind == storedColumns.constEnd())
-                return {Fault::ColumnMissing, 0, tableName, QLatin1String(column)};
+                return {Fault::ColumnMissing, 0, 0, tableName, QLatin1String(column)};
             if (!*kind)
-                return {Fault::ColumnNotStored, 0, tableName, QLatin1String(column)};
+                return {Fault::ColumnNotStored, 0, 0, tableName, QLatin1String(column)};
         }
     }
+
+    // The program defines no trigger, and one from elsewhere would run its own
+    // statements inside the program's writes. A trigger's schema row has the
+    // type "trigger" as the engine knows it: the engine refuses to load a
+    // schema in which a trigger's row says otherwise, or another row says so.
+    const Query triggers =
+        prepare("SELECT name FROM main.sqlite_schema WHERE type = 'trigger' ORDER BY name LIMIT 1");
+    if (!triggers)
+        return unreadable();
+    const int rc = sqlite3_step(triggers.get());
+    if (rc == SQLITE_ROW)
+        return {Fault::Trigger,
+                0,
+                0,
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(triggers.get(), 0))),
+                {}};
+    if (rc != SQLITE_DONE)
+        return unreadable();
     return {};
 }
 
@@ -325,33 +358,42 @@ void Connection::checkTables() const
 {
     const TableCheck check = checkStoredTables(m_db, kProgramTables);
     using Fault = TableCheck::Fault;
+    QString message;
     switch (check.fault) {
     case Fault::None:
         return;
     case Fault::Unreadable:
         if ((check.engineCode & 0xff) == SQLITE_BUSY)
-            throw DbError(QStringLiteral("The database file %1 is in use: another program holds it locked. "
-                                         "Close that program and start again.")
-                              .arg(m_path),
-                          check.engineCode);
-        throw DbError(QStringLiteral("Not a database file: %1 (%2)").arg(m_path, errorText(m_db)),
-                      check.engineCode);
+            message = QStringLiteral("The database file %1 is in use: another program holds it locked. "
+                                     "Close that program and start again.")
+                          .arg(m_path);
+        else
+            message = QStringLiteral("Not a database file: %1 (%2)").arg(m_path, errorText(m_db));
+        break;
     case Fault::TableMissing:
-        throw DbError(QStringLiteral("The file %1 does not hold the program's tables (%2 is missing)")
-                          .arg(m_path, check.table));
+        message = QStringLiteral("The file %1 does not hold the program's tables (%2 is missing)")
+                      .arg(m_path, check.table);
+        break;
     case Fault::TableNotStored:
-        throw DbError(
-            QStringLiteral("The table %1 is not a stored table (it is a view or a virtual table) in "
-                           "the file %2: the program reads only stored tables")
-                .arg(check.table, m_path));
+        message = QStringLiteral("The table %1 is not a stored table (it is a view or a virtual table) in "
+                                 "the file %2: the program reads only stored tables")
+                      .arg(check.table, m_path);
+        break;
     case Fault::ColumnMissing:
-        throw DbError(QStringLiteral("The table %1 of the file %2 lacks its column %3")
-                          .arg(check.table, m_path, check.column));
+        message = QStringLiteral("The table %1 of the file %2 lacks its column %3")
+                      .arg(check.table, m_path, check.column);
+        break;
     case Fault::ColumnNotStored:
-        throw DbError(QStringLiteral("The column %1 of the table %2 is computed, not stored, in the file %3: "
-                                     "the program reads only stored columns")
-                          .arg(check.column, check.table, m_path));
+        message = QStringLiteral("The column %1 of the table %2 is computed, not stored, in the file %3: "
+                                 "the program reads only stored columns")
+                      .arg(check.column, check.table, m_path);
+        break;
+    case Fault::Trigger:
+        message = QStringLiteral("The file %1 holds the trigger %2: the program runs nothing a file defines")
+                      .arg(m_path, check.table);
+        break;
     }
+    throw TablesRefused(check, message);
 }
 
 void Connection::close()

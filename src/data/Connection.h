@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DbError.h"
 #include "data/Recordset.h"
 
 #include <QByteArray>
@@ -19,20 +20,44 @@ struct TableColumns;
 // What keeps a database file from being read as the program's tables.
 struct TableCheck
 {
-    enum class Fault { None, Unreadable, TableMissing, TableNotStored, ColumnMissing, ColumnNotStored };
+    enum class Fault {
+        None,
+        Unreadable,
+        TableMissing,
+        TableNotStored,
+        ColumnMissing,
+        ColumnNotStored,
+        Trigger
+    };
     Fault fault = Fault::None;
-    int engineCode = 0; // Unreadable: the engine's extended result code
-    QString table;      // as the program names it
+    int engineCode = 0;  // Unreadable: the engine's extended result code
+    int systemError = 0; // Unreadable: the system's error number behind it, 0 for none
+    QString table;       // as the program names it; for Trigger, the trigger's name
     QString column;
 };
 
 // The one rule for reading a file as the program's tables, for the open book
 // and for a merge source alike: each table is a stored table as the engine
 // reports it (a b-tree of its own, not a view or a virtual table, whatever its
-// CREATE text says) and each column one of its stored columns, not a computed
-// one; names are compared as SQLite compares them. Only the schema is read:
-// nothing the file defines runs.
+// CREATE text or its schema row says), each column one of its stored columns,
+// not a computed one, and the file defines no trigger; names are compared as
+// SQLite compares them. Only the schema is read: nothing the file defines runs.
 TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> tables);
+
+// A file refused by that rule, with the fault for a message in the interface
+// language; what() says it in English, naming the file.
+class TablesRefused : public DbError
+{
+  public:
+    TablesRefused(const TableCheck &check, const QString &message)
+        : DbError(message, check.engineCode), m_check(check)
+    {
+    }
+    const TableCheck &check() const { return m_check; }
+
+  private:
+    TableCheck m_check;
+};
 
 // The current row of a running statement, read in place: valid only during
 // the call it is passed to. Columns by position, as sqlite3 numbers them.
@@ -62,6 +87,8 @@ class Statement
     int parameterCount() const;
     void bindText(int index, const QString &value); // 1-based, as in SQL
     void bindInt(int index, qint64 value);
+    // Text as it is stored elsewhere, byte for byte, well-formed UTF-8 or not.
+    void bindUtf8(int index, QByteArrayView value);
 
     Recordset fetchAll(); // all rows, then reset
     // Each row in turn, read in place without copying (for scans of the whole

@@ -1,6 +1,7 @@
 #include "transfer/DatabaseMerge.h"
 
 #include "data/Collation.h"
+#include "data/Commands.h"
 #include "data/Connection.h"
 #include "data/DE.h"
 #include "data/DbError.h"
@@ -27,8 +28,6 @@ enum Text {
     OpenBook = 2010,             // "This file is the database the program has open."
     NoFile = 2011,               // "The file does not exist."
     NotOurs = 2012,              // "The file is not a database of this program."
-    Lacks = 2013,                // "The file lacks %1, which every database of this program holds."
-    NotStored = 2014,            // "%1 in this file is not plain stored data, ..."
     LogUnreadable = 2015,        // "The latest changes of this file are in %1, ..."
     NotWritten = 2016,           // "The merge could not be written into the open database, ..."
     JournalNotPlayedBack = 2061, // "%1 holds a change of this file that was never finished ..."
@@ -72,6 +71,27 @@ bool namesJournalOfSeveralFiles(const QString &journal)
 QString engineName(const QString &file)
 {
     return QFileInfo(file).absoluteFilePath();
+}
+
+// A column's value as stored, NULL as "".
+QByteArray bytes(sqlite3_stmt *row, int column)
+{
+    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(row, column)),
+                      sqlite3_column_bytes(row, column));
+}
+
+// The name without the blanks around it, whatever bytes it holds: the blanks
+// are whole characters, so their bytes are exactly what they take in UTF-8.
+QByteArray trimmedName(const QByteArray &name)
+{
+    const QString decoded = QString::fromUtf8(name);
+    const QString trimmed = decoded.trimmed();
+    if (trimmed.size() == decoded.size())
+        return name;
+    const qsizetype leading = decoded.indexOf(trimmed);
+    const qsizetype front = decoded.left(leading).toUtf8().size();
+    const qsizetype back = decoded.mid(leading + trimmed.size()).toUtf8().size();
+    return name.mid(front, name.size() - front - back);
 }
 
 QStringList texts(sqlite3_stmt *row, int from, int count)
@@ -128,54 +148,77 @@ DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
 DatabaseMerge::~DatabaseMerge() = default;
 
 // Rows of the book found by name as its commands find them (the name
-// collation's equality; of several, the row of the very same name, then the
-// lowest ID), for many names at once: sorted together in the collation's
-// order, names that compare equal stand side by side, so no name costs a
-// scan of the table.
-QHash<QString, DatabaseMerge::NameMatch> DatabaseMerge::matchNames(Connection &book, const char *sql,
-                                                                   const QStringList &names)
+// collation's equality on the stored bytes; of several, the row of the very
+// same name, then the lowest ID), for many names at once: sorted together in
+// the collation's order, names that compare equal stand side by side, so no
+// name costs a scan of the table.
+QHash<QByteArray, DatabaseMerge::NameMatch> DatabaseMerge::matchNames(Connection &book, const char *sql,
+                                                                      const QList<QByteArray> &names)
 {
-    QStringList bookNames;
-    QList<qint64> bookIds;
+    struct Named
+    {
+        QByteArray name;
+        qint64 id; // -1 for a name looked for
+    };
+    std::vector<Named> rows;
+    rows.reserve(size_t(names.size()));
     book.statement(sql).forEachRow([&](const RowReader &row) {
-        if (!row.isNull(1)) {
-            bookIds.append(row.integer(0));
-            bookNames.append(QString::fromUtf8(row.utf8(1)));
-        }
+        if (!row.isNull(1))
+            rows.push_back({row.utf8(1).toByteArray(), row.integer(0)});
     });
-    std::vector<NamedRow> rows;
-    rows.reserve(size_t(bookNames.size() + names.size()));
-    for (qsizetype i = 0; i < bookNames.size(); ++i)
-        rows.push_back({bookNames[i], false, bookIds[i]});
-    for (const QString &name : names)
-        rows.push_back({name, false, -1}); // before the book's rows of an equal name
-    const std::vector<std::size_t> order = nameOrder(rows);
+    for (const QByteArray &name : names)
+        rows.push_back({name, -1});
+    // Names looked for come before the book's rows of an equal name, and those by ID.
+    std::sort(rows.begin(), rows.end(), [](const Named &a, const Named &b) {
+        const int order = compareNames(QByteArrayView(a.name), QByteArrayView(b.name));
+        return order != 0 ? order < 0 : a.id < b.id;
+    });
 
-    QHash<QString, NameMatch> matches;
-    for (std::size_t from = 0; from < order.size();) {
+    QHash<QByteArray, NameMatch> matches;
+    for (std::size_t from = 0; from < rows.size();) {
         std::size_t to = from + 1;
-        while (to < order.size() && compareNames(rows[order[from]].name, rows[order[to]].name) == 0)
+        while (to < rows.size() &&
+               compareNames(QByteArrayView(rows[from].name), QByteArrayView(rows[to].name)) == 0)
             ++to;
         const int equals = int(from);
-        for (std::size_t i = from; i < to && rows[order[i]].id < 0; ++i) {
-            const QStringView name = rows[order[i]].name;
+        for (std::size_t i = from; i < to && rows[i].id < 0; ++i) {
             NameMatch match{0, equals};
             for (std::size_t j = from; j < to; ++j) {
-                const NamedRow &row = rows[order[j]];
+                const Named &row = rows[j];
                 if (row.id < 0)
                     continue;
                 if (match.id == 0)
                     match.id = row.id; // the lowest ID
-                if (row.name == name) {
+                if (row.name == rows[i].name) {
                     match.id = row.id;
                     break;
                 }
             }
-            matches.insert(name.toString(), match);
+            matches.insert(rows[i].name, match);
         }
         from = to;
     }
     return matches;
+}
+
+// Runs a command that adds a named row, its name bound as the source stores
+// it (the database compared it so), the other values as the command takes
+// them as text; returns the new row's ID.
+qint64 DatabaseMerge::insertNamed(const char *command, QByteArrayView name, const QStringList &rest)
+{
+    Connection &book = DE::instance().cn;
+    const Command *add = findCommand(command);
+    Statement &insert = book.statement(add->sql, add->name);
+    insert.bindUtf8(1, name);
+    for (int i = 0; i < rest.size(); ++i) {
+        // The values of whole-number parameters are "0" and "1" rights, already checked.
+        if (add->params[i + 1] == 'I')
+            insert.bindInt(i + 2, rest[i].toLongLong());
+        else
+            insert.bindText(i + 2, rest[i]);
+    }
+    insert.execute();
+    return book.lastInsertId();
 }
 
 DatabaseMerge::Access DatabaseMerge::accessAfterRefusal(int engineCode, bool logIndexExists, qint64 logSize)
@@ -242,21 +285,22 @@ void DatabaseMerge::failReading(int engineCode, int systemError) const
 void DatabaseMerge::checkTables()
 {
     const TableCheck check = checkStoredTables(m_source.get(), kSourceTables);
-    const QString column = check.table + u'.' + check.column;
-    switch (check.fault) {
-    case TableCheck::Fault::None:
-        return;
-    case TableCheck::Fault::Unreadable:
-        failReading(check.engineCode, sqlite3_system_errno(m_source.get()));
-    case TableCheck::Fault::TableMissing:
-        throw DbError(textOrEmpty(Lacks).arg(check.table));
-    case TableCheck::Fault::TableNotStored:
-        throw DbError(textOrEmpty(NotStored).arg(check.table));
-    case TableCheck::Fault::ColumnMissing:
-        throw DbError(textOrEmpty(Lacks).arg(column));
-    case TableCheck::Fault::ColumnNotStored:
-        throw DbError(textOrEmpty(NotStored).arg(column));
-    }
+    if (check.fault != TableCheck::Fault::None)
+        throw DbError(TransferFailure::refusal(check, m_path), check.engineCode);
+}
+
+// A damaged page can hand over altered values, or lose rows, without an
+// error from the engine while the rows are read: the file is read only when
+// the engine finds it sound. False when keepGoing stopped the check.
+bool DatabaseMerge::checkIntegrity()
+{
+    bool sound = true;
+    if (!eachRow("PRAGMA main.quick_check(1)",
+                 [&sound](sqlite3_stmt *row) { sound = sound && bytes(row, 0) == "ok"; }))
+        return false;
+    if (!sound)
+        throw DbError(TransferFailure::cause(SQLITE_CORRUPT, 0, m_path), SQLITE_CORRUPT);
+    return true;
 }
 
 bool DatabaseMerge::eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit)
@@ -302,6 +346,7 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
     }
 
     const bool complete =
+        checkIntegrity() &&
         eachRow("SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
                 "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo FROM main.TblLista ORDER BY ID",
                 [this](sqlite3_stmt *row) {
@@ -309,18 +354,18 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
                                                               ? -1
                                                               : sqlite3_column_int64(row, 16)});
                 }) &&
-        eachRow("SELECT ID, NomeGrupo FROM main.TblGrupos",
-                [this](sqlite3_stmt *row) { m_groups.insert(sqlite3_column_int64(row, 0), text(row, 1)); }) &&
+        eachRow(
+            "SELECT ID, NomeGrupo FROM main.TblGrupos",
+            [this](sqlite3_stmt *row) { m_groups.insert(sqlite3_column_int64(row, 0), bytes(row, 1)); }) &&
         eachRow("SELECT ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores "
                 "FROM main.TblUsers",
                 [this](sqlite3_stmt *row) {
                     // Trimmed: a name with blanks around it is the user of the name without them.
-                    QStringList values = texts(row, 1, 2);
-                    values.first() = values.first().trimmed();
+                    QStringList values = texts(row, 2, 1);
                     for (int right = 3; right < 9; ++right)
                         values.append(text(row, right) == QLatin1String("1") ? QStringLiteral("1")
                                                                              : QStringLiteral("0"));
-                    m_users.insert(sqlite3_column_int64(row, 0), {values});
+                    m_users.insert(sqlite3_column_int64(row, 0), {trimmedName(bytes(row, 1)), values});
                 }) &&
         eachRow("SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM main.TblTarefas ORDER BY ID",
                 [this](sqlite3_stmt *row) {
@@ -350,16 +395,14 @@ qint64 DatabaseMerge::groupFor(qint64 sourceGroup, Outcome &outcome)
 {
     if (const auto known = m_groupIds.constFind(sourceGroup); known != m_groupIds.constEnd())
         return *known;
-    const QString name = m_groups.value(sourceGroup);
+    const QByteArray name = m_groups.value(sourceGroup);
     const NameMatch match = m_groupNames.value(name);
     qint64 id = match.id ? match.id : m_groupsCreated.value(match.equals);
     if (!id) {
         // Created shared, whoever owned it in the other book.
-        DE &de = DE::instance();
-        de.run("cmdAdicionarGrupo", {name});
-        id = de.cn.lastInsertId();
+        id = insertNamed("cmdAdicionarGrupo", name, {});
         m_groupsCreated.insert(match.equals, id);
-        outcome.groupsCreated.append(name);
+        outcome.groupsCreated.append(QString::fromUtf8(name));
     }
     m_groupIds.insert(sourceGroup, id);
     return id;
@@ -376,7 +419,7 @@ qint64 DatabaseMerge::ownerFor(qint64 sourceOwner, Outcome &outcome)
         return id; // not remembered: each such record is counted
     }
     const User &user = m_users.value(sourceOwner);
-    const QString &name = user.values.first();
+    const QByteArray &name = user.name;
     const NameMatch match = m_userNames.value(name);
     if (name.isEmpty()) {
         // Nobody can log in without a name: his records become the importing user's.
@@ -386,17 +429,16 @@ qint64 DatabaseMerge::ownerFor(qint64 sourceOwner, Outcome &outcome)
     } else if (!state().PermUtilizadores) {
         // Only a user who may manage users creates them; the records become his own.
         ++outcome.recordsToCurrentUser;
-    } else if (Passwords::costlierThanOurs(user.values.at(1))) {
-        // His password would hold every login for minutes and gigabytes: not brought in.
+    } else if (!Passwords::verifiable(user.values.first())) {
+        // No login could ever be him (or his password would hold every login
+        // for minutes and gigabytes): not brought in.
         ++outcome.usersRefused;
     } else {
         // The stored password string stays valid in any book; the rights are the source's.
-        DE &de = DE::instance();
-        de.run("cmdAdicionarUser", user.values);
-        id = de.cn.lastInsertId();
+        id = insertNamed("cmdAdicionarUser", name, user.values);
         m_usersCreated.insert(match.equals, id);
         m_createdUsers.append(id);
-        outcome.usersCreated.append(name);
+        outcome.usersCreated.append(QString::fromUtf8(name));
     }
     m_userIds.insert(sourceOwner, id);
     return id;
@@ -443,9 +485,9 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
     Transaction transaction(de.cn);
     try {
         const bool bookHadUsers = de.run("cmdVerUsers").RecordCount() > 0;
-        QStringList userNames;
+        QList<QByteArray> userNames;
         for (const User &user : std::as_const(m_users))
-            userNames.append(user.values.first());
+            userNames.append(user.name);
         m_groupNames = matchNames(de.cn, "SELECT ID, NomeGrupo FROM TblGrupos", m_groups.values());
         m_userNames = matchNames(de.cn, "SELECT ID, Utilizador FROM TblUsers", userNames);
         int done = 0;

@@ -16,8 +16,9 @@ struct sqlite3_stmt;
 
 // Merges another database of this program into the open one: its contacts
 // with their groups, its tasks and memos with their owners. Groups and users
-// are carried by name: one of the same name in the open book is used, or one
-// is created. The source is outside input: it is opened read-only through a
+// are carried by name, compared as the database compares them: one of the
+// same name in the open book is used, or one is created under the very name
+// the source stores. The source is outside input: it is opened read-only through a
 // connection of its own on which nothing it defines (views, triggers,
 // computed columns) can run, only the stored rows of its plain tables are
 // read, and all of it is read before anything is written. Everything is
@@ -29,14 +30,15 @@ class DatabaseMerge
     // in the interface language, when the file is the open database itself
     // (under any name), is missing, cannot be opened or is not a database of
     // this program, or when a table it would read is a view, a virtual table
-    // or holds a computed column.
+    // or holds a computed column, or the file defines a trigger.
     explicit DatabaseMerge(const QString &path);
     ~DatabaseMerge();
 
     // Reads the source's records, then lets go of the file. keepGoing is
     // called every so often while it reads; when it returns false the read
     // stops and read() returns false. Throws DbError, with the reason in the
-    // interface language, when the file cannot be read (damaged, say).
+    // interface language, when the file cannot be read or the engine finds
+    // it damaged.
     bool read(const std::function<bool()> &keepGoing = {});
 
     int contactCount() const { return int(m_contacts.size()); }
@@ -49,8 +51,8 @@ class DatabaseMerge
         QStringList usersCreated;
         int contactsWithoutGroup = 0; // left out: their group is not in the source
         int recordsToCurrentUser = 0; // tasks and memos whose owner is not in the source
-        int usersRefused = 0;         // not created (no name, or a password costlier than ours): their
-                                      // records are the importing user's
+        int usersRefused = 0;         // not created (no name, or a password no login can verify):
+                                      // their records are the importing user's
         int rowsRefused = 0;          // rows the database would not take
     };
 
@@ -88,7 +90,8 @@ class DatabaseMerge
     };
     struct User
     {
-        QStringList values; // name, password and the six rights, as cmdAdicionarUser takes them
+        QByteArray name;    // as stored, without the blanks around it
+        QStringList values; // password and the six rights, as cmdAdicionarUser takes them after the name
     };
     struct NameMatch
     {
@@ -101,11 +104,14 @@ class DatabaseMerge
     };
 
     enum class OpenAs { ReadOnly, Immutable, PrivateCopy };
-    static QHash<QString, NameMatch> matchNames(Connection &book, const char *sql, const QStringList &names);
+    static QHash<QByteArray, NameMatch> matchNames(Connection &book, const char *sql,
+                                                   const QList<QByteArray> &names);
+    static qint64 insertNamed(const char *command, QByteArrayView name, const QStringList &rest);
     void open(OpenAs how, const QString &file);
     void openRolledBackCopy(const Connection::Files &files);
     int loadSchema();
     void checkTables();
+    bool checkIntegrity();
     bool eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit);
     [[noreturn]] void failReading(int engineCode, int systemError) const;
     qint64 groupFor(qint64 sourceGroup, Outcome &outcome);
@@ -121,14 +127,14 @@ class DatabaseMerge
     QList<Contact> m_contacts;
     QList<Owned> m_tasks;
     QList<Owned> m_memos;
-    QHash<qint64, QString> m_groups; // source ID -> name
-    QHash<qint64, User> m_users;     // source ID -> row
+    QHash<qint64, QByteArray> m_groups; // source ID -> name, as stored
+    QHash<qint64, User> m_users;        // source ID -> row
 
     // During run(): the book's groups and users for the source's names, source
     // IDs already carried, and the groups and users created (by their names'
     // NameMatch::equals).
-    QHash<QString, NameMatch> m_groupNames;
-    QHash<QString, NameMatch> m_userNames;
+    QHash<QByteArray, NameMatch> m_groupNames;
+    QHash<QByteArray, NameMatch> m_userNames;
     QHash<qint64, qint64> m_groupIds;
     QHash<qint64, qint64> m_userIds;
     QHash<int, qint64> m_groupsCreated;

@@ -1,5 +1,6 @@
 #include "transfer/TransferFailure.h"
 
+#include "data/Connection.h"
 #include "shell/core/Texts.h"
 
 #include <sqlite3.h>
@@ -23,6 +24,9 @@ enum Text {
     CannotOpen = 2301,
     NoMemory = 2302,
     Stopped = 2303,
+    Lacks = 2013,     // "The file lacks %1, which every database of this program holds."
+    NotStored = 2014, // "In this file %1 is not plain stored data, so the file is not read."
+    Trigger = 2320,   // "This file holds the trigger %1, ..."
 };
 
 std::optional<Text> systemText(int error)
@@ -90,6 +94,29 @@ QString cause(int engineCode, int systemError, const QString &damagedFile)
     default:
         return textOrEmpty(Unexpected).arg(engineCode);
     }
+}
+
+QString refusal(const TableCheck &check, const QString &file)
+{
+    using Fault = TableCheck::Fault;
+    const QString column = check.table + u'.' + check.column;
+    switch (check.fault) {
+    case Fault::None:
+        break;
+    case Fault::Unreadable:
+        return cause(check.engineCode, check.systemError, file);
+    case Fault::TableMissing:
+        return textOrEmpty(Lacks).arg(check.table);
+    case Fault::TableNotStored:
+        return textOrEmpty(NotStored).arg(check.table);
+    case Fault::ColumnMissing:
+        return textOrEmpty(Lacks).arg(column);
+    case Fault::ColumnNotStored:
+        return textOrEmpty(NotStored).arg(column);
+    case Fault::Trigger:
+        return textOrEmpty(Trigger).arg(check.table);
+    }
+    return {};
 }
 
 } // namespace TransferFailure

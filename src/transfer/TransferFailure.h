@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+struct TableCheck;
+
 // Why a backup or a merge failed, in the interface language: the disk is
 // full, permission is denied, the disk is read-only, a file is damaged or in
 // use, the disk failed to read or write, a file could not be opened, memory
@@ -17,5 +19,9 @@ QString cause(const std::error_code &error);
 // the system's error number behind it (0 when none). A damaged file is named
 // by its path.
 QString cause(int engineCode, int systemError, const QString &damagedFile);
+
+// Why a file is not read as the program's tables (the open book, a merge
+// source, a report's data): the fault that checkStoredTables found in it.
+QString refusal(const TableCheck &check, const QString &file);
 
 } // namespace TransferFailure

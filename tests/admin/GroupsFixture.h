@@ -114,6 +114,7 @@ class GroupsTest : public DialogsTest
     // disk or a locked file would make it fail.
     static void failNext(const char *event)
     {
+        letTheBookRunTestTriggers();
         DE::instance().cn.execute(QByteArray("CREATE TRIGGER falha BEFORE ") + event +
                                   " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     }

@@ -138,6 +138,7 @@ TEST_F(UserDialogsTest, AFailureWhileTakingOverLeavesTheBookAsItWas)
 {
     addRecords(0);
     const QString before = owners();
+    letTheBookRunTestTriggers();
     sql(QStringLiteral("CREATE TRIGGER NoGroups BEFORE UPDATE ON TblGrupos BEGIN SELECT RAISE(ABORT, 'disk "
                        "trouble'); END"));
     frmNovoUser dialog(main.get());

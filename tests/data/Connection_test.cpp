@@ -119,6 +119,35 @@ INSTANTIATE_TEST_SUITE_P(
                                                 "USING fts5(ID, NomeGrupo, IdUtilizador)");
                 },
                 "TblGrupos is not a stored table"},
+        // A virtual table whose schema row claims the pages of a stored table.
+        BadFile{"forged virtual table",
+                [](const QString &path) {
+                    suppliedBookChangedBy(
+                        path,
+                        "DROP TABLE TblGrupos; CREATE VIRTUAL TABLE TblGrupos USING fts5(ID, NomeGrupo, "
+                        "IdUtilizador); PRAGMA writable_schema = ON; UPDATE sqlite_schema SET type = "
+                        "'table', rootpage = (SELECT rootpage FROM sqlite_schema WHERE name = 'TblLista') "
+                        "WHERE name = 'TblGrupos'; PRAGMA writable_schema = OFF");
+                },
+                "TblGrupos is not a stored table"},
+        // Run at every start, this would never end.
+        BadFile{"trigger",
+                [](const QString &path) {
+                    suppliedBookChangedBy(path,
+                                          "CREATE TABLE Tx (n); CREATE TRIGGER Runaway AFTER UPDATE ON "
+                                          "TblMemos BEGIN INSERT INTO Tx WITH RECURSIVE r(n) AS (SELECT 1 "
+                                          "UNION ALL SELECT n + 1 FROM r) SELECT n FROM r; END");
+                },
+                "holds the trigger Runaway"},
+        // The engine itself refuses a trigger whose schema row names another kind.
+        BadFile{"trigger called a table",
+                [](const QString &path) {
+                    suppliedBookChangedBy(path, "CREATE TRIGGER Runaway AFTER UPDATE ON TblMemos BEGIN "
+                                                "DELETE FROM TblLista; END; PRAGMA writable_schema = ON; "
+                                                "UPDATE sqlite_schema SET type = 'table' WHERE name = "
+                                                "'Runaway'; PRAGMA writable_schema = OFF");
+                },
+                "malformed"},
         BadFile{"computed column",
                 [](const QString &path) {
                     suppliedBookChangedBy(path, "DROP TABLE TblRepeticao; CREATE TABLE TblRepeticao "
@@ -320,22 +349,34 @@ TEST_F(ConnectionTest, ColumnsSpeltInOtherLettersAreTheSameColumns)
     EXPECT_EQ(db.statement("SELECT NomeGrupo FROM TblGrupos").fetchAll().text("NomeGrupo"), "Amigos");
 }
 
-// What the book's schema defines runs without the program's own functions:
-// a trigger that calls one fails instead of running it.
-TEST_F(ConnectionTest, TheBooksSchemaCannotCallTheProgramsFunctions)
+// A trigger another program adds while the book is open never runs in the
+// program's writes: neither one that calls the program's own functions nor
+// one that writes without end.
+TEST_F(ConnectionTest, ATriggerAddedWhileTheBookIsOpenNeverRuns)
 {
-    Connection(databasePath())
-        .execute("CREATE TABLE Seen (x); CREATE TRIGGER Spy AFTER INSERT ON TblGrupos "
-                 "BEGIN INSERT INTO Seen SELECT like('%', NEW.NomeGrupo); END");
     Connection db(databasePath());
-    try {
-        addGroup(db, QStringLiteral("Amigos"));
-        ADD_FAILURE() << "the trigger ran the program's like()";
-    } catch (const DbError &error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("unsafe use of like()"))) << error.what();
+    addGroup(db, QStringLiteral("Before"));
+    {
+        Connection other(databasePath());
+        other.execute("CREATE TABLE Seen (x); "
+                      "CREATE TRIGGER Spy AFTER INSERT ON TblGrupos "
+                      "BEGIN INSERT INTO Seen SELECT like('%', NEW.NomeGrupo); END; "
+                      "CREATE TRIGGER Runaway AFTER INSERT ON TblGrupos BEGIN INSERT INTO Seen "
+                      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100000) "
+                      "SELECT n FROM r; END");
     }
+    addGroup(db, QStringLiteral("Amigos"));
     EXPECT_EQ(db.statement("SELECT count(*) AS n FROM Seen").fetchAll().id("n"), 0);
-    EXPECT_EQ(countGroups(db), 0);
+    EXPECT_EQ(countGroups(db), 2);
+    // Opened again, the book is refused, naming one of them.
+    db.close();
+    try {
+        Connection again(databasePath());
+        ADD_FAILURE() << "a book with triggers opened";
+    } catch (const TablesRefused &refused) {
+        EXPECT_EQ(refused.check().fault, TableCheck::Fault::Trigger);
+        EXPECT_EQ(refused.check().table, QStringLiteral("Runaway"));
+    }
 }
 
 // --- a book another program holds ---
@@ -457,8 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{u"%_", u"", 0, false}, LikeCase{u"%_%", u"x", 0, true},
                       LikeCase{u"50\\%", u"50%", u'\\', true}, LikeCase{u"50\\%", u"500", u'\\', false},
                       LikeCase{u"a\\_b", u"axb", u'\\', false}, LikeCase{u"%\\%%", u"100% sure", u'\\', true},
-                      LikeCase{u"%\\%%", u"100 sure", u'\\', false},
-                      LikeCase{u"50\\%", u"50\\ off", 0, true},
+                      LikeCase{u"%\\%%", u"100 sure", u'\\', false}, LikeCase{u"50\\%", u"50\\ off", 0, true},
                       // ASCII patterns are matched on the bytes: letters outside ASCII
                       // match nothing, except those that fold into ASCII.
                       LikeCase{u"%FATURA%", u"Fatura nº 3 é", 0, true}, LikeCase{u"%a n%", u"aº n", 0, false},

@@ -449,6 +449,7 @@ TEST_F(Memos, AFailedDeleteKeepsTheMemoAndItsWindow)
 {
     frmMemo *memo = create(QStringLiteral("Fica"));
     ASSERT_NE(memo, nullptr);
+    letTheBookRunTestTriggers();
     sql("CREATE TRIGGER refuse BEFORE DELETE ON TblMemos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     MsgBox::setNextAnswer(MsgBox::Yes);
     memo->cmdFechar->click();
@@ -459,6 +460,7 @@ TEST_F(Memos, AFailedDeleteKeepsTheMemoAndItsWindow)
 
 TEST_F(Memos, AMemoWhoseFirstStoreFailedKeepsItsWindowAndText)
 {
+    letTheBookRunTestTriggers();
     sql("CREATE TRIGGER refuse BEFORE INSERT ON TblMemos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     frmMemo *memo = create(QStringLiteral("Sem linha"));
     ASSERT_NE(memo, nullptr);

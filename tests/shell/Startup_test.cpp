@@ -210,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, LanguageWindow,
 
 TEST_F(Startup, SeedingIsAllOrNothing)
 {
-    // A memo table that refuses rows makes the fourth step fail.
-    sql("CREATE TRIGGER refuse BEFORE INSERT ON TblMemos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    // A memo table that refuses a second row makes the fourth step fail.
+    sql("INSERT INTO TblMemos (Titulo) VALUES ('only'); CREATE UNIQUE INDEX refuse ON TblMemos "
+        "(typeof(ID));");
     frmSeleccionarIdioma window;
     window.show();
 

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 bool copySuppliedBook(const QString &path)
 {
     return QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), path) &&
@@ -75,4 +77,9 @@ QString ProgramFolderTest::databasePath() const
 QString ProgramFolderTest::filePath(const QString &name) const
 {
     return m_folder.filePath(name);
+}
+
+void letTheBookRunTestTriggers()
+{
+    sqlite3_db_config(DE::instance().cn.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
 }

@@ -11,6 +11,11 @@
 // owner (a copy keeps the source's permissions); false when it cannot be made.
 bool copySuppliedBook(const QString &path);
 
+// Lets the open book's connection run triggers, which the program never runs,
+// for a test that makes one of its statements fail through a trigger (as a
+// full disk would). Call it before creating the trigger.
+void letTheBookRunTestTriggers();
+
 // A fresh program folder for each test: a copy of the freshly built supplied
 // database, a config.ini that points at it, the shared state reset (language
 // InglesUK) and no open connection. Everything is removed afterwards.

@@ -44,6 +44,10 @@
 
 namespace {
 
+// A password hash as the program makes them (of "rui"): a user whom a login can verify.
+const QByteArray kVerifiableHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$u0vS0Mzh16wbIjjF3VS9kw$nNlBDcK1WCUigG3OGoCbAdI90PBRJzFa8JD0ygBXqi8";
+
 // Terminators of the sixteen fields, as the older version wrote them.
 const char kT[16] = {'\xA5', '\xA6', '\xB6', '\xE6', '\xDE', '\xA2', '\xA7', '\xC6',
                      '\xBF', '\xA1', '\xFF', '\xB1', '\xDF', '\xF8', '\xB5', '\xA4'};
@@ -381,7 +385,9 @@ class MergeTest : public TransferTest
         other.execute(
             "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, "
             "Utilizadores) "
-            "VALUES (7, 'ana', 'theirs', 0, 0, 0, 0, 0, 0), (8, 'Rui', '$argon2id$stored', 1, 0, 1, 0, 1, 0);"
+            "VALUES (7, 'ana', '" +
+            kVerifiableHash + "', 0, 0, 0, 0, 0, 0), (8, 'Rui', '" + kVerifiableHash +
+            "', 1, 0, 1, 0, 1, 0);"
             "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (3, 'Família', 7), (4, 'Família', "
             "8), (5, 'Amigos', 8);"
             "INSERT INTO TblLista (Nome, Email1, Grupo) VALUES ('Maria', 'm@x', 3), ('Pedro', '', 4), "
@@ -445,7 +451,7 @@ TEST_F(MergeTest, CarriesGroupsAndOwnersByName)
     // "ana" is our "ANA"; "Rui" is created with his stored password and his own rights.
     const Recordset rui = rows("SELECT * FROM TblUsers WHERE Utilizador = 'Rui'");
     ASSERT_EQ(rui.RecordCount(), 1);
-    EXPECT_EQ(rui.text(QStringLiteral("Pass")), QStringLiteral("$argon2id$stored"));
+    EXPECT_EQ(rui.text(QStringLiteral("Pass")), QString::fromLatin1(kVerifiableHash));
     EXPECT_EQ(rui.text(QStringLiteral("SystemTray")) + rui.text(QStringLiteral("Adicionar")) +
                   rui.text(QStringLiteral("Editar")) + rui.text(QStringLiteral("Eliminar")) +
                   rui.text(QStringLiteral("Grupos")) + rui.text(QStringLiteral("Utilizadores")),
@@ -490,8 +496,10 @@ TEST_F(MergeTest, WithoutTheUsersRightNoUserIsCreated)
 TEST_F(MergeTest, FailureInTheMiddleLeavesTheBookAsItWas)
 {
     state().PermUtilizadores = true;
-    // Our "Amigos" takes Luís's contact; creating "Família" then fails.
-    sql("CREATE TRIGGER refuse BEFORE INSERT ON TblGrupos BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    // Our "Amigos" takes Luís's contact; creating "Família" then fails: it
+    // would stand beside "Sentinel" in an index that takes one of the two.
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('Sentinel');"
+        "CREATE UNIQUE INDEX refuse ON TblGrupos (IdUtilizador) WHERE NomeGrupo IN ('Família', 'Sentinel')");
     const int groups = count("TblGrupos");
     try {
         DatabaseMerge(source).run();
@@ -535,30 +543,43 @@ TEST_F(MergeTest, UsersWhoCouldNotLogInAreNotCreated)
 {
     const QString costly = QStringLiteral("$argon2id$v=19$m=4194304,t=200,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
                                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+    const QString hash = QString::fromLatin1(kVerifiableHash);
+    const struct
+    {
+        int id;
+        const char *name; // nullptr: NULL
+        QString pass;
+    } users[] = {
+        {21, " Rui  ", hash},
+        {22, "   ", hash},
+        {23, nullptr, hash},
+        {24, "Costly", costly},
+        {25, "Empty", QString()},
+        {26, "Letter", QStringLiteral("x")},
+        {27, "Huge", QStringLiteral("$argon2id$") + QString(1024 * 1024, u'a')},
+        {28, "Prefix", QStringLiteral("$argon2id$stored")},
+        {29, "Cut", hash.left(hash.size() - 40)},
+        {30, "Other kind", QString(hash).replace(QStringLiteral("argon2id"), QStringLiteral("argon2i"))},
+        {31, "Odd character", QString(hash).replace(hash.size() - 1, 1, QStringLiteral("é"))},
+    };
     {
         Connection other(source);
         Statement &user =
             other.statement("INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, "
                             "Editar, Eliminar, Grupos, Utilizadores) VALUES (?, ?, ?, 1, 1, 1, 1, 1, 1)");
-        const struct
-        {
-            int id;
-            const char *name; // nullptr: NULL
-            QString pass;
-        } users[] = {{21, " Rui  ", QStringLiteral("$argon2id$other")},
-                     {22, "   ", QString()},
-                     {23, nullptr, QString()},
-                     {24, "Costly", costly}};
+        Statement &task =
+            other.statement("INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) "
+                            "VALUES (?, '2026-12-20', '09:30', ?, 1)");
         for (const auto &u : users) {
             user.bindInt(1, u.id);
             if (u.name)
                 user.bindText(2, QString::fromUtf8(u.name));
             user.bindText(3, u.pass);
             user.execute();
+            task.bindText(1, QStringLiteral("Task %1").arg(u.id));
+            task.bindInt(2, u.id);
+            task.execute();
         }
-        other.execute("INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) VALUES "
-                      "('Blanks', '2026-12-20', '09:30', 21, 1), ('Empty', '2026-12-20', '09:30', 22, 1), "
-                      "('Null', '2026-12-20', '09:30', 23, 1), ('Costly', '2026-12-20', '09:30', 24, 1)");
     }
     state().PermUtilizadores = true;
     state().IDUtilizador = QStringLiteral("1");
@@ -572,22 +593,38 @@ TEST_F(MergeTest, UsersWhoCouldNotLogInAreNotCreated)
     EXPECT_EQ(ended, 1);
 
     // ANA is ours; Rui is created once, under his name without blanks.
-    const Recordset users = rows("SELECT Utilizador, Pass FROM TblUsers ORDER BY ID");
-    ASSERT_EQ(users.RecordCount(), 2);
-    EXPECT_EQ(users.text(1, 0), QStringLiteral("Rui"));
-    EXPECT_EQ(users.text(1, 1), QStringLiteral("$argon2id$stored"));
+    const Recordset created = rows("SELECT Utilizador, Pass FROM TblUsers ORDER BY ID");
+    ASSERT_EQ(created.RecordCount(), 2);
+    EXPECT_EQ(created.text(1, 0), QStringLiteral("Rui"));
+    EXPECT_EQ(created.text(1, 1), hash);
     const qint64 rui = rows("SELECT ID FROM TblUsers WHERE Utilizador = 'Rui'").id(0, 0);
-    const auto ownerOf = [this](const char *task) {
-        return rows(QByteArray("SELECT Utilizador FROM TblTarefas WHERE Tarefa = '") + task + "'").id(0, 0);
-    };
-    EXPECT_EQ(ownerOf("Blanks"), rui);
-    for (const char *task : {"Empty", "Null", "Costly"}) {
-        SCOPED_TRACE(task);
-        EXPECT_EQ(ownerOf(task), 1);
+    for (const auto &u : users) {
+        SCOPED_TRACE(u.id);
+        EXPECT_EQ(
+            rows("SELECT Utilizador FROM TblTarefas WHERE Tarefa = 'Task " + QByteArray::number(u.id) + "'")
+                .id(0, 0),
+            u.id == 21 ? rui : 1);
     }
     ASSERT_FALSE(MsgBox::shown().isEmpty());
-    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(2062) + QStringLiteral(": 3\r\n")))
+    EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(2062) + QStringLiteral(": 10\r\n")))
         << MsgBox::shown().last().text.toStdString();
+}
+
+// A book without users opens without a login. A merge that brings only users
+// nobody can log in as creates none of them: the book stays without users,
+// their records are the importing user's, and it still opens without a login.
+TEST_F(MergeTest, IntoABookWithoutUsersOnlyUsersWhoCanLogInAreCreated)
+{
+    sql("DELETE FROM TblUsers");
+    Connection(source).execute("UPDATE TblUsers SET Pass = 'x'");
+    state().IDUtilizador = QStringLiteral("0");
+    state().PermUtilizadores = true;
+    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run();
+    EXPECT_EQ(outcome.usersRefused, 2);
+    EXPECT_TRUE(outcome.usersCreated.isEmpty());
+    EXPECT_EQ(count("TblUsers"), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM TblTarefas WHERE Utilizador <> 0").id(0, 0), 0);
+    EXPECT_EQ(rows("SELECT Utilizador FROM TblMemos WHERE Titulo = 'Note'").id(0, 0), 0);
 }
 
 // What the other book holds in large measure (a group name of 10 MB, 100,000
@@ -639,9 +676,10 @@ TEST_P(MergeLargeTest, MergesInSecondsStoresWholeAndShowsBounded)
     EXPECT_LT(report.size(), 2 * (MsgBox::BoundedItems + 1) * (MsgBox::BoundedLength + 40) + 1000);
     EXPECT_LE(report.count(u'\n'), 2 * (MsgBox::BoundedItems + 1) + 6);
     const int most = std::max(c.groupsCreated, c.usersCreated);
-    if (most > MsgBox::BoundedItems)
+    if (most > MsgBox::BoundedItems) {
         EXPECT_TRUE(report.contains(QStringLiteral(" (+%1)").arg(most - MsgBox::BoundedItems)))
             << report.left(2000).toStdString();
+    }
 }
 
 // Rui, who owns a task and a memo of the file, is created in each; so is
@@ -664,10 +702,12 @@ INSTANTIATE_TEST_SUITE_P(
             "TenThousandUsers",
             "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
             "INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, "
-            "Utilizadores) SELECT i, 'User ' || i, '', 0, 0, 0, 0, 0, 0 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
-            "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) "
-            "SELECT 'Task ' || i, '2026-12-20', '09:30', i, 1 FROM n",
+            "Utilizadores) SELECT i, 'User ' || i, '" +
+                kVerifiableHash +
+                "', 0, 0, 0, 0, 0, 0 FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 10999) "
+                "INSERT INTO TblTarefas (Tarefa, Data, Hora, Utilizador, IDRepeticao) "
+                "SELECT 'Task ' || i, '2026-12-20', '09:30', i, 1 FROM n",
             1, 10001, 7}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -710,6 +750,16 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
     const QString hiddenVirtual =
         craft(QStringLiteral("hiddenvirtual.mdb"),
               "DROP TABLE TblGrupos; CREATE /**/VIRTUAL TABLE TblGrupos USING fts5(ID, NomeGrupo)");
+    // The schema row says a stored table with pages of its own; the engine knows better.
+    const QString forgedVirtual = craft(
+        QStringLiteral("forged.mdb"),
+        "DROP TABLE TblGrupos; CREATE VIRTUAL TABLE TblGrupos USING fts5(ID, NomeGrupo); "
+        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET type = 'table', rootpage = (SELECT rootpage "
+        "FROM sqlite_schema WHERE name = 'TblLista') WHERE name = 'TblGrupos'; PRAGMA writable_schema = OFF");
+    const QString trigger =
+        craft(QStringLiteral("trigger.mdb"),
+              "CREATE TABLE Tx (n); CREATE TRIGGER Runaway AFTER INSERT ON TblLista BEGIN "
+              "INSERT INTO Tx SELECT 1; END");
     const QString computed =
         craft(QStringLiteral("computed.mdb"),
               "DROP TABLE TblMemos; CREATE TABLE TblMemos (ID INTEGER PRIMARY KEY, Titulo, "
@@ -734,6 +784,8 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
         {groupsView, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
         {virtualGroups, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
         {hiddenVirtual, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
+        {forgedVirtual, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
+        {trigger, textOrEmpty(2320).arg(QStringLiteral("Runaway"))},
         {computed, textOrEmpty(2014).arg(QStringLiteral("TblMemos.Descricao"))},
     };
     for (const auto &refused : cases) {
@@ -881,6 +933,124 @@ TEST_F(MergeTest, ADamagedSourceIsNamedAndNothingIsWritten)
                                                 QStringLiteral("\r\n") + textOrEmpty(2004).arg(source));
     EXPECT_EQ(count("TblLista"), 0);
     EXPECT_EQ(ended, 0);
+}
+
+// A source the engine finds damaged is refused, naming the file, though its
+// rows could be read without an error: read, they would bring rows out of
+// order, twice, or drop a contact without a word.
+TEST_F(MergeTest, ASourceThatFailsTheEnginesCheckIsRefused)
+{
+    Connection(source).execute(
+        "PRAGMA journal_mode = DELETE; "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO TblLista (Nome, Telefone1, Obs, Grupo) SELECT 'Row ' || i, '214', hex(zeroblob(200)), 3 "
+        "FROM n");
+    qint64 root = 0;
+    int pageSize = 0;
+    {
+        Connection other(source, Connection::Mode::ReadOnly);
+        root =
+            other.statement("SELECT rootpage FROM sqlite_schema WHERE name = 'TblLista'").fetchAll().id(0, 0);
+        pageSize = int(other.statement("PRAGMA page_size").fetchAll().id(0, 0));
+    }
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    const auto number = [](const QByteArray &bytes, qint64 at, int size) {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | quint8(bytes[at + i]);
+        return value;
+    };
+    // The contact table's root is an interior page; its first children are leaves.
+    const qint64 rootAt = (root - 1) * pageSize;
+    ASSERT_EQ(sound[rootAt], 5);
+    const auto child = [&](int cell) {
+        return number(sound, rootAt + number(sound, rootAt + 12 + 2 * cell, 2), 4);
+    };
+    const qint64 leafAt = (child(3) - 1) * qint64(pageSize);
+    const auto put = [](QByteArray &bytes, qint64 at, quint32 value, int size) {
+        for (int i = size - 1; i >= 0; --i, value >>= 8)
+            bytes[at + i] = char(value & 0xFF);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(QByteArray &)> damage;
+    } cases[] = {
+        {"a leaf reached twice",
+         [&](QByteArray &b) { put(b, rootAt + number(b, rootAt + 14, 2), child(0), 4); }},
+        {"two rows swapped",
+         [&](QByteArray &b) {
+             const quint32 first = number(b, leafAt + 8, 2);
+             put(b, leafAt + 8, number(b, leafAt + 10, 2), 2);
+             put(b, leafAt + 10, first, 2);
+         }},
+        {"a contact dropped", [&](QByteArray &b) { put(b, leafAt + 3, number(b, leafAt + 3, 2) - 1, 2); }},
+        {"free space", [&](QByteArray &b) { put(b, leafAt + 1, quint32(pageSize - 2), 2); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray damaged = sound;
+        c.damage(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            DatabaseMerge merge(source);
+            merge.run();
+            ADD_FAILURE() << "merged";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.message(), textOrEmpty(2004).arg(source));
+        }
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(count("TblLista"), 0);
+        EXPECT_EQ(count("TblTarefas"), 0);
+        EXPECT_EQ(count("TblUsers"), 1);
+    }
+}
+
+// Group names are matched as the database compares them, byte for byte, also
+// where they are not well-formed UTF-8: a stray byte 0xBA is the character
+// U+00BA there, so "G" 0xBA is our "Gº", and "G" 0xBB another group. A group
+// the merge creates holds the very bytes of the source's name.
+TEST_F(MergeTest, GroupNamesThatAreNotUtf8MatchAsTheDatabaseComparesThem)
+{
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('Gº')");
+    const qint64 ours = rows("SELECT ID FROM TblGrupos WHERE NomeGrupo = 'Gº'").id(0, 0);
+    {
+        Connection other(source);
+        Statement &group = other.statement("INSERT INTO TblGrupos (ID, NomeGrupo) VALUES (?, ?)");
+        Statement &contact = other.statement("INSERT INTO TblLista (Nome, Grupo) VALUES (?, ?)");
+        const struct
+        {
+            int id;
+            QByteArray name;
+        } groups[] = {{60, "G\xBA"}, {61, "G\xBB"}, {62, "G\xC2\xBA"}};
+        for (const auto &g : groups) {
+            group.bindInt(1, g.id);
+            group.bindUtf8(2, g.name);
+            group.execute();
+            contact.bindText(1, QStringLiteral("In %1").arg(g.id));
+            contact.bindInt(2, g.id);
+            contact.execute();
+        }
+    }
+    state().PermUtilizadores = true;
+    DatabaseMerge(source).run();
+    const auto groupOf = [this](const char *name) {
+        return rows(QByteArray("SELECT Grupo FROM TblLista WHERE Nome = '") + name + "'").id(0, 0);
+    };
+    EXPECT_EQ(groupOf("In 60"), ours);
+    EXPECT_EQ(groupOf("In 62"), ours);
+    const qint64 created = groupOf("In 61");
+    EXPECT_NE(created, ours);
+    EXPECT_EQ(
+        rows("SELECT hex(NomeGrupo) FROM TblGrupos WHERE ID = " + QByteArray::number(created)).text(0, 0),
+        QStringLiteral("47BB"));
 }
 
 // While the source is read the window shows it is busy and Cancel stops the
@@ -1113,8 +1283,9 @@ class BackupTest : public TransferTest
     void addGroups(int howMany)
     {
         sql(QByteArray("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
-            QByteArray::number(howMany) + ") INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) "
-                                          "SELECT 'Group ' || i, 0 FROM n");
+            QByteArray::number(howMany) +
+            ") INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) "
+            "SELECT 'Group ' || i, 0 FROM n");
     }
 
     // Another program opens and closes the book after a copy. Had the copy
@@ -1251,8 +1422,9 @@ TEST_F(BackupTest, NeverReplacesTheOpenBookHoweverItIsSpelled)
 TEST_F(BackupTest, TheNextBackupRemovesCopiesLeftByAKilledOne)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    for (const char *name : {"ZembraCopy-a1B2c3.mdb", "ZembraCopy-a1B2c3.mdb-journal", "ZembraCopy-d4E5f6.mdb-journal",
-                             "ZembraCopy-mine.txt", "ZembraCopy-a1B2c3d.mdb"})
+    for (const char *name :
+         {"ZembraCopy-a1B2c3.mdb", "ZembraCopy-a1B2c3.mdb-journal", "ZembraCopy-d4E5f6.mdb-journal",
+          "ZembraCopy-mine.txt", "ZembraCopy-a1B2c3d.mdb"})
         write(QStringLiteral("backups/") + QLatin1String(name), "left");
     ASSERT_TRUE(QDir().mkpath(programDir() + QStringLiteral("/sub")));
     Backup::copyTo(programDir() + QStringLiteral("/sub"));
@@ -1262,11 +1434,11 @@ TEST_F(BackupTest, TheNextBackupRemovesCopiesLeftByAKilledOne)
     sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1)");
 
     Backup::copyTo(folder());
-    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.txt"),
-                                        QStringLiteral("*-journal")},
-                                       QDir::Files),
-              QStringList({QStringLiteral("Zembra.mdb"), QStringLiteral("ZembraCopy-a1B2c3d.mdb"),
-                           QStringLiteral("ZembraCopy-B00k01.mdb"), QStringLiteral("ZembraCopy-mine.txt")}));
+    EXPECT_EQ(
+        QDir(folder()).entryList(
+            {QStringLiteral("*.mdb"), QStringLiteral("*.txt"), QStringLiteral("*-journal")}, QDir::Files),
+        QStringList({QStringLiteral("Zembra.mdb"), QStringLiteral("ZembraCopy-a1B2c3d.mdb"),
+                     QStringLiteral("ZembraCopy-B00k01.mdb"), QStringLiteral("ZembraCopy-mine.txt")}));
     EXPECT_EQ(count("TblLista"), 1);
 }
 
@@ -1354,7 +1526,8 @@ TEST_F(BackupTest, ARowCommittedAsTheCopyStartsIsInItWhenTheBookIsALink)
             if (!meanwhile->committed &&
                 QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).startsWith("BEGIN")) {
                 meanwhile->committed = true;
-                otherProgram(meanwhile->book, "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Late', 0)");
+                otherProgram(meanwhile->book,
+                             "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Late', 0)");
             }
             return 0;
         },
@@ -1371,9 +1544,9 @@ TEST_F(BackupTest, AFullDiskIsNamedOnEveryWayOfCopying)
 {
     const QString small = filePath(QStringLiteral("small"));
     ASSERT_TRUE(QDir().mkpath(small));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                     QStringLiteral("-o"), QStringLiteral("size=256k"),
-                                                     QStringLiteral("tmpfs"), small}) != 0)
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), small}) != 0)
         GTEST_SKIP() << "no small file system can be mounted here";
     const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });
     write(QStringLiteral("small/Zembra.mdb"), "older backup");
@@ -1388,7 +1561,8 @@ TEST_F(BackupTest, AFullDiskIsNamedOnEveryWayOfCopying)
             EXPECT_EQ(error.message(), textOrEmpty(2009).arg(QDir::toNativeSeparators(small)) +
                                            QStringLiteral("\r\n") + textOrEmpty(2001));
         }
-        EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zembra.mdb")});
+        EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Zembra.mdb")});
         QFile older(QDir(small).filePath(QStringLiteral("Zembra.mdb")));
         ASSERT_TRUE(older.open(QIODevice::ReadOnly));
         EXPECT_EQ(older.readAll(), QByteArray("older backup"));

@@ -109,13 +109,30 @@ bool costlierThanOurs(const QString &stored)
            !atMost(2, crypto_pwhash_OPSLIMIT_INTERACTIVE) || !atMost(3, 1);
 }
 
+bool verifiable(const QString &stored)
+{
+    // Length first: the library reads the string whole.
+    if (!sodiumReady() || stored.size() >= qsizetype(crypto_pwhash_STRBYTES) ||
+        !stored.startsWith(QLatin1String("$argon2id$")) || costlierThanOurs(stored))
+        return false;
+    for (const QChar c : stored) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    }
+    // The library's own reading of the string: -1 when it is not one it can
+    // verify against. It takes a buffer of the longest string's size.
+    char hashed[crypto_pwhash_STRBYTES] = {};
+    const QByteArray latin1 = stored.toLatin1();
+    std::memcpy(hashed, latin1.constData(), size_t(latin1.size()));
+    return crypto_pwhash_str_needs_rehash(hashed, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
 bool verifyPassword(const QString &stored, const QString &typed)
 {
-    if (!sodiumReady() || !stored.startsWith(QLatin1String("$argon2id$")) || costlierThanOurs(stored))
+    if (!verifiable(stored))
         return false;
     const QByteArray hashed = stored.toLatin1();
-    if (hashed.size() >= crypto_pwhash_STRBYTES)
-        return false;
     QByteArray clear = typed.toUtf8();
     ++g_argon2Verifications;
     const bool match =

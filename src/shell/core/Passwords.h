@@ -26,6 +26,13 @@ bool verifyPassword(const QString &stored, const QString &typed);
 // anything that names no such costs.
 bool costlierThanOurs(const QString &stored);
 
+// Whether some typed password can verify against the stored string: an
+// Argon2id string of this program's form, as the hashing library reads it,
+// shorter than the longest it makes and no costlier than ours. Anything else
+// (empty, old-style, malformed, overlong, costlier) is a user nobody can log
+// in as.
+bool verifiable(const QString &stored);
+
 // Does the work of one verifyPassword against a fixed Argon2id string that no
 // password matches, so that a name with no row is answered no sooner than a
 // wrong password for a real name.
