@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -64,6 +65,12 @@ QString runTool(const QString &program, const QStringList &arguments)
 QString pdfText(const QString &pdf)
 {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString zipEntry(const QString &zip, const QString &entry)
@@ -270,6 +277,80 @@ TEST_F(ReportControlTest, TheListWindowsSelectionsAreReadInNameOrderWithoutSorti
     }
 }
 
+// A selection of any number of groups is understood and read at once: past
+// some 21,000 groups it was refused as not understood. Printed and exported
+// in every format, it holds exactly the contacts of its groups.
+TEST_F(ReportControlTest, ASelectionOfTensOfThousandsOfGroupsPrintsAndExportsEveryContactOfThem)
+{
+    const int groups = 25000, selected = 22000, people = 3000;
+    QStringList expected;
+    {
+        Connection db(databasePath());
+        Transaction transaction(db);
+        db.execute("DELETE FROM TblLista; DELETE FROM TblGrupos;");
+        auto &group = db.statement("INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (?, ?, 0)");
+        for (int id = 1; id <= groups; ++id) {
+            group.bindInt(1, id);
+            group.bindText(2, QStringLiteral("Group %1").arg(id));
+            group.execute();
+        }
+        auto &contact = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, ?, '555')");
+        for (int i = 0; i < people; ++i) {
+            const QString name = QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0'));
+            const int inGroup = 1 + i * (groups / people);
+            contact.bindText(1, name);
+            contact.bindInt(2, inGroup);
+            contact.execute();
+            if (inGroup <= selected)
+                expected << name;
+        }
+        transaction.commit();
+    }
+    QStringList ids;
+    for (int id = selected; id >= 1; --id) // in no particular order
+        ids << QString::number(id);
+    const QString formula = QStringLiteral("{TblLista.Grupo} IN [") + ids.join(QStringLiteral(", ")) + u']';
+    const QRegularExpression person(QStringLiteral("Person \\d{4}"));
+    const auto peopleIn = [&](const QString &text) {
+        QStringList found;
+        for (auto it = person.globalMatch(text); it.hasNext();)
+            found << it.next().captured();
+        return found;
+    };
+
+    const struct
+    {
+        const char *name;
+        int destination;
+        int format;
+        const char *extension;
+    } outputs[] = {
+        {"printed", ReportControl::ToWindow, 0, "pdf"},
+        {"text", ReportControl::ToFile, ReportControl::Text, "txt"},
+        {"spreadsheet", ReportControl::ToFile, ReportControl::Spreadsheet, "xlsx"},
+        {"word processor", ReportControl::ToFile, ReportControl::WordProcessor, "odt"},
+    };
+    for (const auto &o : outputs) {
+        SCOPED_TRACE(o.name);
+        output = filePath(QStringLiteral("groups.") + QLatin1String(o.extension));
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        report.SelectionFormula = formula;
+        report.Destination = o.destination;
+        report.PrintFileType = o.format;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(report.run()) << report.lastError().left(200).toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        const QString text = o.format == ReportControl::Spreadsheet ? zipEntry(output, "xl/worksheets/sheet1.xml")
+                             : o.format == ReportControl::WordProcessor ? zipEntry(output, "content.xml")
+                             : o.destination == ReportControl::ToWindow ? pdfText(output)
+                                                                        : fileText(output);
+        EXPECT_EQ(peopleIn(text), expected);
+    }
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
 TEST_F(ReportControlTest, PhoneListHeadingsComeFromTheParameterFields)
 {
     ReportControl report;
@@ -358,6 +439,11 @@ TEST_F(ReportControlTest, FormulasOfAnyOtherFormAreRefusedAndNeverRun)
         "{TblLista.Grupo}=1; DELETE FROM TblLista",
         "{TblLista.Grupo}='1' OR '1'='1'",
         "{TblLista.Grupo} IN [1) OR (1=1]",
+        "{TblLista.Grupo} IN [1] OR 1=1",
+        "{TblLista.Grupo} IN [1,, 2]",
+        "{TblLista.Grupo} IN [1 2]",
+        "{TblLista.Grupo} IN [1, 2",
+        "{TblLista.Grupo} IN [99999999999999999999]", // no 64-bit number: never read as another
         "{TblLista.Palavra}=1",
         "{TblUsers.Pass}='x'",
         "Grupo=1",
