@@ -43,6 +43,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -575,6 +576,72 @@ TEST_F(ReportControlTest, EditedTemplatesAreReadOnlyAsBoundedRegularFilesAndRefu
     EXPECT_EQ(namesInOrder(pdfText(output), allNames()).size(), 5);
     EXPECT_TRUE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), output})
                     .contains(QStringLiteral(" image ")));
+}
+
+// The most memory the process has held so far, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Pictures are bounded in total, not only each: 40 pictures of 5000 x 5000
+// (small files of one colour, 100 MB each once decoded) once took 3.8 GB and
+// more than a minute. The run is refused at once, naming the first picture
+// past the total; pictures within it are read.
+TEST_F(ReportControlTest, ATemplatesPicturesAreDecodedWithinOneTotal)
+{
+    {
+        QImage big(5000, 5000, QImage::Format_RGB32);
+        big.fill(Qt::darkCyan);
+        ASSERT_TRUE(big.save(filePath(QStringLiteral("picture0.png"))));
+    }
+    QByteArray pictures;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("picture%1.png").arg(i);
+        if (i > 0) {
+            ASSERT_TRUE(QFile::copy(filePath(QStringLiteral("picture0.png")), filePath(name)));
+        }
+        pictures += "<img src=\"" + name.toUtf8() + "\" width=\"20\">";
+    }
+    const auto withPictures = [&](int count) {
+        const QString rpt = filePath(QStringLiteral("pictures%1.rpt").arg(count));
+        QFile file(rpt);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        // The first picture twice: one name is decoded once.
+        file.write(templateWithDetail("<img src=\"picture0.png\">" +
+                                      pictures.left(pictures.indexOf("<img", 1) * count) + "{TblLista.Nome}"));
+        return rpt;
+    };
+
+    const qint64 peakBefore = peakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    EXPECT_FALSE(ReportTemplate::load(withPictures(40), &why));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(peakMemory() - peakBefore, 400 * 1024 * 1024);
+    EXPECT_TRUE(why.contains(filePath(QStringLiteral("picture2.png")))) << why.toStdString();
+    EXPECT_TRUE(why.contains(textOrEmpty(2371).arg(256))) << why.toStdString();
+
+    MsgBox::setTestDouble(true);
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.ReportFileName = withPictures(40);
+    EXPECT_FALSE(report.run());
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown()[0].text.startsWith(QStringLiteral("The report template cannot be read")));
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains(QStringLiteral("picture2.png")));
+    EXPECT_FALSE(QFile::exists(output));
+
+    const auto two = ReportTemplate::load(withPictures(2), &why);
+    ASSERT_TRUE(two) << why.toStdString();
+    qint64 kept = 0;
+    for (const QImage &image : two->images)
+        kept += image.sizeInBytes();
+    EXPECT_EQ(two->images.size(), 2);
+    EXPECT_LE(kept, 256 * 1024 * 1024);
 }
 
 const char kReportChild[] = "ZEMBRA_REPORT_SIGNAL_CHILD";
