@@ -7,6 +7,11 @@
 // section, "key=value" lines follow. Sections and keys match without regard to
 // case; the first matching section and key win. The file is UTF-8; lines that
 // are not valid UTF-8 (older files in Latin-1) are read as Latin-1.
+//
+// A file is parsed once for all its keys and read again only when it changed
+// (its size, times or identity on the disk), so the reads of a large file cost
+// one read of it, not one each; what is kept of it is its keys and their
+// values as read() gives them.
 namespace Profile {
 
 // Longest value that read() returns; longer values are cut.

@@ -80,7 +80,7 @@ std::optional<Contents> read(const QString &path, QString *why)
     return contents;
 }
 
-std::optional<std::array<QString, 16>> fields(const QString &line)
+std::optional<std::array<QString, 16>> fields(const QString &line, bool *more)
 {
     std::array<QString, 16> f;
     qsizetype from = 0;
@@ -89,11 +89,14 @@ std::optional<std::array<QString, 16>> fields(const QString &line)
         if (at < 0) {
             if (k < 15)
                 return std::nullopt;
-            break; // field 16 without its terminator stays empty
+            from = line.size(); // field 16 without its terminator stays empty
+            break;
         }
         f[std::size_t(k)] = line.mid(from, at - from);
         from = at + 1;
     }
+    if (more)
+        *more = !QStringView(line).sliced(from).trimmed().isEmpty();
     return f;
 }
 
@@ -126,7 +129,8 @@ Imported importInto(const QStringList &records, const QString &groupId,
     for (const QString &line : records) {
         if (meanwhile)
             meanwhile();
-        const auto f = fields(line);
+        bool more = false;
+        const auto f = fields(line, &more);
         // A record without a name (a line of terminators alone) is no contact.
         if (!f || (*f)[0].trimmed().isEmpty()) {
             ++result.skipped;
@@ -134,6 +138,8 @@ Imported importInto(const QStringList &records, const QString &groupId,
         }
         de.run("cmdAdicionarNome", contactValues(*f) + QStringList{groupId});
         ++result.imported;
+        if (more)
+            ++result.cut;
     }
     transaction.commit();
     return result;

@@ -29,8 +29,10 @@ std::optional<Contents> read(const QString &path, QString *why);
 QString decodeWindows1252(const QByteArray &bytes);
 
 // The sixteen fields of a record line; nothing when one of terminators 1 to
-// 15 is missing. Field 16 is empty without its terminator.
-std::optional<std::array<QString, 16>> fields(const QString &line);
+// 15 is missing. Field 16 is empty without its terminator. *more, when given,
+// tells whether the line goes on after its sixteenth terminator with anything
+// but blanks, which no field takes.
+std::optional<std::array<QString, 16>> fields(const QString &line, bool *more = nullptr);
 
 // "janeiro" .. "dezembro" -> "1" .. "12"; any other text unchanged.
 QString month(const QString &field);
@@ -42,6 +44,7 @@ struct Imported
 {
     int imported = 0;
     int skipped = 0; // lines that could not be cut into their fields or name no one
+    int cut = 0;     // lines imported whose text after their last field was not read
 };
 
 // Adds the records to the group, in one transaction: all or nothing. Throws

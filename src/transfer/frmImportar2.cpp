@@ -82,10 +82,15 @@ void frmImportar2::cmdSeguinte_Click()
                      MsgBox::OK, MsgBox::Critical);
         return;
     }
-    MsgBox::show(textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(1801) + QStringLiteral(": ") +
-                     QString::number(counts.imported) + QStringLiteral("\r\n") + textOrEmpty(1802) +
-                     QStringLiteral(": ") + QString::number(counts.skipped),
-                 MsgBox::OK, MsgBox::Information);
+    const auto count = [](int text, int n) {
+        return QStringLiteral("\r\n") + withColon(textOrEmpty(text)) + u' ' + QString::number(n);
+    };
+    QString result = textOrEmpty(231) + count(1801, counts.imported) + count(1802, counts.skipped);
+    // A line whose end was lost (records run together) gives its first record
+    // only: the rest is named, never dropped without a word.
+    if (counts.cut > 0)
+        result += count(2370, counts.cut);
+    MsgBox::show(result, MsgBox::OK, MsgBox::Information);
     close();
 }
 

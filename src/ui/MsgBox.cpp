@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QQueue>
+#include <QScreen>
 
 namespace MsgBox {
 
@@ -92,7 +93,80 @@ Result resultOf(int clicked, Buttons buttons)
     return buttons == YesNo ? No : (buttons == OK ? Ok : Cancel);
 }
 
+constexpr QChar kEllipsis(0x2026);
+
+// A box that fits its screen: as it is shown (when it knows its screen and
+// sizes itself for its text and title) a title or text still too large for
+// the screen is cut to half until the box fits, before the box is placed.
+class ScreenBox : public QMessageBox
+{
+  public:
+    ScreenBox(Icon icon, const QString &title, const QString &text, StandardButtons buttons, QWidget *parent)
+        : QMessageBox(icon, title, text, buttons, parent), m_title(title), m_text(text)
+    {
+    }
+
+  protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        const QSize room = screen()->availableGeometry().size();
+        qsizetype title = m_title.size();
+        qsizetype text = m_text.size();
+        for (;;) {
+            const QSize box = frameGeometry().size().expandedTo(size());
+            const bool wide = box.width() > room.width();
+            if (!wide && box.height() <= room.height())
+                return;
+            // A title is drawn on one line: it widens the box, never heightens it.
+            if (wide && title > 1) {
+                title /= 2;
+                setWindowTitle(textPrefix(m_title, title) + kEllipsis);
+            } else if (text > 1) {
+                text /= 2;
+                setText(textPrefix(m_text, text) + kEllipsis);
+            } else {
+                return;
+            }
+            QMessageBox::showEvent(event); // sized and placed again
+        }
+    }
+
+  private:
+    QString m_title;
+    QString m_text;
+};
+
 } // namespace
+
+QString boundedMessage(const QString &text)
+{
+    QString shown;
+    qsizetype start = 0;
+    for (int line = 0; line < MessageLines; ++line) {
+        qsizetype end = text.indexOf(u'\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = text.size();
+        const qsizetype length = end - start;
+        if (length > MessageLineLength)
+            shown += textPrefix(text.sliced(start, MessageLineLength + 1), MessageLineLength) + kEllipsis;
+        else
+            shown += QStringView(text).sliced(start, length);
+        if (last)
+            return shown;
+        shown += u'\n';
+        start = end + 1;
+    }
+    if (start < text.size())
+        shown += kEllipsis;
+    return shown;
+}
+
+QString boundedTitle(const QString &title)
+{
+    return title.size() > kBoundedLineLength ? boundedLine(title) + kEllipsis : boundedLine(title);
+}
 
 QString programTitle()
 {
@@ -133,19 +207,20 @@ Result defaultAnswer(Buttons buttons)
 
 Result show(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
-    const QString caption = title.isEmpty() ? programTitle() : title;
+    // A box lays its whole text out before it shows: bounded here, so no caller can forget.
+    const QString caption = boundedTitle(title.isEmpty() ? programTitle() : title);
+    const QString shown = boundedMessage(text);
     Double &d = testDouble();
     if (d.installed) {
         const Result answer = d.answers.isEmpty() ? defaultAnswer(buttons) : d.answers.dequeue();
-        d.shown.append({text, buttons, icon, caption, answer});
+        d.shown.append({shown, buttons, icon, caption, answer});
         return answer;
     }
 
-    QMessageBox box(messageIcon(icon), caption, QString(), standardButtons(buttons),
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
     // Texts join their lines with CR LF; a lone CR would show as a stray glyph.
-    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    ScreenBox box(messageIcon(icon), caption, QString(shown).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                  standardButtons(buttons), QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(standardButton(defaultAnswer(buttons)));
     box.setWindowModality(Qt::ApplicationModal);
     return resultOf(box.exec(), buttons);

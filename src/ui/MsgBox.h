@@ -16,8 +16,19 @@ enum Result { Ok, Cancel, Yes, No, Retry };
 QString programTitle();
 
 // Shows the text as plain text (never rich text) and waits for the answer. The
-// first button is the default; an empty title means programTitle().
+// first button is the default; an empty title means programTitle(). Whatever
+// it is given, the box fits the screen and is laid out at once: the text shows
+// at most MessageLines lines of at most MessageLineLength characters each (cut
+// with an ellipsis), less where the screen has no room for them, and the
+// title one line of its first characters.
+inline constexpr int MessageLines = 40;
+inline constexpr int MessageLineLength = 1000;
 Result show(const QString &text, Buttons buttons = OK, Icon icon = NoIcon, const QString &title = QString());
+
+// The text and the title as show() gives them to the box, before any further
+// cut for the screen.
+QString boundedMessage(const QString &text);
+QString boundedTitle(const QString &title);
 
 // Values from outside (names from a book, a file or a server) as a box shows
 // them, so that no value or list can make a box that takes minutes to lay out
@@ -37,7 +48,7 @@ Result defaultAnswer(Buttons buttons);
 // left, so a test never blocks. Installing or removing clears script and record.
 struct Shown
 {
-    QString text;
+    QString text;  // as boundedMessage() gives it to the box
     Buttons buttons;
     Icon icon;
     QString title; // as the box would show it (the program title when none was given)

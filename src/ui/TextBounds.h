@@ -10,13 +10,19 @@
 // freeze every repaint. The stored value is never changed.
 constexpr qsizetype kBoundedLineLength = 400; // UTF-16 units
 
-inline QString boundedLine(const QString &text, qsizetype length = kBoundedLineLength)
+// The first 'length' UTF-16 units of the text at most, never half of a
+// character written as two of them. The one cut of a text at a length.
+inline QString textPrefix(const QString &text, qsizetype length)
 {
     qsizetype end = qMin(text.size(), length);
-    // Never half of a character written as two UTF-16 units.
     if (end > 0 && end < text.size() && text[end - 1].isHighSurrogate())
         --end;
-    QString line = text.left(end);
+    return text.left(end);
+}
+
+inline QString boundedLine(const QString &text, qsizetype length = kBoundedLineLength)
+{
+    QString line = textPrefix(text, length);
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     return line;
 }
@@ -34,6 +40,13 @@ inline QByteArrayView utf8Prefix(QByteArrayView utf8, qsizetype maxBytes)
     for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80; ++i)
         --end;
     return utf8.first(end);
+}
+
+// textPrefix() of a text stored as UTF-8, decoding no more of it than it
+// needs: a UTF-16 unit takes at most three bytes.
+inline QString textPrefix(QByteArrayView utf8, qsizetype length)
+{
+    return textPrefix(QString::fromUtf8(utf8Prefix(utf8, 3 * length)), length);
 }
 
 // Enough bytes of UTF-8 for the characters boundedLine() keeps, undecoded.

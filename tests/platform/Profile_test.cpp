@@ -1,11 +1,19 @@
 #include "platform/Profile.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -187,6 +195,105 @@ TEST_F(ProfileTest, UnstorableNamesAndValuesLeaveTheFile)
     EXPECT_FALSE(Profile::write(path(), "s", "a=b", "2"));
     EXPECT_FALSE(Profile::write(path(), "s", " ", "2"));
     EXPECT_EQ(content(), before);
+}
+
+// Dates the file an hour back, as a settings file left by an earlier run is.
+void settle(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+// A settings file of 20 MB (sections and keys of no use, a line of megabytes)
+// is read once for all its keys, not once per key.
+TEST_F(ProfileTest, AHugeFileIsReadOnceForAllItsKeys)
+{
+    QByteArray junk;
+    for (int i = 0; junk.size() < 18 * 1024 * 1024; ++i)
+        junk += "[junk" + QByteArray::number(i) + "]\nkey=" + QByteArray(40, 'v') + "\nother=1\n";
+    junk += "[long]\nline=" + QByteArray(2 * 1024 * 1024, 'x') + "\n";
+    QByteArray settings;
+    QStringList sections;
+    for (int s = 0; s < 10; ++s) {
+        sections << QStringLiteral("Section%1").arg(s);
+        settings += "[section" + QByteArray::number(s) + "]\n";
+        for (int k = 0; k < 5; ++k)
+            settings += "Key" + QByteArray::number(k) + " = value " + QByteArray::number(s * 10 + k) + "\n";
+    }
+    put(junk + settings);
+    settle(path());
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < 3; ++round) { // as the start-up reads them, more than once
+        for (int s = 0; s < 10; ++s) {
+            for (int k = 0; k < 5; ++k) {
+                ASSERT_EQ(Profile::read(path(), sections[s], QStringLiteral("key%1").arg(k)),
+                          QStringLiteral("value %1").arg(s * 10 + k));
+                ASSERT_TRUE(Profile::contains(path(), sections[s], QStringLiteral("KEY%1").arg(k)));
+            }
+            ASSERT_FALSE(Profile::contains(path(), sections[s], QStringLiteral("key9")));
+        }
+    }
+    EXPECT_EQ(Profile::read(path(), "long", "line"), QString(Profile::MaxValueLength, u'x'));
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// Whatever changes the file between two reads, the second read sees it, even
+// when the size stays the same and the change is made within the same second.
+TEST_F(ProfileTest, EveryChangeOfTheFileIsSeenByTheNextRead)
+{
+    const QByteArray name = QFile::encodeName(path());
+    const auto inPlace = [&](bool keepTime) {
+        struct stat before{};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        QThread::msleep(20); // past a tick of the file system's clock
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // the same file, not truncated
+        file.write("[s]\nk=2\n");
+        file.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim}; // to the nanosecond
+        if (keepTime) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        }
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"rewritten in place", [&] { inPlace(false); }},
+        {"rewritten in place, its time set back", [&] { inPlace(true); }},
+        {"replaced by another file of the same size and time",
+         [&] {
+             const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other.ini")));
+             QFile file(QFile::decodeName(other));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[s]\nk=2\n");
+             file.close();
+             struct stat before{};
+             ASSERT_EQ(::stat(name.constData(), &before), 0);
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, other.constData(), times, 0), 0);
+             ASSERT_EQ(::rename(other.constData(), name.constData()), 0);
+         }},
+        {"written by the program", [this] { ASSERT_TRUE(Profile::write(path(), "s", "k", "2")); }},
+        {"written just now, then changed at once", [this] {
+             put("[s]\nk=3\n");
+             EXPECT_EQ(Profile::read(path(), "s", "k"), "3");
+             put("[s]\nk=2\n");
+         }},
+        {"removed", [this] { ASSERT_TRUE(QFile::remove(path())); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        put("[s]\nk=1\n");
+        settle(path());
+        ASSERT_EQ(Profile::read(path(), "s", "k"), "1");
+        c.change();
+        EXPECT_EQ(Profile::read(path(), "s", "k"), QFile::exists(path()) ? "2" : "");
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -42,6 +43,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -64,6 +66,12 @@ QString runTool(const QString &program, const QStringList &arguments)
 QString pdfText(const QString &pdf)
 {
     return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString zipEntry(const QString &zip, const QString &entry)
@@ -270,6 +278,80 @@ TEST_F(ReportControlTest, TheListWindowsSelectionsAreReadInNameOrderWithoutSorti
     }
 }
 
+// A selection of any number of groups is understood and read at once: past
+// some 21,000 groups it was refused as not understood. Printed and exported
+// in every format, it holds exactly the contacts of its groups.
+TEST_F(ReportControlTest, ASelectionOfTensOfThousandsOfGroupsPrintsAndExportsEveryContactOfThem)
+{
+    const int groups = 25000, selected = 22000, people = 3000;
+    QStringList expected;
+    {
+        Connection db(databasePath());
+        Transaction transaction(db);
+        db.execute("DELETE FROM TblLista; DELETE FROM TblGrupos;");
+        auto &group = db.statement("INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (?, ?, 0)");
+        for (int id = 1; id <= groups; ++id) {
+            group.bindInt(1, id);
+            group.bindText(2, QStringLiteral("Group %1").arg(id));
+            group.execute();
+        }
+        auto &contact = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, ?, '555')");
+        for (int i = 0; i < people; ++i) {
+            const QString name = QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0'));
+            const int inGroup = 1 + i * (groups / people);
+            contact.bindText(1, name);
+            contact.bindInt(2, inGroup);
+            contact.execute();
+            if (inGroup <= selected)
+                expected << name;
+        }
+        transaction.commit();
+    }
+    QStringList ids;
+    for (int id = selected; id >= 1; --id) // in no particular order
+        ids << QString::number(id);
+    const QString formula = QStringLiteral("{TblLista.Grupo} IN [") + ids.join(QStringLiteral(", ")) + u']';
+    const QRegularExpression person(QStringLiteral("Person \\d{4}"));
+    const auto peopleIn = [&](const QString &text) {
+        QStringList found;
+        for (auto it = person.globalMatch(text); it.hasNext();)
+            found << it.next().captured();
+        return found;
+    };
+
+    const struct
+    {
+        const char *name;
+        int destination;
+        int format;
+        const char *extension;
+    } outputs[] = {
+        {"printed", ReportControl::ToWindow, 0, "pdf"},
+        {"text", ReportControl::ToFile, ReportControl::Text, "txt"},
+        {"spreadsheet", ReportControl::ToFile, ReportControl::Spreadsheet, "xlsx"},
+        {"word processor", ReportControl::ToFile, ReportControl::WordProcessor, "odt"},
+    };
+    for (const auto &o : outputs) {
+        SCOPED_TRACE(o.name);
+        output = filePath(QStringLiteral("groups.") + QLatin1String(o.extension));
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        report.SelectionFormula = formula;
+        report.Destination = o.destination;
+        report.PrintFileType = o.format;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(report.run()) << report.lastError().left(200).toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        const QString text = o.format == ReportControl::Spreadsheet ? zipEntry(output, "xl/worksheets/sheet1.xml")
+                             : o.format == ReportControl::WordProcessor ? zipEntry(output, "content.xml")
+                             : o.destination == ReportControl::ToWindow ? pdfText(output)
+                                                                        : fileText(output);
+        EXPECT_EQ(peopleIn(text), expected);
+    }
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
 TEST_F(ReportControlTest, PhoneListHeadingsComeFromTheParameterFields)
 {
     ReportControl report;
@@ -358,6 +440,11 @@ TEST_F(ReportControlTest, FormulasOfAnyOtherFormAreRefusedAndNeverRun)
         "{TblLista.Grupo}=1; DELETE FROM TblLista",
         "{TblLista.Grupo}='1' OR '1'='1'",
         "{TblLista.Grupo} IN [1) OR (1=1]",
+        "{TblLista.Grupo} IN [1] OR 1=1",
+        "{TblLista.Grupo} IN [1,, 2]",
+        "{TblLista.Grupo} IN [1 2]",
+        "{TblLista.Grupo} IN [1, 2",
+        "{TblLista.Grupo} IN [99999999999999999999]", // no 64-bit number: never read as another
         "{TblLista.Palavra}=1",
         "{TblUsers.Pass}='x'",
         "Grupo=1",
@@ -489,6 +576,72 @@ TEST_F(ReportControlTest, EditedTemplatesAreReadOnlyAsBoundedRegularFilesAndRefu
     EXPECT_EQ(namesInOrder(pdfText(output), allNames()).size(), 5);
     EXPECT_TRUE(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), output})
                     .contains(QStringLiteral(" image ")));
+}
+
+// The most memory the process has held so far, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Pictures are bounded in total, not only each: 40 pictures of 5000 x 5000
+// (small files of one colour, 100 MB each once decoded) once took 3.8 GB and
+// more than a minute. The run is refused at once, naming the first picture
+// past the total; pictures within it are read.
+TEST_F(ReportControlTest, ATemplatesPicturesAreDecodedWithinOneTotal)
+{
+    {
+        QImage big(5000, 5000, QImage::Format_RGB32);
+        big.fill(Qt::darkCyan);
+        ASSERT_TRUE(big.save(filePath(QStringLiteral("picture0.png"))));
+    }
+    QByteArray pictures;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("picture%1.png").arg(i);
+        if (i > 0) {
+            ASSERT_TRUE(QFile::copy(filePath(QStringLiteral("picture0.png")), filePath(name)));
+        }
+        pictures += "<img src=\"" + name.toUtf8() + "\" width=\"20\">";
+    }
+    const auto withPictures = [&](int count) {
+        const QString rpt = filePath(QStringLiteral("pictures%1.rpt").arg(count));
+        QFile file(rpt);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        // The first picture twice: one name is decoded once.
+        file.write(templateWithDetail("<img src=\"picture0.png\">" +
+                                      pictures.left(pictures.indexOf("<img", 1) * count) + "{TblLista.Nome}"));
+        return rpt;
+    };
+
+    const qint64 peakBefore = peakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    EXPECT_FALSE(ReportTemplate::load(withPictures(40), &why));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(peakMemory() - peakBefore, 400 * 1024 * 1024);
+    EXPECT_TRUE(why.contains(filePath(QStringLiteral("picture2.png")))) << why.toStdString();
+    EXPECT_TRUE(why.contains(textOrEmpty(2371).arg(256))) << why.toStdString();
+
+    MsgBox::setTestDouble(true);
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.ReportFileName = withPictures(40);
+    EXPECT_FALSE(report.run());
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown()[0].text.startsWith(QStringLiteral("The report template cannot be read")));
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains(QStringLiteral("picture2.png")));
+    EXPECT_FALSE(QFile::exists(output));
+
+    const auto two = ReportTemplate::load(withPictures(2), &why);
+    ASSERT_TRUE(two) << why.toStdString();
+    qint64 kept = 0;
+    for (const QImage &image : two->images)
+        kept += image.sizeInBytes();
+    EXPECT_EQ(two->images.size(), 2);
+    EXPECT_LE(kept, 256 * 1024 * 1024);
 }
 
 const char kReportChild[] = "ZEMBRA_REPORT_SIGNAL_CHILD";

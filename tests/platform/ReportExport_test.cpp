@@ -407,6 +407,49 @@ TEST_F(ReportExportTest, ValuesXmlCannotCarryLeaveTheFilesWellFormedWithTheRepla
     }
 }
 
+// A spreadsheet cell holds 32,767 characters: a longer value is cut there,
+// never between the two halves of a character that takes two (four bytes of
+// UTF-8), and only what the cell keeps is decoded.
+TEST_F(ReportExportTest, AValueLongerThanACellIsCutAtACharacterBoundary)
+{
+    const int cell = 32767;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x99\x82"); // two UTF-16 units
+    const struct
+    {
+        const char *name;
+        QString stored;
+        QString inCell;
+    } values[] = {
+        {"a character across the cut", QString(cell - 1, u'a') + smile + QStringLiteral("b"),
+         QString(cell - 1, u'a')},
+        {"a character ending at the cut", QString(cell - 2, u'a') + smile + QStringLiteral("b"),
+         QString(cell - 2, u'a') + smile},
+        {"three-byte characters", QString(cell + 10, QChar(0x20AC)), QString(cell, QChar(0x20AC))},
+        {"eight megabytes", QString(8 * 1024 * 1024, u'x'), QString(cell, u'x')},
+        {"a cell's length", QString(cell, u'c'), QString(cell, u'c')},
+    };
+    {
+        Connection db(databasePath());
+        db.execute("DELETE FROM TblLista;");
+        auto &insert = db.statement("INSERT INTO TblLista (ID, Nome, Grupo, Telefone1) VALUES (?, ?, 0, ?)");
+        int id = 1;
+        for (const auto &value : values) {
+            insert.bindInt(1, id);
+            insert.bindText(2, QString::number(id++));
+            insert.bindText(3, value.stored);
+            insert.execute();
+        }
+    }
+    const QString path = filePath(QStringLiteral("long.xlsx"));
+    ASSERT_TRUE(exportTo(path, ReportControl::Spreadsheet, "lista.rpt"));
+    const QList<QStringList> rows = sheetRows(zipEntry(path, "xl/worksheets/sheet1.xml").data);
+    ASSERT_EQ(rows.size(), 1 + int(std::size(values)));
+    for (size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE(values[i].name);
+        EXPECT_EQ(rows[int(i) + 1].value(1), values[i].inCell);
+    }
+}
+
 TEST_F(ReportExportTest, ALongListGoesOnInTablesOfAtMost65000RowsEachUnderTheHeading)
 {
     constexpr int kContacts = 130001; // two full tables and a third

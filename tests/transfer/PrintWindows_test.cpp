@@ -6,8 +6,11 @@
 #include "transfer/frmImprimir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,73 @@ TEST_F(PrintWindows, AFailedRunIsReportedAndTheWindowStaysUsable)
     });
     // Only the phone list ran.
     EXPECT_EQ(namesIn(reports.pdfText()).size(), 4);
+}
+
+// The text a run wrote: a packed file's content (spreadsheet, word processor)
+// as its reader unpacks it, else the file.
+QString writtenText(const ReportOutput &reports, int run, const char *entry)
+{
+    if (!entry)
+        return reports.fileText(run);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), reports.path(run), QLatin1String(entry)});
+    return unzip.waitForFinished(30000) ? QString::fromUtf8(unzip.readAllStandardOutput()) : QString();
+}
+
+// A book of 25,000 groups prints and exports all of them, each run within
+// seconds: past some 21,000 groups the selection was refused with a box that
+// filled the screen and froze the program. Another user's private group
+// still stays out.
+TEST_F(PrintWindows, AllGroupsOfTensOfThousandsPrintAndExportEveryContactOfThem)
+{
+    QStringList expected{"Beatriz Sá", "Carlos Tavares", "Diana Lobo", "Zé Amaral"};
+    {
+        Transaction transaction(DE::instance().cn);
+        for (int i = 0; i < 25000; ++i) {
+            const qint64 group = addGroup(QStringLiteral("Grupo %1").arg(i));
+            if (i % 10 == 0) {
+                expected << QStringLiteral("Pessoa %1").arg(i, 5, 10, QLatin1Char('0'));
+                addContact(expected.last(), group);
+            }
+        }
+        transaction.commit();
+    }
+    expected.sort();
+    fillFilter();
+    const QRegularExpression person(QStringLiteral("Beatriz Sá|Carlos Tavares|Diana Lobo|Eva Secreta|Zé Amaral|Pessoa \\d{5}"));
+    const auto peopleIn = [&](const QString &text) {
+        QStringList found;
+        for (auto it = person.globalMatch(text); it.hasNext();)
+            found << it.next().captured();
+        return found;
+    };
+
+    QElapsedTimer clock;
+    QList<qint64> took;
+    throughCommand<frmImprimir>([&](frmImprimir &window) {
+        window.OptionLista->click();
+        window.CheckBoxPrevisualizar->setChecked(true);
+        clock.start();
+        window.cmdImprimir->click();
+        took << clock.elapsed();
+    });
+    throughCommand<frmExportar>([&](frmExportar &window) {
+        window.OptionLista->click();
+        for (int format = 0; format < 3; ++format) {
+            window.ComboExportar->setListIndex(format);
+            clock.start();
+            window.cmdExportar->click();
+            took << clock.elapsed();
+        }
+    });
+    EXPECT_TRUE(MsgBox::shown().isEmpty()) << MsgBox::shown().value(0).text.left(300).toStdString();
+    ASSERT_EQ(reports.runs(), 4);
+    const char *entries[] = {nullptr, "xl/worksheets/sheet1.xml", nullptr, "content.xml"};
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_LT(took.value(run), 10000);
+        EXPECT_EQ(peopleIn(run == 0 ? reports.pdfText(0) : writtenText(reports, run, entries[run])), expected);
+    }
 }
 
 TEST_F(PrintWindows, KeysPickFromTheGroupListButTypingIsIgnored)

@@ -162,6 +162,7 @@ TEST_F(TransferTest, DataFileRecordsBecomeContactsOfTheChosenGroup)
     ASSERT_FALSE(MsgBox::shown().isEmpty());
     EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1801) + QStringLiteral(": 3")));
     EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1802) + QStringLiteral(": 2")));
+    EXPECT_FALSE(MsgBox::shown().last().text.contains(textOrEmpty(2370)));
     EXPECT_EQ(main->ListaNomes->ListCount(), 3);
     EXPECT_TRUE(main->isEnabled());
 }
@@ -185,6 +186,35 @@ TEST_F(TransferTest, DataFileLinesEndingInCarriageReturnAloneAreRecords)
     EXPECT_EQ(rs.textOrEmpty(1, 2), QString());
     ASSERT_FALSE(MsgBox::shown().isEmpty());
     EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1801) + QStringLiteral(": 2")));
+}
+
+// A line whose records run on without line ends (625,000 of them) gives its
+// first record, and the result says how many lines held more than was read;
+// blanks after a record's last field are nothing more.
+TEST_F(TransferTest, TextAfterARecordsLastFieldIsNamedAsNotRead)
+{
+    QByteArray runOn;
+    for (int i = 0; i < 625000; ++i)
+        runOn += record({"Person " + QByteArray::number(i)});
+    const QString path = write(QStringLiteral("runon.dat"), "Zembra 4 data\r\n" + runOn + "\r\n" +
+                                                                record({"Ana"}) + "  \t\r\n" +
+                                                                record({"Rui"}) + "more\r\n");
+    MsgBox::setNextAnswer(MsgBox::Ok);
+    QElapsedTimer clock;
+    clock.start();
+    importThrough<frmImportar2>(path, [](frmImportar2 *step2) {
+        EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 3"));
+        step2->cmdSeguinte_Click();
+    });
+    EXPECT_LT(clock.elapsed(), 10000);
+    const Recordset rs = rows("SELECT Nome FROM TblLista ORDER BY ID");
+    ASSERT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.textOrEmpty(0, 0), QStringLiteral("Person 0"));
+    ASSERT_FALSE(MsgBox::shown().isEmpty());
+    const QString result = MsgBox::shown().last().text;
+    EXPECT_TRUE(result.contains(textOrEmpty(1801) + QStringLiteral(": 3"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(textOrEmpty(1802) + QStringLiteral(": 0"))) << result.toStdString();
+    EXPECT_TRUE(result.endsWith(textOrEmpty(2370) + QStringLiteral(": 2"))) << result.toStdString();
 }
 
 // The wizard by keyboard alone: the path typed, Enter, the second group by

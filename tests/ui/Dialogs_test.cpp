@@ -1,5 +1,7 @@
 #include "support/UiDoubles.h"
 #include "ui/FormBase.h"
+#include "ui/MsgBox.h"
+#include "ui/TextBounds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -146,6 +148,88 @@ TEST(MsgBoxRealTest, OutsideValuesMakeABoxNoTallerThanTheScreen)
     EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_TRUE(box.isValid());
     EXPECT_LE(box.height(), QApplication::primaryScreen()->availableGeometry().height());
+}
+
+// Every box bounds what it is given, whoever calls it: each line to its first
+// characters (never half of one), the text to its first lines, the title to
+// one line.
+TEST_F(DialogDoublesTest, EveryBoxShowsABoundedCopyOfItsText)
+{
+    const int length = MsgBox::MessageLineLength;
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    QStringList manyLines;
+    for (int i = 0; i < 100; ++i)
+        manyLines << QStringLiteral("line %1").arg(i);
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"short lines kept with their ends", QStringLiteral("Ana\r\nRui\nEva"), QStringLiteral("Ana\r\nRui\nEva")},
+        {"a line of a megabyte", QString(1024 * 1024, u'x') + QStringLiteral("\r\nnext"),
+         QString(length, u'x') + QChar(0x2026) + QStringLiteral("\nnext")},
+        {"a character across the cut", QString(length - 1, u'a') + emoji + QStringLiteral("b"),
+         QString(length - 1, u'a') + QChar(0x2026)},
+        {"a line just long enough", QString(length - 2, u'a') + emoji, QString(length - 2, u'a') + emoji},
+        {"a hundred lines", manyLines.join(u'\n'),
+         manyLines.mid(0, MsgBox::MessageLines).join(u'\n') + u'\n' + QChar(0x2026)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgBox::setTestDouble(true);
+        MsgBox::show(c.text, MsgBox::OK, MsgBox::NoIcon, QString(1024 * 1024, u't') + QStringLiteral("\nx"));
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_EQ(MsgBox::shown()[0].text, c.shown);
+        EXPECT_EQ(MsgBox::shown()[0].title, QString(kBoundedLineLength, u't') + QChar(0x2026));
+    }
+}
+
+// The real box of any text fits the screen and shows at once: a selection of
+// 25,000 groups once made a box of 500 x 32,767 pixels that took minutes.
+TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
+{
+    QStringList groups;
+    for (int i = 0; i < 25000; ++i)
+        groups << QString::number(21 + i);
+    QStringList shortLines;
+    for (int i = 0; i < 100000; ++i)
+        shortLines << QStringLiteral("Group %1").arg(i);
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"one line of a megabyte without a blank", QString(1024 * 1024, u'x')},
+        {"a selection of 25,000 groups", QStringLiteral("selection not understood: {TblLista.Grupo} IN [") +
+                                              groups.join(QStringLiteral(", ")) + u']'},
+        {"a line of a megabyte of words", QStringLiteral("word ").repeated(200 * 1024)},
+        {"100,000 short lines", shortLines.join(QStringLiteral("\r\n"))},
+        {"forty lines of a thousand characters", QStringList(40, QStringLiteral("ab cd ").repeated(170)).join(u'\n')},
+    };
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QRect box;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *found = qobject_cast<QMessageBox *>(w); found && found->isVisible()) {
+                    box = found->frameGeometry();
+                    text = found->text();
+                    found->button(QMessageBox::Ok)->click();
+                }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        MsgBox::show(c.text, MsgBox::OK, MsgBox::Critical, c.text);
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_TRUE(box.isValid());
+        EXPECT_TRUE(screen.contains(box)) << box.width() << "x" << box.height() << " at " << box.x() << ","
+                                          << box.y();
+        EXPECT_GE(text.size(), 20); // the start of the text still shows
+        EXPECT_TRUE(c.text.left(100).replace(QLatin1String("\r\n"), QLatin1String("\n")).startsWith(text.left(20)));
+    }
 }
 
 // --- common dialogs ---

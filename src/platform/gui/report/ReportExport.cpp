@@ -1,5 +1,7 @@
 #include "platform/gui/report/ReportExport.h"
 
+#include "ui/TextBounds.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
@@ -165,13 +167,14 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
     format_set_num_format_index(dateFormat, 14);
 
     // The library takes text ending in a NUL; a value longer than a cell
-    // holds is cut at the cell's limit, counted in characters.
+    // holds is cut at the cell's limit, counted in characters, decoding only
+    // what the cell keeps.
     QByteArray valid;
     const auto writeText = [&](lxw_row_t r, lxw_col_t c, QByteArrayView text, lxw_format *format) {
         text = validText(text, valid, true);
         if (text.size() <= kCellLimit)
             return worksheet_write_string(sheet, r, c, text.data(), format);
-        const QByteArray cut = QString::fromUtf8(text).left(kCellLimit).toUtf8();
+        const QByteArray cut = textPrefix(text, kCellLimit).toUtf8();
         return worksheet_write_string(sheet, r, c, cut.constData(), format);
     };
 

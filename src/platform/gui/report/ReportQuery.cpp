@@ -5,8 +5,11 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringView>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +75,32 @@ bool fail(QString *error, const QString &why)
     return false;
 }
 
+// The whole numbers of "[1, -2, 3]" (blanks allowed around each), or nothing
+// when the text is no such list. Read by hand rather than by a pattern: a
+// pattern's repeated group gives up past some thousands of items.
+std::optional<std::vector<qint64>> parseIdList(QStringView text)
+{
+    if (!text.startsWith(u'[') || !text.endsWith(u']'))
+        return std::nullopt;
+    const QStringView inner = text.sliced(1, text.size() - 2).trimmed();
+    std::vector<qint64> ids;
+    if (inner.isEmpty())
+        return ids;
+    for (const QStringView item : inner.tokenize(u',')) {
+        const QStringView number = item.trimmed();
+        const QStringView digits = number.startsWith(u'-') ? number.sliced(1) : number;
+        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                return c >= u'0' && c <= u'9';
+            }))
+            return std::nullopt;
+        bool ok = false;
+        ids.push_back(number.toLongLong(&ok));
+        if (!ok)
+            return std::nullopt; // beyond a 64-bit number: no ID
+    }
+    return ids;
+}
+
 // "{T.C}=value", "{T.C} IN [1, 2]" or empty: appends the WHERE clause and its values.
 bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, std::vector<QVariant> &binds,
                     QString *error)
@@ -81,10 +110,8 @@ bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, s
         return true;
     static const QRegularExpression equality(QStringLiteral("^") + kField +
                                              QStringLiteral("\\s*=\\s*(-?\\d+|'[^']*'|\"[^\"]*\")$"));
-    static const QRegularExpression membership(
-        QStringLiteral("^") + kField +
-            QStringLiteral("\\s+IN\\s*\\[\\s*((?:-?\\d+\\s*,\\s*)*-?\\d+)?\\s*\\]$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression membership(QStringLiteral("^") + kField + QStringLiteral("\\s+IN\\s*(?=\\[)"),
+                                               QRegularExpression::CaseInsensitiveOption);
     if (const auto m = equality.match(text); m.hasMatch()) {
         if (!schema.has(m.captured(1), m.captured(2)))
             return fail(error, QStringLiteral("unknown column in the selection: %1").arg(text));
@@ -97,24 +124,28 @@ bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, s
         return true;
     }
     if (const auto m = membership.match(text); m.hasMatch()) {
+        const std::optional<std::vector<qint64>> ids = parseIdList(QStringView(text).sliced(m.capturedEnd()));
+        if (!ids)
+            return fail(error, QStringLiteral("selection not understood: %1").arg(text));
         if (!schema.has(m.captured(1), m.captured(2)))
             return fail(error, QStringLiteral("unknown column in the selection: %1").arg(text));
-        const QStringList ids = m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (ids.isEmpty()) {
+        if (ids->empty()) {
             where = " WHERE 0"; // an empty list selects nothing
             return true;
         }
-        QByteArray marks;
-        for (const QString &id : ids) {
-            marks += marks.isEmpty() ? "?" : ", ?";
-            binds.emplace_back(id.trimmed().toLongLong());
-        }
+        // The list goes in as one value, a JSON array, whatever its length: a
+        // statement takes only so many parameters.
+        QByteArray array = "[";
+        for (const qint64 id : *ids)
+            array += QByteArray::number(id) + ',';
+        array.back() = ']';
+        binds.emplace_back(QString::fromLatin1(array));
         // The unary plus keeps the list from being answered through an index on
         // the column: that way SQLite sorts the whole selection before its first
         // row. The rows are walked in the sort's own index instead and the list
         // filters them as they come (the name index holds the group, so a row
         // left out is never read).
-        where = " WHERE +" + quoted(m.captured(1), m.captured(2)) + " IN (" + marks + ")";
+        where = " WHERE +" + quoted(m.captured(1), m.captured(2)) + " IN (SELECT value FROM json_each(?))";
         return true;
     }
     return fail(error, QStringLiteral("selection not understood: %1").arg(text));

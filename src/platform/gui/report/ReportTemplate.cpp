@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QRegularExpression &identifier()
@@ -53,7 +55,7 @@ bool fail(QString *error, const QString &why)
 // text layout (which nests a call for each element inside another).
 constexpr qint64 kTemplateBytes = 1024 * 1024;
 constexpr qint64 kImageBytes = 16 * 1024 * 1024;
-constexpr int kImageMegabytes = 256; // decoded
+constexpr int kImageMegabytes = 256; // decoded, all the template's images together
 constexpr int kMaxNesting = 64;
 
 // A template or one of its images, never the open book or a file of it.
@@ -107,6 +109,10 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
         QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
         QRegularExpression::CaseInsensitiveOption);
     const QString html = t.header + QLatin1Char('\n') + t.detail.join(QLatin1Char('\n')) + QLatin1Char('\n') + t.footer;
+    // Each image may take only what the ones before it left: many large
+    // pictures would fill the memory as surely as one huge one.
+    constexpr qint64 budget = qint64(kImageMegabytes) * 1024 * 1024;
+    qint64 decoded = 0; // bytes of the images read so far
     for (auto it = img.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         const QString name = m.captured(1) + m.captured(2) + m.captured(3);
@@ -123,12 +129,26 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
             QBuffer buffer;
             buffer.setData(*bytes);
             QImageReader reader(&buffer);
-            reader.setAllocationLimit(kImageMegabytes);
-            image = reader.read();
-            why = reader.errorString();
+            const qint64 left = budget - decoded;
+            // The size and pixel format from the header, where the format tells them.
+            const QSize size = reader.size();
+            const QImage::Format format = reader.imageFormat();
+            const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+            if (size.isValid() && qint64(size.width()) * size.height() * bits / 8 > left) {
+                why = textOrEmpty(2371).arg(kImageMegabytes);
+            } else {
+                reader.setAllocationLimit(int(std::max<qint64>(1, left / (1024 * 1024))));
+                image = reader.read();
+                why = reader.errorString();
+                if (image.sizeInBytes() > left) {
+                    image = QImage();
+                    why = textOrEmpty(2371).arg(kImageMegabytes);
+                }
+            }
         }
         if (image.isNull())
             return fail(error, QStringLiteral("%1: %2").arg(path.isEmpty() ? name : path, why));
+        decoded += image.sizeInBytes();
         t.images.insert(name, image);
     }
     return true;

@@ -41,7 +41,8 @@
 // template's folder, read with the template; the HTML reads nothing else.
 //
 // A template is a file a user may edit: it and its images are read only as
-// regular files of bounded size, and its elements nest only so deep.
+// regular files of bounded size, its images decoded within one budget for them
+// all, and its elements nest only so deep.
 struct ReportTemplate
 {
     struct Join
