@@ -3,6 +3,7 @@
 #include "data/Collation.h"
 #include "data/DbError.h"
 #include "data/Tables.h"
+#include "platform/TerminationSignals.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,14 @@ QString errorText(sqlite3 *db)
 }
 
 } // namespace
+
+void interruptOnTermination(sqlite3 *db)
+{
+    // Asked every thousand steps of the engine: a few microseconds at most
+    // between the signal and the stop, and no cost worth measuring otherwise.
+    sqlite3_progress_handler(
+        db, 1000, [](void *) { return TerminationSignals::interruptNow() ? 1 : 0; }, nullptr);
+}
 
 // --- Statement ---
 
@@ -255,8 +265,9 @@ void Connection::configure(Mode mode)
     // Nor any trigger, also one another program adds while the book is open:
     // it would run inside the program's own writes, for as long as it likes.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    interruptOnTermination(m_db);
     // Before the first read: a book another program holds for a moment is waited for.
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_handler(m_db, &Connection::waitForLock, this);
     if (mode != Mode::CreateNew) {
         // Read-only check first: nothing may be written to a file that is not ours.
         checkTables();
@@ -272,6 +283,25 @@ void Connection::configure(Mode mode)
     // holds the name index of a book of 100,000 contacts.
     execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF; PRAGMA mmap_size = 0; "
             "PRAGMA cache_size = -8192");
+}
+
+Connection::LockWait Connection::setLockWait(LockWait wait)
+{
+    return std::exchange(m_lockWait, std::move(wait));
+}
+
+int Connection::waitForLock(void *connection, int tries)
+{
+    auto *self = static_cast<Connection *>(connection);
+    if (tries == 0)
+        self->m_waitingSince.start();
+    if (TerminationSignals::interruptNow() || self->m_waitingSince.hasExpired(self->m_lockWait.ms))
+        return 0; // the statement fails as busy
+    if (self->m_lockWait.meanwhile)
+        self->m_lockWait.meanwhile();
+    // Short naps, so that a signal is seen at once.
+    sqlite3_sleep(10);
+    return 1;
 }
 
 TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> tables)

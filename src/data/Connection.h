@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -58,6 +59,11 @@ class TablesRefused : public DbError
   private:
     TableCheck m_check;
 };
+// Makes every statement on the handle stop (SQLITE_INTERRUPT, its changes
+// rolled back) when a termination signal asks the program to end: a statement
+// that never ends (a trigger that loops) cannot keep the program from its
+// exit. Every connection of the program, and any handle it opens, gets it.
+void interruptOnTermination(sqlite3 *db);
 
 // The current row of a running statement, read in place: valid only during
 // the call it is passed to. Columns by position, as sqlite3 numbers them.
@@ -154,7 +160,18 @@ class Connection
     int changes() const; // rows changed by the last statement that wrote
     sqlite3 *handle() const { return m_db; }
 
+    // What a statement does when another program holds a lock it needs: it
+    // tries again for at most 'ms', calling 'meanwhile' between tries. A
+    // termination signal ends the wait at once.
+    struct LockWait
+    {
+        int ms = 5000;
+        std::function<void()> meanwhile;
+    };
+    LockWait setLockWait(LockWait wait); // returns the wait it replaces
+
   private:
+    static int waitForLock(void *connection, int tries);
     sqlite3 *requireOpen() const;
     void configure(Mode mode);
     void checkTables() const; // every table and column the commands use
@@ -163,6 +180,8 @@ class Connection
     QString m_path;
     std::map<QByteArray, std::unique_ptr<Statement>> m_statements;
     std::unordered_map<const char *, std::unique_ptr<Statement>> m_staticStatements;
+    LockWait m_lockWait;
+    QElapsedTimer m_waitingSince; // the lock wait under way
 };
 
 // A larger page cache while it lives, for a change of many rows: its pages

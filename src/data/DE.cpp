@@ -21,6 +21,7 @@
 namespace {
 
 std::unique_ptr<DE> g_instance;
+int g_heldClosed = 0;
 
 qint64 toNumber(const QString &value, bool *ok)
 {
@@ -172,9 +173,22 @@ DE::DE()
 
 DE &DE::instance()
 {
-    if (!g_instance)
+    if (!g_instance) {
+        if (g_heldClosed > 0)
+            throw DbError(QStringLiteral("The database is not open: %1").arg(state().CaminhoBD));
         g_instance.reset(new DE()); // private constructor: make_unique cannot reach it
+    }
     return *g_instance;
+}
+
+DE::HoldClosed::HoldClosed()
+{
+    ++g_heldClosed;
+}
+
+DE::HoldClosed::~HoldClosed()
+{
+    --g_heldClosed;
 }
 
 bool DE::isOpen()

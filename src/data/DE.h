@@ -17,6 +17,18 @@ class DE
     // Whether the database has been opened and is open now; never opens it.
     static bool isOpen();
 
+    // While one lives, nothing opens the book: a use of DE before it is open
+    // fails at once rather than waiting on the file again. Held where the
+    // program has refused the book and goes on without it.
+    class HoldClosed
+    {
+      public:
+        HoldClosed();
+        ~HoldClosed();
+        HoldClosed(const HoldClosed &) = delete;
+        HoldClosed &operator=(const HoldClosed &) = delete;
+    };
+
     // Runs a command by name with its parameters as text, in order. Returns the
     // rows of a row-returning command, an empty set for the others. A wrong
     // parameter count, a value that is not of its kind (number, date, time) or

@@ -445,9 +445,13 @@ void Main::createTimers()
     timer(TimerStatusOfContact, "TimerStatusOfContact", 5000, false);
     timer(TimerVerificacaoEmail, "TimerVerificacaoEmail", 11000, false);
 
-    // The organiser's tick handlers, looked up at each tick.
+    // The organiser's tick handlers, looked up at each tick. A tick never
+    // opens the book: a book that is not open (refused at the start, the
+    // refusal perhaps showing now) would make every tick wait on it again.
     const auto tick = [this](Timer *timer, std::function<void()> Neighbours::*handler) {
         connect(timer, &Timer::tick, this, [handler] {
+            if (!DE::isOpen())
+                return;
             if (const auto &run = neighbours().*handler)
                 run();
         });

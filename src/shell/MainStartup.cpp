@@ -3,6 +3,7 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "platform/Clock.h"
+#include "platform/TerminationSignals.h"
 #include "shell/FormServices.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -45,6 +47,9 @@ void Main::Form_Load()
     SharedState &s = state();
     m_starting = true;
     Recordset config; // the settings row, read field by field
+    // Once the book is refused, the start goes on without it: no later step
+    // waits on the file again, nor anything that runs while the refusal shows.
+    std::optional<DE::HoldClosed> refused;
 
     // Each step skips only its own failure: whatever it would have set keeps
     // its design value or its earlier one, and the next step runs.
@@ -66,6 +71,7 @@ void Main::Form_Load()
             try {
                 DE::instance();
             } catch (const DbError &error) {
+                refused.emplace();
                 reportDatabase(error);
                 throw;
             }
@@ -146,8 +152,9 @@ void Main::Form_Load()
     };
     bool damageReported = false;
     for (const auto &step : steps) {
-        // The first login's Cancel ends the program: nothing more starts.
-        if (Program::ending())
+        // The first login's Cancel ends the program, and a termination signal
+        // asks it to end: nothing more starts.
+        if (Program::ending() || TerminationSignals::requested())
             break;
         try {
             step();

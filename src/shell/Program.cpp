@@ -76,6 +76,7 @@ void loadResources()
 
 void end(int exitCode)
 {
+    TerminationSignals::exitPathBegins();
     if (const auto &guardarMemos = neighbours().guardarMemos; guardarMemos && !g_ending)
         guardarMemos();
     g_ending = true;

@@ -3,11 +3,11 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "platform/Files.h"
+#include "platform/TerminationSignals.h"
 #include "shell/core/Texts.h"
 #include "transfer/TransferFailure.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -188,28 +188,10 @@ qint64 pragmaValue(const char *pragma)
 // waits a short while instead, keeping the windows painted, and gives up.
 bool emptyLog(const std::function<void()> &keepPainted)
 {
-    sqlite3 *db = DE::instance().cn.handle();
-    struct Waiting
-    {
-        QElapsedTimer since;
-        const std::function<void()> &keepPainted;
-    } waiting{QElapsedTimer(), keepPainted};
-    waiting.since.start();
-    const int timeout = int(pragmaValue("PRAGMA busy_timeout"));
-    sqlite3_busy_handler(
-        db,
-        [](void *data, int) {
-            auto *waiting = static_cast<Waiting *>(data);
-            if (waiting->since.hasExpired(kWaitForReadersMs))
-                return 0;
-            if (waiting->keepPainted)
-                waiting->keepPainted();
-            sqlite3_sleep(10);
-            return 1;
-        },
-        &waiting);
-    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(db, timeout);
+    Connection &book = DE::instance().cn;
+    const Connection::LockWait usual = book.setLockWait({int(kWaitForReadersMs), keepPainted});
+    const int rc = sqlite3_wal_checkpoint_v2(book.handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    book.setLockWait(usual);
     return rc == SQLITE_OK;
 }
 
@@ -253,6 +235,8 @@ bool copyWholeFile(const QString &path, const QString &where, const std::functio
             fail(where, TransferFailure::cause(rc, 0, book.path()));
         if (const int rc = to.methods().xWrite(to.file(), block.constData(), length, offset); rc != SQLITE_OK)
             fail(where, TransferFailure::cause(rc, to.systemError(), path));
+        if (TerminationSignals::interruptNow())
+            fail(where, TransferFailure::cause(SQLITE_INTERRUPT, 0, path));
         if (keepPainted)
             keepPainted();
     }
@@ -273,8 +257,13 @@ void copyPages(const QString &path, const QString &where)
                      nullptr);
         sqlite3_backup *copy = sqlite3_backup_init(target, "main", book.handle(), "main");
         if (copy) {
-            sqlite3_backup_step(copy, -1);
-            rc = sqlite3_backup_finish(copy); // the step's outcome
+            // In parts, so that a termination signal stops a copy of a large book.
+            int stepped = SQLITE_OK;
+            while ((stepped = sqlite3_backup_step(copy, 1024)) == SQLITE_OK && !TerminationSignals::interruptNow()) {
+            }
+            rc = sqlite3_backup_finish(copy); // the steps' outcome
+            if (rc == SQLITE_OK && stepped != SQLITE_DONE)
+                rc = stepped == SQLITE_OK ? SQLITE_INTERRUPT : stepped; // stopped, or a lock it met
         } else {
             rc = sqlite3_extended_errcode(target);
         }

@@ -7,6 +7,7 @@
 #include "data/DbError.h"
 #include "data/Tables.h"
 #include "platform/Files.h"
+#include "platform/TerminationSignals.h"
 #include "shell/core/Passwords.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
@@ -251,6 +252,7 @@ void DatabaseMerge::open(OpenAs how, const QString &file)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     // The book's own collation, which the indexes of a book of this program name.
     registerTextFunctions(db);
+    interruptOnTermination(db);
 }
 
 // A writer that ended mid-change left its journal: what the file holds is
@@ -333,17 +335,17 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
         const std::function<bool()> &keepGoing;
         bool &stopped;
     } watch{keepGoing, m_stopped};
-    if (keepGoing) {
-        // Asked every thousand steps of the engine, so a long read lets the window paint and stop it.
-        sqlite3_progress_handler(
-            db, 1000,
-            [](void *context) {
-                auto *w = static_cast<Watch *>(context);
-                w->stopped = !w->keepGoing();
-                return w->stopped ? 1 : 0;
-            },
-            &watch);
-    }
+    // Asked every thousand steps of the engine, so a long read lets the window
+    // paint and stop it; the window's check lets a termination signal's call
+    // run and stops for it. Without one, the signal stops the read itself.
+    sqlite3_progress_handler(
+        db, 1000,
+        [](void *context) {
+            auto *w = static_cast<Watch *>(context);
+            w->stopped = w->keepGoing ? !w->keepGoing() : TerminationSignals::interruptNow();
+            return w->stopped ? 1 : 0;
+        },
+        &watch);
 
     const bool complete =
         checkIntegrity() &&
@@ -376,7 +378,7 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
                 [this](sqlite3_stmt *row) {
                     m_memos.append({texts(row, 0, 11), {}, sqlite3_column_int64(row, 11)});
                 });
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    interruptOnTermination(db);
     if (!complete) {
         m_contacts.clear();
         m_groups.clear();

@@ -1,5 +1,6 @@
 #include "ui/MsgBox.h"
 
+#include "platform/TerminationSignals.h"
 #include "ui/TextBounds.h"
 
 #include <QApplication>
@@ -75,6 +76,12 @@ QMessageBox::Icon messageIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// What Esc, or closing the box, answers.
+Result escapeAnswer(Buttons buttons)
+{
+    return buttons == YesNo ? No : (buttons == OK ? Ok : Cancel);
+}
+
 Result resultOf(int clicked, Buttons buttons)
 {
     switch (clicked) {
@@ -89,8 +96,8 @@ Result resultOf(int clicked, Buttons buttons)
     case QMessageBox::Retry:
         return Retry;
     }
-    // The box was closed some other way (window manager): what Esc would give.
-    return buttons == YesNo ? No : (buttons == OK ? Ok : Cancel);
+    // The box was closed some other way (window manager).
+    return escapeAnswer(buttons);
 }
 
 constexpr QChar kEllipsis(0x2026);
@@ -216,6 +223,11 @@ Result show(const QString &text, Buttons buttons, Icon icon, const QString &titl
         d.shown.append({shown, buttons, icon, caption, answer});
         return answer;
     }
+    // Asked to end, the program shows nothing more: what went wrong meanwhile
+    // is the stop of the work it was doing, and the answer is the one that
+    // starts nothing.
+    if (TerminationSignals::requested())
+        return escapeAnswer(buttons);
 
     // Texts join their lines with CR LF; a lone CR would show as a stray glyph.
     ScreenBox box(messageIcon(icon), caption, QString(shown).replace(QLatin1String("\r\n"), QLatin1String("\n")),

@@ -1,8 +1,13 @@
 // A signal asking the program to end (SIGTERM, SIGHUP, SIGINT) ends it as
 // Exit does: memo text typed since the last store is stored, the book is
-// closed cleanly, the exit code is 0. Checked with real signals sent to a
-// child process running the program's own end path.
+// closed cleanly, the exit code is 0; and it does so within seconds whatever
+// the program is busy with (a statement that never ends, a wait on a book
+// another program holds, the refusal of that book on the screen). Checked
+// with real signals sent to the program, or to a child process running the
+// program's own code.
+#include "contacts/frmAddEdit.h"
 #include "data/Connection.h"
+#include "data/DE.h"
 #include "data/Tables.h"
 #include "organizer/Organizer.h"
 #include "organizer/frmMemo.h"
@@ -13,16 +18,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -103,15 +113,89 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                                            SignalCase{"TwoInARow", {SIGTERM, SIGINT, SIGTERM}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A program folder with the supplied book and a config.ini naming it.
+bool makeProgramFolder(const QTemporaryDir &folder, QString *book)
+{
+    *book = folder.filePath(QStringLiteral("zembra.mdb"));
+    if (!folder.isValid() || !copySuppliedBook(*book))
+        return false;
+    QFile settings(folder.filePath(QStringLiteral("config.ini")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return false;
+    settings.write("[basedados]\ncaminhobd=" + book->toUtf8() + "\n");
+    return true;
+}
+
+// The program itself on the offscreen platform, in 'folder'.
+void startProgram(QProcess &program, const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra"), {QStringLiteral("--folder"), folder});
+    ASSERT_TRUE(program.waitForStarted());
+}
+
+// Sends SIGTERM and waits at most 'withinMs' for the process to end with its
+// usual exit (code 0); a process that does not is killed. The output read.
+QByteArray expectEndsOnSignal(QProcess &process, int withinMs = 3000)
+{
+    EXPECT_EQ(process.state(), QProcess::Running) << "ended before the signal";
+    EXPECT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+    QElapsedTimer took;
+    took.start();
+    const bool ended = process.waitForFinished(withinMs);
+    const qint64 ms = took.elapsed();
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(30000);
+    }
+    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+    EXPECT_TRUE(ended) << "the signal was not honoured within " << withinMs << " ms\n" << output.toStdString();
+    if (ended) {
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << ms << " ms\n" << output.toStdString();
+    }
+    return output;
+}
+
+// Closed cleanly: no log left beside the book, which passes its check.
+void expectClosedCleanly(const QString &book)
+{
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-wal")));
+    Connection check(book);
+    EXPECT_EQ(check.statement("PRAGMA integrity_check").fetchAll().textOrEmpty(0, 0), QStringLiteral("ok"));
+}
+
+// How many of the process's open files are the book.
+int bookHandles(qint64 pid, const QString &book)
+{
+    const QString canonical = QFileInfo(book).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    int count = 0;
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == canonical)
+            ++count;
+    }
+    return count;
+}
+
+// A statement that never ends, as a trigger on 'table' may hold it.
+QByteArray loopingTrigger(const char *when, const char *table)
+{
+    return QByteArray("CREATE TRIGGER Forever ") + when + " ON " + table +
+           " BEGIN SELECT max(n) FROM (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+           "SELECT n FROM r); END";
+}
+
 // The program meets a book it must refuse at start (a view that never ends
 // in place of the contact table, which once kept it reading forever): it
 // says why and waits, and a signal still ends it through its exit path.
 TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
-    ASSERT_TRUE(copySuppliedBook(book));
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
     QStringList columns;
     for (const TableColumns &table : kProgramTables) {
         if (QLatin1String(table.table) == QLatin1String("TblLista")) {
@@ -122,29 +206,198 @@ TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
     Connection(book).execute("DROP TABLE TblLista; CREATE VIEW TblLista AS WITH RECURSIVE r(n) AS "
                              "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT " +
                              columns.join(u',').toUtf8() + " FROM r");
-    QFile settings(folder.filePath(QStringLiteral("config.ini")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[basedados]\ncaminhobd=" + book.toUtf8() + "\n");
-    settings.close();
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra"), {QStringLiteral("--folder"), folder.path()});
-    ASSERT_TRUE(program.waitForStarted());
+    startProgram(program, folder.path());
     // Time to meet the book and show why it cannot be opened.
     EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
-
-    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
-    const bool ended = program.waitForFinished(5000);
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(30000);
-    }
-    EXPECT_TRUE(ended) << "the signal was not honoured";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    expectEndsOnSignal(program, 5000);
 }
+
+// The start stores each memo as it opens; a trigger that never ends holds
+// that store. The signal stops the statement, nothing of it is kept, and the
+// program ends as usual.
+TEST(TerminationSignalAtStart, EndsTheProgramWhoseStartMeetsALoopingTrigger)
+{
+    QTemporaryDir folder;
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
+    {
+        Connection setUp(book);
+        setUp.execute("INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, "
+                      "FontSize, FontBold, FontItalic, CorFundo, Utilizador) "
+                      "VALUES ('Compras', 'pão', 100, 100, 3000, 3000, 'Arial', '10', 'False', 'False', "
+                      "12648447, 0)");
+        setUp.execute(loopingTrigger("AFTER UPDATE", "TblMemos"));
+    }
+
+    QProcess program;
+    startProgram(program, folder.path());
+    EXPECT_FALSE(program.waitForFinished(4000)) << program.readAllStandardError().toStdString();
+    expectEndsOnSignal(program);
+    expectClosedCleanly(book);
+    Connection check(book);
+    const Recordset memos = check.statement("SELECT Titulo, Descricao FROM TblMemos").fetchAll();
+    ASSERT_EQ(memos.RecordCount(), 1);
+    EXPECT_EQ(memos.textOrEmpty(0, 1), QStringLiteral("pão"));
+}
+
+struct LockedStartCase
+{
+    const char *name;
+    int signalAfterMs; // from the program's start
+    bool refusalShows; // the wait is over and the refusal is on the screen
+};
+
+class TerminationSignalOnALockedBook : public ::testing::TestWithParam<LockedStartCase>
+{
+};
+
+// Another program holds the book locked for writing the whole time. The
+// program waits for it, then says it cannot open it and waits for the user;
+// the signal ends it at either moment. While the refusal shows, nothing of
+// the program opens the book again (the task timer once did, freezing the
+// window for the whole wait at every tick).
+TEST_P(TerminationSignalOnALockedBook, EndsDuringTheWaitAndWhileTheRefusalShows)
+{
+    const LockedStartCase &c = GetParam();
+    QTemporaryDir folder;
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(book).constData(), &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> other(raw, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE; "
+                           "UPDATE TblConfig SET Remetente = 'held'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+
+    QProcess program;
+    startProgram(program, folder.path());
+    if (c.refusalShows) {
+        // The wait is over; for a second and a half, the book stays closed.
+        QTest::qWait(c.signalAfterMs - 1500);
+        for (int look = 0; look < 15; ++look) {
+            EXPECT_EQ(bookHandles(program.processId(), book), 0) << "the book was opened again";
+            QTest::qWait(100);
+        }
+    } else {
+        QTest::qWait(c.signalAfterMs);
+        EXPECT_EQ(bookHandles(program.processId(), book), 1) << "not waiting on the book";
+    }
+    expectEndsOnSignal(program);
+
+    ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    expectClosedCleanly(book);
+    Connection check(book);
+    EXPECT_EQ(check.statement("SELECT Remetente FROM TblConfig").fetchAll().textOrEmpty(0, 0),
+              QStringLiteral("held"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TerminationSignalOnALockedBook,
+                         ::testing::Values(LockedStartCase{"DuringTheWait", 2000, false},
+                                           LockedStartCase{"WhileTheRefusalShows", 8000, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+const char kSaveChildFolder[] = "ZEMBRA_SAVE_SIGNAL_CHILD_FOLDER";
+
+// The child: a memo with text typed and not yet stored, the book open, and,
+// when the parent says so, a new contact saved by its editor on the event
+// loop, until a signal ends the program.
+TEST(TerminationSignalSaveChild, SavesAContactWhenTold)
+{
+    const QString folder = childProgramFolder(kSaveChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the looping trigger tests as their child";
+    state().IDUtilizador = QStringLiteral("0");
+    state().PermAdicionar = true;
+    registerOrganizer();
+    Program::endOnTerminationSignals();
+    frmMemo *memo = frmMemo::novo(QStringLiteral("Compras"));
+    QApplication::setActiveWindow(memo);
+    memo->txtMemo->setFocus();
+    QTest::keyClicks(memo->txtMemo, kTyped);
+    ASSERT_TRUE(DE::instance().cn.isOpen());
+
+    std::printf("save-child-ready\n");
+    std::fflush(stdout);
+    char line[16] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, stdin));
+
+    state().ModoContacto = QStringLiteral("Add");
+    frmAddEdit editor;
+    editor.Load();
+    editor.txtNome->setText(QStringLiteral("Ana Lima"));
+    QTimer::singleShot(0, &editor, [&editor] {
+        std::printf("saving\n");
+        std::fflush(stdout);
+        editor.cmdOk_Click();
+        std::printf("saved\n");
+        std::fflush(stdout);
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+struct TriggerCase
+{
+    const char *name;
+    const char *when;
+    const char *table;
+    bool contactSaved; // the save ended before the signal
+    bool memoStored;   // the exit path stored the typed memo text
+};
+
+class TerminationSignalUnderALoopingTrigger : public ::testing::TestWithParam<TriggerCase>
+{
+};
+
+// Another program adds a trigger that never ends after the program has
+// opened the book. On the contact table it holds the save of a contact: the
+// signal stops it, the contact is not half-written, and the exit path stores
+// the memo. On the memo table it holds the exit path's own store of the memo:
+// that store is given a short grace and then stopped too, so the program
+// still ends within seconds.
+TEST_P(TerminationSignalUnderALoopingTrigger, EndsWithinSecondsWithNothingHalfWritten)
+{
+    const TriggerCase &c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
+    ASSERT_TRUE(copySuppliedBook(book));
+    Connection(book).execute("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Amigos', 0)");
+
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kSaveChildFolder), folder.path());
+    startChildTest(child, "TerminationSignalSaveChild.SavesAContactWhenTold", environment);
+    QByteArray output = readUntil(child, "save-child-ready");
+    ASSERT_TRUE(output.contains("save-child-ready")) << output.toStdString();
+
+    Connection(book).execute(loopingTrigger(c.when, c.table));
+    child.write("go\n");
+    output += readUntil(child, "saving");
+    ASSERT_TRUE(output.contains("saving")) << output.toStdString();
+    QTest::qWait(500);
+    output += child.readAllStandardOutput();
+    EXPECT_EQ(output.contains("saved"), c.contactSaved) << output.toStdString();
+
+    output += expectEndsOnSignal(child);
+    expectClosedCleanly(book);
+    Connection check(book);
+    EXPECT_EQ(check.statement("SELECT count(*) AS n FROM TblLista WHERE Nome = 'Ana Lima'").fetchAll().id("n"),
+              c.contactSaved ? 1 : 0);
+    const Recordset memos = check.statement("SELECT Descricao FROM TblMemos").fetchAll();
+    ASSERT_EQ(memos.RecordCount(), 1);
+    EXPECT_EQ(memos.textOrEmpty(0, 0) == kTyped, c.memoStored) << output.toStdString();
+    EXPECT_EQ(check.statement("SELECT count(*) AS n FROM TblGrupos").fetchAll().id("n"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TerminationSignalUnderALoopingTrigger,
+                         ::testing::Values(TriggerCase{"SavingAContact", "AFTER INSERT", "TblLista", false, true},
+                                           TriggerCase{"StoringTheMemoAtTheEnd", "AFTER UPDATE", "TblMemos",
+                                                       true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

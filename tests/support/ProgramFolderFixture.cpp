@@ -3,6 +3,7 @@
 #include "data/DE.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "platform/TerminationSignals.h"
 #include "shell/core/Passwords.h"
 #include "shell/core/SharedState.h"
 #include "support/UiDoubles.h"
@@ -44,6 +45,8 @@ void ProgramFolderTest::SetUp()
 
 void ProgramFolderTest::TearDown()
 {
+    // A test that sent its own process a signal leaves nothing of it behind.
+    TerminationSignals::forget();
     removeDoubles();
     Clock::reset();
     Registry::setStorePath({});

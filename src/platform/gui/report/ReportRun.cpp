@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "platform/Files.h"
+#include "platform/TerminationSignals.h"
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportExport.h"
 #include "platform/gui/report/ReportLayout.h"
@@ -170,6 +171,12 @@ bool ReportRun::print(QPrinter &printer)
             }
             if (number >= to)
                 break;
+            // A termination signal stops a long run between two pages.
+            if (TerminationSignals::requested()) {
+                error = said(PrintFailed, printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                             : printer.outputFileName());
+                break;
+            }
             busy.keepPainted();
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/gui/report/ReportTemplate.h"
 
 #include "platform/Files.h"
+#include "platform/TerminationSignals.h"
 #include "shell/core/Texts.h"
 
 #include <QBuffer>
@@ -114,6 +115,9 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
     constexpr qint64 budget = qint64(kImageMegabytes) * 1024 * 1024;
     qint64 decoded = 0; // bytes of the images read so far
     for (auto it = img.globalMatch(html); it.hasNext();) {
+        // Decoding many images takes a while: a termination signal stops it between two.
+        if (TerminationSignals::requested())
+            return fail(error, QStringLiteral("stopped: the program is ending"));
         const auto m = it.next();
         const QString name = m.captured(1) + m.captured(2) + m.captured(3);
         if (t.images.contains(name))
