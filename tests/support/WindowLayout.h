@@ -23,8 +23,14 @@ void expectTabOrder(QWidget *window, const QStringList &order);
 // title fits its frame.
 void expectControlsFit(QWidget *window);
 
-// The window's title fits the frame the window system draws round it.
+// The width a window needs for its title to fit the frame a window manager
+// draws round it, and the check that it has it.
+int widthForTitle(const QString &title);
 void expectTitleFits(QWidget *window);
+
+// Under a window manager: the manager draws the shown window's title whole,
+// not cut to fit its frame.
+bool titleDrawnWhole(QWidget *window);
 
 // A left click on the control (at its centre unless a point is given) through
 // the window system, as a person makes it: a window that is disabled, or that
