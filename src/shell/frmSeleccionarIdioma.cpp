@@ -90,6 +90,7 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
     // Wider than designed, so the frame has room for the title; the flags
     // stay in the middle.
     setFixedSize(Twips::size(4650, 2745));
+    Twips::useDesignFont(this);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Colour::toQColor(16775664));
@@ -132,7 +133,8 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
         entry.button->setIcon(QIcon(QStringLiteral(":/flags/%1.png").arg(QString::fromLatin1(entry.flag))));
         entry.button->setIconSize(QSize(32, 32));
         entry.button->setAutoDefault(false);
-        entry.button->setGeometry(Twips::rect(entry.left, entry.top, 975, 705));
+        // 960 twips wide, not 975: side by side, the design's buttons overlap.
+        entry.button->setGeometry(Twips::rect(entry.left, entry.top, 960, 705));
         connect(entry.button, &QPushButton::clicked, this, entry.click);
     }
 }

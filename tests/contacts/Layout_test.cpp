@@ -34,7 +34,7 @@ TEST_F(Layout, ContactEditor)
                               {"txtTelemovel2", 2400, 1560, 2175, 285, 5},
                               {"txtTelemovel3", 4680, 1560, 2175, 285, 6},
                               {"txtFotografia", 120, 2160, 6735, 285, 7},
-                              {"cmd_foto", 7080, 2640, 1755, 420, 8},
+                              {"cmd_foto", 7020, 2640, 1815, 420, 8},
                               {"txtWebsite", 120, 2760, 6735, 285, 9},
                               {"txtEmail1", 120, 3360, 4335, 285, 10},
                               {"txtEmail2", 4560, 3360, 4215, 285, 11},
@@ -80,7 +80,7 @@ TEST_F(Layout, AddressChooser)
     chooser.Load();
     EXPECT_EQ(chooser.size(), Twips::size(4950, 1860));
     expectLayout(&chooser, {
-                               {"lblLegenda1", 120, 240, 3540, 210},
+                               {"lblLegenda1", 120, 240, 4695, 210},
                                {"OptionEmail1", 120, 600, 4695, 255},
                                {"OptionEmail2", 120, 960, 4695, 255},
                                {"cmdOk", 1035, 1440, 1260, 315},

@@ -103,15 +103,15 @@ TEST_F(Layout, LanguageWindow)
     EXPECT_EQ(window.size(), Twips::size(4650, 2745));
     expectLayout(&window, {
                               {"Label1", 120, 120, 4410, 255},
-                              {"cmdPT", 1845, 480, 975, 705, 1},
-                              {"cmdBR", 885, 1200, 975, 705, 2},
-                              {"cmdUK", 1845, 1200, 975, 705, 3},
-                              {"cmdFR", 2805, 1200, 975, 705, 4},
-                              {"cmdDE", 885, 1920, 975, 705, 5},
-                              {"cmdES", 1845, 1920, 975, 705, 6},
-                              {"cmdIT", 2805, 1920, 975, 705, 7},
+                              {"cmdPT", 1845, 480, 960, 705, 1},
+                              {"cmdBR", 885, 1200, 960, 705, 2},
+                              {"cmdUK", 1845, 1200, 960, 705, 3},
+                              {"cmdFR", 2805, 1200, 960, 705, 4},
+                              {"cmdDE", 885, 1920, 960, 705, 5},
+                              {"cmdES", 1845, 1920, 960, 705, 6},
+                              {"cmdIT", 2805, 1920, 960, 705, 7},
                           });
-    expectTitleFits(&window);
+    expectControlsFit(&window);
     // Its one line is read whole, and it stands in the middle of the screen
     // although the main window is not shown yet.
     EXPECT_LE(QFontMetrics(window.Label1->font()).horizontalAdvance(window.Label1->text()),

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -95,6 +96,10 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
             continue;
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_TRUE(inside.contains(control->geometry()));
+        // No control is made to fit by smaller type than its window's.
+        EXPECT_GE(QFontInfo(control->font()).pointSizeF() + 0.01, QFontInfo(window->font()).pointSizeF())
+            << "type of " << control->font().pointSizeF() << " points in a window of "
+            << window->font().pointSizeF();
         const QString caption = captionOf(control);
         // A text drawn cut shows that it is: it ends in an ellipsis.
         if (const QString whole = wholeTextOf(control); caption != whole) {

@@ -17,7 +17,8 @@ class QWidget;
 void expectTabOrder(QWidget *window, const QStringList &order);
 
 // Every named, visible control lies inside its parent (the window or a
-// frame), no two of one parent overlap, each caption fits its control (a
+// frame) in type no smaller than the window's, no two of one parent overlap,
+// each caption fits its control (a
 // word-wrapping label's on the lines it has room for; a drop-down's entry
 // beside its arrow), a text drawn cut ends in an ellipsis, and the window's
 // title fits its frame.
