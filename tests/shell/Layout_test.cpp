@@ -8,10 +8,12 @@
 #include "support/LayoutTable.h"
 #include "support/WindowLayout.h"
 #include "support/WindowManagerRun.h"
+#include "ui/Colour.h"
 #include "ui/Twips.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 
@@ -155,6 +157,28 @@ TEST_F(Layout, TitlesFitTheFrameOfAWindowManager)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
         search.move(100, 100); // beside a main window that is not shown: partly off the screen
         EXPECT_TRUE(titleDrawnWhole(&search)) << search.windowTitle().toStdString();
+    });
+}
+
+// Nothing is drawn right of the contact count, at any count in any language,
+// also while the task check's marker is in its black phase.
+TEST_F(Layout, NothingIsDrawnBesideTheContactCount)
+{
+    inEveryLanguage([&](const QString &) {
+        Main window;
+        Colour::fill(window.PontoTarefas, 0x000000);
+        for (const qsizetype count : {qsizetype(0), qsizetype(7), qsizetype(10'000'000)}) {
+            window.showContactCount(count);
+            const QRect counter = window.lblContador->geometry();
+            const QRect beside(counter.right() + 1, 0, window.centralWidget()->width() - counter.right() - 1,
+                               window.ListaNomes->y());
+            const QImage picture = window.centralWidget()->grab(beside).toImage();
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    ASSERT_EQ(picture.pixelColor(x, y), QColor(Qt::white))
+                        << count << " at " << x << "," << y;
+            }
+        }
     });
 }
 
