@@ -53,6 +53,8 @@ bool fail(QString *error, const QString &why)
 // text layout (which nests a call for each element inside another).
 constexpr qint64 kTemplateBytes = 1024 * 1024;
 constexpr qint64 kImageBytes = 16 * 1024 * 1024;
+// The text that names a line of a template that is not understood.
+constexpr int kLineNotUnderstood = 2410;
 constexpr int kImageMegabytes = 256; // decoded
 constexpr int kMaxNesting = 64;
 
@@ -63,7 +65,11 @@ std::optional<QByteArray> readOutsideFile(const QString &path, qint64 maxBytes, 
         *why = textOrEmpty(2010); // the open book or a file of it
         return std::nullopt;
     }
-    return Files::readRegularFile(path, maxBytes, why);
+    // The reason is said in the interface language, not the system's words.
+    auto bytes = Files::readRegularFile(path, maxBytes, why);
+    if (!bytes)
+        *why = textOrEmpty(2415).arg(maxBytes / (1024 * 1024));
+    return bytes;
 }
 
 // How deep the elements of the HTML nest. An element the HTML may leave open
@@ -72,11 +78,11 @@ std::optional<QByteArray> readOutsideFile(const QString &path, qint64 maxBytes, 
 int nestingDepth(const QString &html)
 {
     static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
-    static const QSet<QString> empty{QStringLiteral("br"),   QStringLiteral("img"),  QStringLiteral("hr"),
-                                     QStringLiteral("col"),  QStringLiteral("meta"), QStringLiteral("link"),
+    static const QSet<QString> empty{QStringLiteral("br"),    QStringLiteral("img"),  QStringLiteral("hr"),
+                                     QStringLiteral("col"),   QStringLiteral("meta"), QStringLiteral("link"),
                                      QStringLiteral("input"), QStringLiteral("area"), QStringLiteral("wbr")};
-    static const QSet<QString> leftOpen{QStringLiteral("p"),  QStringLiteral("li"), QStringLiteral("td"),
-                                        QStringLiteral("th"), QStringLiteral("tr"), QStringLiteral("dt"),
+    static const QSet<QString> leftOpen{QStringLiteral("p"),  QStringLiteral("li"),    QStringLiteral("td"),
+                                        QStringLiteral("th"), QStringLiteral("tr"),    QStringLiteral("dt"),
                                         QStringLiteral("dd"), QStringLiteral("option")};
     QStringList open;
     int deepest = 0;
@@ -106,7 +112,8 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
     static const QRegularExpression img(
         QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
         QRegularExpression::CaseInsensitiveOption);
-    const QString html = t.header + QLatin1Char('\n') + t.detail.join(QLatin1Char('\n')) + QLatin1Char('\n') + t.footer;
+    const QString html =
+        t.header + QLatin1Char('\n') + t.detail.join(QLatin1Char('\n')) + QLatin1Char('\n') + t.footer;
     for (auto it = img.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         const QString name = m.captured(1) + m.captured(2) + m.captured(3);
@@ -116,7 +123,7 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
         const QString path = url.isLocalFile()        ? url.toLocalFile()
                              : url.scheme().isEmpty() ? QDir(folder).absoluteFilePath(name)
                                                       : QString();
-        QString why = QStringLiteral("not a file");
+        QString why;
         const auto bytes = path.isEmpty() ? std::nullopt : readOutsideFile(path, kImageBytes, &why);
         QImage image;
         if (bytes) {
@@ -125,10 +132,11 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
             QImageReader reader(&buffer);
             reader.setAllocationLimit(kImageMegabytes);
             image = reader.read();
-            why = reader.errorString();
         }
-        if (image.isNull())
-            return fail(error, QStringLiteral("%1: %2").arg(path.isEmpty() ? name : path, why));
+        if (image.isNull()) {
+            const QString picture = textOrEmpty(2414).arg(path.isEmpty() ? name : path);
+            return fail(error, why.isEmpty() ? picture : picture + QLatin1Char('\n') + why);
+        }
         t.images.insert(name, image);
     }
     return true;
@@ -138,12 +146,12 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
 {
     if (key == QLatin1String("table")) {
         if (!identifier().match(value).hasMatch())
-            return fail(error, QStringLiteral("bad table name: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.table = value;
     } else if (key == QLatin1String("join")) {
         const QStringList sides = value.split(QLatin1Char('='));
         if (sides.size() != 2 || !isField(sides[0].trimmed()) || !isField(sides[1].trimmed()))
-            return fail(error, QStringLiteral("bad join: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         const QStringList left = sides[0].trimmed().split(QLatin1Char('.'));
         const QStringList right = sides[1].trimmed().split(QLatin1Char('.'));
         t.joins.push_back({left[0], left[1], right[0], right[1]});
@@ -151,7 +159,7 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
         const QStringList words = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const auto size = words.isEmpty() ? std::nullopt : pageSizeNamed(words[0]);
         if (!size || words.size() > 2)
-            return fail(error, QStringLiteral("bad page: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.pageSize = *size;
         t.orientation =
             words.size() == 2 && words[1].compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0
@@ -164,22 +172,22 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
         for (int i = 0; ok && i < 4; ++i)
             m[i] = words[i].toDouble(&ok);
         if (!ok)
-            return fail(error, QStringLiteral("bad margins: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.marginsMm = QMarginsF(m[0], m[1], m[2], m[3]);
     } else if (key == QLatin1String("font")) {
         bool ok = false;
         t.fontPoints = value.toDouble(&ok);
         if (!ok || t.fontPoints <= 0)
-            return fail(error, QStringLiteral("bad font size: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
     } else if (key == QLatin1String("shrink")) {
         bool ok = false;
         t.shrinkPoints = value.toDouble(&ok);
         if (!ok || t.shrinkPoints <= 0)
-            return fail(error, QStringLiteral("bad shrink size: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
     } else if (key.startsWith(QLatin1String("param "))) {
         const QString name = key.mid(6).trimmed();
         if (!identifier().match(name).hasMatch())
-            return fail(error, QStringLiteral("bad parameter name: %1").arg(name));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         ReportTemplate::Param p{name, 0, QString()};
         if (value.startsWith(QLatin1Char('#')))
             p.defaultText = value.mid(1).toInt();
@@ -189,7 +197,7 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
     } else if (key == QLatin1String("column")) {
         const QStringList parts = value.split(QLatin1Char('|'));
         if (parts.size() != 2)
-            return fail(error, QStringLiteral("bad column: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         ReportTemplate::Column c;
         c.heading = parts[0].trimmed();
         QStringList words = parts[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -200,10 +208,10 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
         c.values = words;
         const bool fieldsOk = std::all_of(words.begin(), words.end(), isField);
         if (!fieldsOk || words.size() != (c.isDate ? 3 : 1))
-            return fail(error, QStringLiteral("bad column: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.columns.push_back(c);
     } else {
-        return fail(error, QStringLiteral("unknown setting: %1").arg(key));
+        return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
     }
     return true;
 }
@@ -241,7 +249,7 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
             section = trimmed.mid(1, trimmed.size() - 2).toLower();
             if (section != QLatin1String("report") && section != QLatin1String("header") &&
                 section != QLatin1String("detail") && section != QLatin1String("footer")) {
-                fail(error, QStringLiteral("unknown section: %1").arg(trimmed));
+                fail(error, textOrEmpty(kLineNotUnderstood).arg(trimmed));
                 return std::nullopt;
             }
             continue;
@@ -251,7 +259,7 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
                 continue;
             const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
             if (eq < 0) {
-                fail(error, QStringLiteral("not a setting: %1").arg(trimmed));
+                fail(error, textOrEmpty(kLineNotUnderstood).arg(trimmed));
                 return std::nullopt;
             }
             if (!readSetting(t, trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed(), error))
@@ -264,19 +272,19 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
         } else if (section == QLatin1String("footer")) {
             footer << line;
         } else if (!trimmed.isEmpty()) {
-            fail(error, QStringLiteral("text before the first section"));
+            fail(error, textOrEmpty(2411));
             return std::nullopt;
         }
     }
     if (t.table.isEmpty()) {
-        fail(error, QStringLiteral("no table"));
+        fail(error, textOrEmpty(2412));
         return std::nullopt;
     }
     t.header = header.join(QLatin1Char('\n')).trimmed();
     t.footer = footer.join(QLatin1Char('\n')).trimmed();
     for (const QString &html : {t.header, t.detail.join(QLatin1Char('\n')), t.footer}) {
         if (nestingDepth(html) > kMaxNesting) {
-            fail(error, QStringLiteral("elements nested more than %1 deep").arg(kMaxNesting));
+            fail(error, textOrEmpty(2413).arg(kMaxNesting));
             return std::nullopt;
         }
     }
