@@ -213,7 +213,7 @@ void frmAddEdit::placeControls()
         {txtTelemovel2, 2400, 1560, 2175, 285},
         {txtTelemovel3, 4680, 1560, 2175, 285},
         {txtFotografia, 120, 2160, 6735, 285},
-        {cmd_foto, 7080, 2640, 1755, 420},
+        {cmd_foto, 7020, 2640, 1815, 420},
         {txtWebsite, 120, 2760, 6735, 285},
         {txtEmail1, 120, 3360, 4335, 285},
         {txtEmail2, 4560, 3360, 4215, 285},

@@ -36,7 +36,7 @@ frmEmail::frmEmail(QWidget *parent) : FormBase<QDialog>(parent)
     // Addresses are data: shown as they are, never as markup.
     lblLegenda1->setTextFormat(Qt::PlainText);
 
-    lblLegenda1->setGeometry(Twips::rect(120, 240, 3540, 210));
+    lblLegenda1->setGeometry(Twips::rect(120, 240, 4695, 210));
     OptionEmail1->setGeometry(Twips::rect(120, 600, 4695, 255));
     OptionEmail2->setGeometry(Twips::rect(120, 960, 4695, 255));
     // Wider than designed, for "Cancel" in German, with the design's gap.

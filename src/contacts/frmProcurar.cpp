@@ -42,7 +42,7 @@ frmProcurar::frmProcurar(QWidget *parent) : FormBase<QWidget>(parent)
 
     // Wider than designed, its controls with it, so the frame has room for
     // the title in every language.
-    constexpr int kWidth = 3615;
+    constexpr int kWidth = 4230;
     constexpr int kInside = kWidth - 240;
     txtProcurar->setGeometry(Twips::rect(120, 120, kInside, 285));
     Frame1->setGeometry(Twips::rect(120, 480, kInside, 3255));

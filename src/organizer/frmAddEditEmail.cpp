@@ -44,7 +44,7 @@ frmAddEditEmail::frmAddEditEmail(qint64 account, QWidget *parent)
 
     // Wider than designed, its boxes with it, so the frame has room for the
     // title in every language.
-    constexpr int kWidth = 4500;
+    constexpr int kWidth = 4695;
     constexpr int kInside = kWidth - 240;
     const auto label = [this](QLabel *&member, const char *name, int top) {
         member = new QLabel(this);

@@ -164,7 +164,7 @@ void frmTarefas::cmdImprimirTarefa_Click()
     report.DataSource = state().CaminhoBD;
     report.DataFiles0 = state().CaminhoBD;
     report.Destination = ReportControl::ToWindow;
-    report.WindowTitle = QStringLiteral("Pré-Visualizar Impressão");
+    report.WindowTitle = textOrEmpty(77);
     report.WindowState = 2;
     report.WindowSwitch1 = true;
     report.WindowSwitch2 = true;

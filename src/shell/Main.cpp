@@ -198,7 +198,10 @@ void Main::createControls()
     CrystalReport1 = new ReportControl(this);
     CrystalReport1->setObjectName(QStringLiteral("CrystalReport1"));
     // Near white at rest; the task check's blink turns it black and back.
+    // It is kept as the check's state but not drawn: beside the contact
+    // count, a black stroke coming and going reads as a fault of the count.
     Colour::fill(PontoTarefas, 0xF8F8F8);
+    PontoTarefas->hide();
 
     FocusColours::apply(ComboGrupos);
     ComboGrupos->setTypingIgnored(true);

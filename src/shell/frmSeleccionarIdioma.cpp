@@ -89,7 +89,8 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
                    Qt::MSWindowsFixedSizeDialogHint);
     // Wider than designed, so the frame has room for the title; the flags
     // stay in the middle.
-    setFixedSize(Twips::size(4200, 2745));
+    setFixedSize(Twips::size(4650, 2745));
+    Twips::useDesignFont(this);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Colour::toQColor(16775664));
@@ -100,7 +101,7 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(Twips::rect(120, 120, 3960, 255));
+    Label1->setGeometry(Twips::rect(120, 120, 4410, 255));
     Label1->setFont(tahoma);
     fitCaption(Label1);
 
@@ -114,13 +115,13 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
         int left, top;
         void (frmSeleccionarIdioma::*click)();
     } buttons[] = {
-        {cmdPT, "cmdPT", "PT", "pt", 1620, 480, &frmSeleccionarIdioma::cmdPT_Click},
-        {cmdBR, "cmdBR", "BR", "br", 660, 1200, &frmSeleccionarIdioma::cmdBR_Click},
-        {cmdUK, "cmdUK", "UK", "uk", 1620, 1200, &frmSeleccionarIdioma::cmdUK_Click},
-        {cmdFR, "cmdFR", "FR", "fr", 2580, 1200, &frmSeleccionarIdioma::cmdFR_Click},
-        {cmdDE, "cmdDE", "DE", "de", 660, 1920, &frmSeleccionarIdioma::cmdDE_Click},
-        {cmdES, "cmdES", "ES", "es", 1620, 1920, &frmSeleccionarIdioma::cmdES_Click},
-        {cmdIT, "cmdIT", "IT", "it", 2580, 1920, &frmSeleccionarIdioma::cmdIT_Click},
+        {cmdPT, "cmdPT", "PT", "pt", 1845, 480, &frmSeleccionarIdioma::cmdPT_Click},
+        {cmdBR, "cmdBR", "BR", "br", 885, 1200, &frmSeleccionarIdioma::cmdBR_Click},
+        {cmdUK, "cmdUK", "UK", "uk", 1845, 1200, &frmSeleccionarIdioma::cmdUK_Click},
+        {cmdFR, "cmdFR", "FR", "fr", 2805, 1200, &frmSeleccionarIdioma::cmdFR_Click},
+        {cmdDE, "cmdDE", "DE", "de", 885, 1920, &frmSeleccionarIdioma::cmdDE_Click},
+        {cmdES, "cmdES", "ES", "es", 1845, 1920, &frmSeleccionarIdioma::cmdES_Click},
+        {cmdIT, "cmdIT", "IT", "it", 2805, 1920, &frmSeleccionarIdioma::cmdIT_Click},
     };
     // Shown before the main window, so centred on the screen rather than on it.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -132,7 +133,8 @@ frmSeleccionarIdioma::frmSeleccionarIdioma(QWidget *parent) : FormBase<QDialog>(
         entry.button->setIcon(QIcon(QStringLiteral(":/flags/%1.png").arg(QString::fromLatin1(entry.flag))));
         entry.button->setIconSize(QSize(32, 32));
         entry.button->setAutoDefault(false);
-        entry.button->setGeometry(Twips::rect(entry.left, entry.top, 975, 705));
+        // 960 twips wide, not 975: side by side, the design's buttons overlap.
+        entry.button->setGeometry(Twips::rect(entry.left, entry.top, 960, 705));
         connect(entry.button, &QPushButton::clicked, this, entry.click);
     }
 }

@@ -67,8 +67,7 @@ void frmBackup::Form_Load()
 
 QString frmBackup::GetBrowseDirectory()
 {
-    const QString folder = CommonDialog::browseFolder(QStringLiteral("Choose a directory from the list."),
-                                                      txtCaminhoBackup->text());
+    const QString folder = CommonDialog::browseFolder(textOrEmpty(2419), txtCaminhoBackup->text());
     if (folder.isEmpty())
         return {};
     const QString native = QDir::toNativeSeparators(folder);

@@ -21,26 +21,21 @@ Widget *makeControl(QWidget *parent, const char *name, int left, int top, int wi
     return widget;
 }
 
-// Where the design's type is missing its stand-in may be wider: a caption
-// (a label's or a button's) keeps its place and its one line, and its type
-// becomes as small as it must (down to 6 points) to fit, with 'gap' pixels to
-// spare at its end and a button's frame beside it. A caption still too wide
-// in the smallest type grows to the left, its end kept, by what it lacks (up
-// to its parent's edge).
-template <typename Control>
-void fitCaption(Control *control, int gap = 0)
+// Where the design's type is missing its stand-in may be wider: a caption (a
+// label's or a button's) keeps the window's type and its one line, and a
+// control too narrow for it grows to the left, its end kept, by what it
+// lacks (up to its parent's edge), with 'gap' pixels to spare at its end and
+// a button's frame beside it. Type smaller than the window's is never the way
+// to fit: it cannot be read.
+template <typename Control> void fitCaption(Control *control, int gap = 0)
 {
     QString caption = control->text();
     if constexpr (std::is_base_of_v<QAbstractButton, Control>) {
         caption.remove(u'&');
         gap += 24;
     }
-    QFont font = control->font();
-    const auto needed = [&] { return QFontMetrics(font).horizontalAdvance(caption) + gap; };
-    while (needed() > control->width() && font.pointSizeF() > 6)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    control->setFont(font);
-    const int lacking = qMin(needed() - control->width(), control->x());
+    const int needed = control->fontMetrics().horizontalAdvance(caption) + gap;
+    const int lacking = qMin(needed - control->width(), control->x());
     if (lacking > 0)
         control->setGeometry(control->geometry().adjusted(-lacking, 0, 0, 0));
 }

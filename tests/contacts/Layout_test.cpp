@@ -34,7 +34,7 @@ TEST_F(Layout, ContactEditor)
                               {"txtTelemovel2", 2400, 1560, 2175, 285, 5},
                               {"txtTelemovel3", 4680, 1560, 2175, 285, 6},
                               {"txtFotografia", 120, 2160, 6735, 285, 7},
-                              {"cmd_foto", 7080, 2640, 1755, 420, 8},
+                              {"cmd_foto", 7020, 2640, 1815, 420, 8},
                               {"txtWebsite", 120, 2760, 6735, 285, 9},
                               {"txtEmail1", 120, 3360, 4335, 285, 10},
                               {"txtEmail2", 4560, 3360, 4215, 285, 11},
@@ -80,7 +80,7 @@ TEST_F(Layout, AddressChooser)
     chooser.Load();
     EXPECT_EQ(chooser.size(), Twips::size(4950, 1860));
     expectLayout(&chooser, {
-                               {"lblLegenda1", 120, 240, 3540, 210},
+                               {"lblLegenda1", 120, 240, 4695, 210},
                                {"OptionEmail1", 120, 600, 4695, 255},
                                {"OptionEmail2", 120, 960, 4695, 255},
                                {"cmdOk", 1035, 1440, 1260, 315},
@@ -148,20 +148,20 @@ TEST_F(Layout, EveryWindowFitsItsCaptionsInEachLanguage)
 TEST_F(Layout, SearchWindow)
 {
     frmProcurar search;
-    EXPECT_EQ(search.size(), Twips::size(3615, 4275));
+    EXPECT_EQ(search.size(), Twips::size(4230, 4275));
     // The frame takes no focus; its options come in its place.
     expectLayout(&search, {
-                              {"txtProcurar", 120, 120, 3375, 285, 0},
-                              {"Frame1", 120, 480, 3375, 3255, 9},
-                              {"opcaoNome", 120, 360, 3135, 255, 1},
-                              {"opcaoTelefone", 120, 720, 3135, 255, 2},
-                              {"opcaoFax", 120, 1080, 3135, 255, 3},
-                              {"opcaoTelemovel", 120, 1440, 3135, 255, 4},
-                              {"opcaoEmail", 120, 1800, 3135, 255, 5},
-                              {"opcaoWebsite", 120, 2160, 3135, 255, 6},
-                              {"opcaoMorada", 120, 2520, 3135, 255, 7},
-                              {"opcaoObs", 120, 2880, 3135, 255, 8},
-                              {"cmdProcurar", 120, 3840, 3375, 315, 11},
+                              {"txtProcurar", 120, 120, 3990, 285, 0},
+                              {"Frame1", 120, 480, 3990, 3255, 9},
+                              {"opcaoNome", 120, 360, 3750, 255, 1},
+                              {"opcaoTelefone", 120, 720, 3750, 255, 2},
+                              {"opcaoFax", 120, 1080, 3750, 255, 3},
+                              {"opcaoTelemovel", 120, 1440, 3750, 255, 4},
+                              {"opcaoEmail", 120, 1800, 3750, 255, 5},
+                              {"opcaoWebsite", 120, 2160, 3750, 255, 6},
+                              {"opcaoMorada", 120, 2520, 3750, 255, 7},
+                              {"opcaoObs", 120, 2880, 3750, 255, 8},
+                              {"cmdProcurar", 120, 3840, 3990, 315, 11},
                           });
 }
 

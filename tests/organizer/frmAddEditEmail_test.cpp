@@ -51,7 +51,7 @@ class EditorTest : public MailTest
 TEST_F(EditorTest, GeometryAndTabOrder)
 {
     auto editor = open("Add");
-    EXPECT_EQ(editor->size(), Twips::size(4500, 3105));
+    EXPECT_EQ(editor->size(), Twips::size(4695, 3105));
     struct Place
     {
         QWidget *control;
@@ -64,7 +64,7 @@ TEST_F(EditorTest, GeometryAndTabOrder)
         EXPECT_EQ(p.control->pos(), Twips::point(p.left, p.top)) << p.control->objectName().toStdString();
     for (QLineEdit *box :
          {editor->txtEmail, editor->txtServerName, editor->txtUsername, editor->txtPalavraPasse}) {
-        EXPECT_EQ(box->size(), Twips::size(4260, 285));
+        EXPECT_EQ(box->size(), Twips::size(4455, 285));
         EXPECT_EQ(box->maxLength(), 50);
     }
     EXPECT_EQ(editor->txtPalavraPasse->echoMode(), QLineEdit::Password);

@@ -264,8 +264,9 @@ TEST_F(ReportControlTest, TheListWindowsSelectionsAreReadInNameOrderWithoutSorti
     Connection db(databasePath());
     const auto report = ReportTemplate::load(resource("memo.rpt"), nullptr);
     ASSERT_TRUE(report);
-    for (const char *formula : {"{TblLista.Grupo} IN [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20]",
-                                "{TblLista.Grupo}=2", "{TblLista.ID} =11", ""}) {
+    for (const char *formula :
+         {"{TblLista.Grupo} IN [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20]",
+          "{TblLista.Grupo}=2", "{TblLista.ID} =11", ""}) {
         SCOPED_TRACE(formula);
         const auto query = ReportQuery::build(db, *report, QString::fromUtf8(formula),
                                               QStringLiteral("+{TblLista.Nome}"), nullptr);
@@ -274,7 +275,8 @@ TEST_F(ReportControlTest, TheListWindowsSelectionsAreReadInNameOrderWithoutSorti
         QStringList steps;
         for (int r = 0; r < plan.RecordCount(); ++r)
             steps << plan.textOrEmpty(r, 3);
-        EXPECT_FALSE(steps.join(u'\n').contains(QStringLiteral("TEMP B-TREE"))) << steps.join(u'\n').toStdString();
+        EXPECT_FALSE(steps.join(u'\n').contains(QStringLiteral("TEMP B-TREE")))
+            << steps.join(u'\n').toStdString();
     }
 }
 
@@ -518,8 +520,8 @@ TEST_F(ReportControlTest, EditedTemplatesAreReadOnlyAsBoundedRegularFilesAndRefu
     struct Crafted
     {
         const char *name;
-        QByteArray content;  // of the template file, unless it is the pipe
-        QString named;       // the file the message names
+        QByteArray content; // of the template file, unless it is the pipe
+        QString named;      // the file the message names
     };
     const QString rpt = filePath(QStringLiteral("crafted.rpt"));
     const QString pictures = filePath(QStringLiteral("pictures"));
@@ -529,8 +531,8 @@ TEST_F(ReportControlTest, EditedTemplatesAreReadOnlyAsBoundedRegularFilesAndRefu
         {"an image that is a device", templateWithDetail("<img src=\"/dev/zero\">{TblLista.Nome}"),
          QStringLiteral("/dev/zero")},
         {"an image that is a pipe", templateWithDetail("<img src=\"pipe\">{TblLista.Nome}"), pipe},
-        {"an image that is a folder", templateWithDetail("<img src='file://" + QFile::encodeName(pictures) + "'>"),
-         pictures},
+        {"an image that is a folder",
+         templateWithDetail("<img src='file://" + QFile::encodeName(pictures) + "'>"), pictures},
         {"a template past its size", templateWithDetail(QByteArray(2 * 1024 * 1024, 'x')), rpt},
         {"a template that is a pipe", {}, pipe},
     };
@@ -642,6 +644,49 @@ TEST_F(ReportControlTest, ATemplatesPicturesAreDecodedWithinOneTotal)
         kept += image.sizeInBytes();
     EXPECT_EQ(two->images.size(), 2);
     EXPECT_LE(kept, 256 * 1024 * 1024);
+}
+
+// Why a template is refused is said in the interface language, with the
+// line, picture or column at fault.
+TEST_F(ReportControlTest, ATemplateIsRefusedForReasonsInTheInterfaceLanguage)
+{
+    const QString rpt = filePath(QStringLiteral("crafted.rpt"));
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        int reason;     // the text that says why
+        QString detail; // what it names
+    } crafted[] = {
+        {"a setting not understood", "[report]\ntable = TblLista\nfont = big\n[detail]\nx\n", 2410,
+         QStringLiteral("font = big")},
+        {"text before the sections", "hello\n" + templateWithDetail("x"), 2411, {}},
+        {"no table", "[report]\n[detail]\nx\n", 2412, {}},
+        {"tables nested too deep", templateWithDetail(nestedTables(100)), 2413, QStringLiteral("64")},
+        {"a picture that is missing", templateWithDetail("<img src=\"missing.png\">"), 2414,
+         filePath(QStringLiteral("missing.png"))},
+        {"a column not in the book", templateWithDetail("{TblLista.Nothing}"), 2416,
+         QStringLiteral("TblLista.Nothing")},
+    };
+    inEveryLanguage([&](const QString &) {
+        for (const auto &c : crafted) {
+            SCOPED_TRACE(c.name);
+            QFile file(rpt);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.content);
+            file.close();
+            MsgBox::setTestDouble(true);
+            ReportControl report;
+            prepare(report, "lista.rpt");
+            report.ReportFileName = rpt;
+            EXPECT_FALSE(report.run());
+            ASSERT_EQ(MsgBox::shown().size(), 1);
+            const QString shown = MsgBox::shown()[0].text;
+            const QString reason = Ler_Texto(c.reason);
+            EXPECT_TRUE(shown.contains(c.detail.isEmpty() ? reason : reason.arg(c.detail)))
+                << shown.toStdString();
+        }
+    });
 }
 
 const char kReportChild[] = "ZEMBRA_REPORT_SIGNAL_CHILD";
@@ -848,12 +893,14 @@ TEST_F(ReportControlTest, ThePreviewShowsTheFirstPageAtOnceAndCountsTheWholeRepo
         const QRegularExpression firstLine(QStringLiteral("(Person \\d{4}|note line \\d+)\\b"));
         for (int page = 1; page <= count; ++page) {
             const PageStart start = preview->pageStart(page);
-            const QString expected = start.piece == 0 ? QStringLiteral("Person %1").arg(start.row, 4, 10, QLatin1Char('0'))
-                                                      : QStringLiteral("note line");
+            const QString expected = start.piece == 0
+                                         ? QStringLiteral("Person %1").arg(start.row, 4, 10, QLatin1Char('0'))
+                                         : QStringLiteral("note line");
             EXPECT_TRUE(firstLine.match(printed[page - 1]).captured(1).startsWith(expected))
                 << "page " << page << ": " << printed[page - 1].left(300).toStdString();
             // Every page's footer carries its own number.
-            EXPECT_EQ(printed[page - 1].trimmed().section(QLatin1Char('\n'), -1).trimmed(), QString::number(page));
+            EXPECT_EQ(printed[page - 1].trimmed().section(QLatin1Char('\n'), -1).trimmed(),
+                      QString::number(page));
         }
 
         // The page buttons move through the whole report.
@@ -927,7 +974,8 @@ TEST_F(ReportControlTest, TheRunPrintsWithThePrinterAndSettingsChosenInThePrintD
     ASSERT_TRUE(report.run()) << report.lastError().toStdString();
     ReportControl::setPrintDialogDouble(nullptr);
     const QString info = runTool(QStringLiteral("pdfinfo"), {printed});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts"))))
+        << info.toStdString();
     // A PDF printer makes no copies itself: the run paints both, each whole.
     const QStringList pages = pdfText(printed).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 4);
@@ -1077,7 +1125,8 @@ TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
         ASSERT_TRUE(report.run());
         ReportPreview *preview = shownPreview();
         ASSERT_NE(preview, nullptr);
-        EXPECT_EQ(preview->findChild<QAction *>(QStringLiteral("cmdPdf"))->text(), textOrEmpty(1958).remove(QLatin1Char('&')));
+        EXPECT_EQ(preview->findChild<QAction *>(QStringLiteral("cmdPdf"))->text(),
+                  textOrEmpty(1958).remove(QLatin1Char('&')));
         // Shown at its smallest, every button of the toolbar stands on it
         // with its whole caption, none in the overflow menu.
         preview->resize(preview->minimumSize());

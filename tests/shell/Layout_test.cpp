@@ -1,16 +1,21 @@
 // Each window's controls where the window's design puts them, in the design's
 // tab order.
 
+#include "contacts/frmProcurar.h"
 #include "shell/MainFixture.h"
 #include "shell/frmSeleccionarIdioma.h"
 #include "shell/core/Texts.h"
 #include "support/LayoutTable.h"
 #include "support/WindowLayout.h"
+#include "support/WindowManagerRun.h"
+#include "ui/Colour.h"
 #include "ui/Twips.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,18 +102,18 @@ TEST_F(Layout, LanguageWindow)
 {
     Main owner; // not shown yet, as at the first start
     frmSeleccionarIdioma window(&owner);
-    EXPECT_EQ(window.size(), Twips::size(4200, 2745));
+    EXPECT_EQ(window.size(), Twips::size(4650, 2745));
     expectLayout(&window, {
-                              {"Label1", 120, 120, 3960, 255},
-                              {"cmdPT", 1620, 480, 975, 705, 1},
-                              {"cmdBR", 660, 1200, 975, 705, 2},
-                              {"cmdUK", 1620, 1200, 975, 705, 3},
-                              {"cmdFR", 2580, 1200, 975, 705, 4},
-                              {"cmdDE", 660, 1920, 975, 705, 5},
-                              {"cmdES", 1620, 1920, 975, 705, 6},
-                              {"cmdIT", 2580, 1920, 975, 705, 7},
+                              {"Label1", 120, 120, 4410, 255},
+                              {"cmdPT", 1845, 480, 960, 705, 1},
+                              {"cmdBR", 885, 1200, 960, 705, 2},
+                              {"cmdUK", 1845, 1200, 960, 705, 3},
+                              {"cmdFR", 2805, 1200, 960, 705, 4},
+                              {"cmdDE", 885, 1920, 960, 705, 5},
+                              {"cmdES", 1845, 1920, 960, 705, 6},
+                              {"cmdIT", 2805, 1920, 960, 705, 7},
                           });
-    expectTitleFits(&window);
+    expectControlsFit(&window);
     // Its one line is read whole, and it stands in the middle of the screen
     // although the main window is not shown yet.
     EXPECT_LE(QFontMetrics(window.Label1->font()).horizontalAdvance(window.Label1->text()),
@@ -116,6 +121,65 @@ TEST_F(Layout, LanguageWindow)
     window.show();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 8);
+}
+
+// The room the layout checks give a title is room enough under a real window
+// manager: a window exactly as wide as the check asks shows its title whole
+// (and one a little narrower does not), and so do the windows whose titles
+// are the longest for their width.
+TEST_F(Layout, TitlesFitTheFrameOfAWindowManager)
+{
+    if (!underWindowManager())
+        return runUnderWindowManager();
+    for (const QString &title :
+         {QStringLiteral("Opciones"), QStringLiteral("Rechercher des contacts"),
+          QStringLiteral("MODIFIER LE COMPTE E-MAIL"), QStringLiteral("ZEMBRA - Idioma | Language"),
+          QStringLiteral("Cet utilisateur possède des tâches ou des mémos")}) {
+        SCOPED_TRACE(title.toStdString());
+        QWidget window;
+        window.setWindowTitle(title);
+        window.setFixedSize(widthForTitle(title), 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(titleDrawnWhole(&window));
+        window.setFixedSize(widthForTitle(title) - 40, 60);
+        EXPECT_FALSE(titleDrawnWhole(&window)) << "a cut title is not seen as cut";
+    }
+    Main owner;
+    frmSeleccionarIdioma language(&owner);
+    language.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&language));
+    EXPECT_TRUE(titleDrawnWhole(&language));
+    language.close();
+    inEveryLanguage([&](const QString &) {
+        frmProcurar search;
+        search.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&search));
+        search.move(100, 100); // beside a main window that is not shown: partly off the screen
+        EXPECT_TRUE(titleDrawnWhole(&search)) << search.windowTitle().toStdString();
+    });
+}
+
+// Nothing is drawn right of the contact count, at any count in any language,
+// also while the task check's marker is in its black phase.
+TEST_F(Layout, NothingIsDrawnBesideTheContactCount)
+{
+    inEveryLanguage([&](const QString &) {
+        Main window;
+        Colour::fill(window.PontoTarefas, 0x000000);
+        for (const qsizetype count : {qsizetype(0), qsizetype(7), qsizetype(10'000'000)}) {
+            window.showContactCount(count);
+            const QRect counter = window.lblContador->geometry();
+            const QRect beside(counter.right() + 1, 0, window.centralWidget()->width() - counter.right() - 1,
+                               window.ListaNomes->y());
+            const QImage picture = window.centralWidget()->grab(beside).toImage();
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    ASSERT_EQ(picture.pixelColor(x, y), QColor(Qt::white))
+                        << count << " at " << x << "," << y;
+            }
+        }
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/ProgramFolderFixture.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -83,42 +84,72 @@ TEST_F(Texts, SuppliedCatalogueHasTheMonths)
 
 } // namespace
 
-// Every supplied text in the language's own words for the program's things,
-// the same in each text, and French puts a no-break space before a colon.
+// Every supplied text names the program's things in the language's own word,
+// the same in each text.
 TEST_F(Texts, SuppliedTextsNameEachThingOneWay)
 {
-    struct Term
+    const struct
     {
-        const char *english;   // a text whose English names this thing ...
-        const char *german;    // ... names it so in German
-        const char *notGerman; // and never so
+        const char *column;
+        const char *english; // a text whose English names this thing ...
+        const char *word;    // ... names it so in that language
+        const char *notWord; // and never so (whole words)
+    } terms[] = {
+        {"AlemaoDE", "password", "Kennw", "Passw\\w*"},  {"AlemaoDE", "memo", "Memo", "Notiz\\w*"},
+        {"AlemaoDE", "task", "Aufgabe", "Tasks?"},       {"ItalianoIT", "task", "attività", "compit[oi]"},
+        {"ItalianoIT", "memo", "promemoria", "not[ae]"}, {"EspanholES", "task", "tarea", "trabajos?"},
+        {"EspanholES", "memo", "nota", "memos?"},        {"FrancesFR", "task", "tâche", "travail"},
+        {"FrancesFR", "memo", "mémo", "notes?"},         {"PortuguesPT", "task", "tarefa", "trabalhos?"},
+        {"PortuguesPT", "memo", "memo", "notas?"},       {"PortuguesBR", "task", "tarefa", "trabalhos?"},
+        {"PortuguesBR", "memo", "memo", "notas?"},
     };
-    const Term terms[] = {{"password", "Kennw", "Passw"}, {"memo", "Memo", "Notiz"}};
-    Recordset texts =
-        DE::instance().cn.statement("SELECT ID, InglesUK, FrancesFR, AlemaoDE FROM TblIdiomas").fetchAll();
-    int checked = 0;
+    Recordset texts = DE::instance().cn.statement("SELECT * FROM TblIdiomas WHERE ID < 9000").fetchAll();
+    ASSERT_GT(texts.RecordCount(), 300);
     for (; !texts.eof(); texts.MoveNext()) {
-        const QString english = texts.textOrEmpty("InglesUK"), french = texts.textOrEmpty("FrancesFR"),
-                      german = texts.textOrEmpty("AlemaoDE");
+        const QString english = texts.textOrEmpty("InglesUK");
         SCOPED_TRACE(texts.textOrEmpty("ID").toStdString());
-        for (const Term &term : terms) {
+        for (const auto &term : terms) {
             if (!english.contains(QLatin1String(term.english), Qt::CaseInsensitive))
                 continue;
-            ++checked;
-            EXPECT_TRUE(german.contains(QLatin1String(term.german), Qt::CaseInsensitive))
-                << german.toStdString();
-            EXPECT_FALSE(german.contains(QLatin1String(term.notGerman), Qt::CaseInsensitive))
-                << german.toStdString();
-        }
-        // A colon that ends a word ("Utilisateur :"), not one inside an
-        // address ("pop.exemple.fr:995", "pop3://").
-        for (qsizetype at = french.indexOf(u':'); at >= 0; at = french.indexOf(u':', at + 1)) {
-            const bool endsWord = at + 1 == french.size() || french[at + 1].isSpace();
-            if (endsWord)
-                EXPECT_TRUE(at > 0 && french[at - 1] == QChar(0x00A0)) << french.toStdString();
+            const QString text = texts.textOrEmpty(term.column);
+            EXPECT_TRUE(text.contains(QString::fromUtf8(term.word), Qt::CaseInsensitive))
+                << term.column << ": " << text.toStdString();
+            const QRegularExpression other(
+                QStringLiteral("\\b") + QString::fromUtf8(term.notWord) + QStringLiteral("\\b"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+            EXPECT_FALSE(other.match(text).hasMatch()) << term.column << ": " << text.toStdString();
         }
     }
-    EXPECT_GT(checked, 10); // the catalogue was read
+}
+
+// French keeps a no-break space before ; : ? ! and » and after «, so a line
+// never breaks between a word and its mark; a colon inside an address
+// ("pop.exemple.fr:995", "pop3://") has none.
+TEST_F(Texts, FrenchMarksKeepTheirNoBreakSpace)
+{
+    const auto noBreak = [](QChar c) { return c == QChar(0x00A0) || c == QChar(0x202F); };
+    Recordset texts =
+        DE::instance().cn.statement("SELECT ID, FrancesFR FROM TblIdiomas WHERE ID < 9000").fetchAll();
+    ASSERT_GT(texts.RecordCount(), 300);
+    for (; !texts.eof(); texts.MoveNext()) {
+        const QString french = texts.textOrEmpty("FrancesFR");
+        SCOPED_TRACE(texts.textOrEmpty("ID").toStdString() + ": " + french.toStdString());
+        for (qsizetype at = 0; at < french.size(); ++at) {
+            const QChar mark = french[at];
+            if (mark == u'«') {
+                EXPECT_TRUE(at + 1 < french.size() && noBreak(french[at + 1])) << "after « at " << at;
+                continue;
+            }
+            if (!QStringView(u";:?!»").contains(mark))
+                continue;
+            EXPECT_FALSE(at > 0 && french[at - 1] == u' ') << "a breakable space before " << at;
+            const bool endsWord = at + 1 == french.size() || french[at + 1].isSpace() ||
+                                  QStringView(u").,\\").contains(french[at + 1]);
+            if (endsWord) {
+                EXPECT_TRUE(at > 0 && noBreak(french[at - 1])) << "no no-break space before " << at;
+            }
+        }
+    }
 }
 
 TEST_F(Texts, ACaptionJoinedToAColonIsWrittenAsTheLanguageWritesIt)

@@ -8,10 +8,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QStyleOptionComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QList>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -93,10 +96,15 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
             continue;
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_TRUE(inside.contains(control->geometry()));
+        // No control is made to fit by smaller type than its window's.
+        EXPECT_GE(QFontInfo(control->font()).pointSizeF() + 0.01, QFontInfo(window->font()).pointSizeF())
+            << "type of " << control->font().pointSizeF() << " points in a window of "
+            << window->font().pointSizeF();
         const QString caption = captionOf(control);
         // A text drawn cut shows that it is: it ends in an ellipsis.
-        if (const QString whole = wholeTextOf(control); caption != whole)
+        if (const QString whole = wholeTextOf(control); caption != whole) {
             EXPECT_TRUE(caption.endsWith(u'\u2026')) << "cut without an ellipsis: " << caption.toStdString();
+        }
         // Room beside a check mark, a radio circle or a button's frame, or
         // that a drop-down's arrow leaves.
         int room = control->width() - (qobject_cast<QAbstractButton *>(control) ? 24 : 0) -
@@ -126,16 +134,81 @@ void expectChildrenFit(QWidget *parent, QWidget *window)
 
 } // namespace
 
-void expectTitleFits(QWidget *window)
+int widthForTitle(const QString &title)
 {
-    // The frame draws the title in bold type between the window's icon and
-    // its buttons, which take about this much of its width.
-    constexpr int kIconAndButtons = 72;
+    // Measured under openbox's own theme: its frame border, the icon, the
+    // three buttons and the label's margins take 108 to 111 pixels of the
+    // window's width, and it draws the title in 8-point bold type, narrower
+    // than the toolkit's bold type measured here.
+    constexpr int kIconAndButtons = 114;
     QFont titleType = QApplication::font();
     titleType.setBold(true);
-    EXPECT_LE(QFontMetrics(titleType).horizontalAdvance(window->windowTitle()) + kIconAndButtons,
-              window->width())
+    return QFontMetrics(titleType).horizontalAdvance(title) + kIconAndButtons;
+}
+
+void expectTitleFits(QWidget *window)
+{
+    EXPECT_LE(widthForTitle(window->windowTitle()), window->width())
         << "the title " << window->windowTitle().toStdString() << " is cut";
+}
+
+namespace {
+
+// The title bar the window manager draws above the window.
+QImage titleBar(QWidget *window)
+{
+    QApplication::processEvents();
+    QTest::qWait(150); // the manager draws a new title when it hears of it
+    const QRect frame = window->frameGeometry();
+    return window->screen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), window->geometry().y() - frame.y())
+        .toImage();
+}
+
+// How wide the title's text is drawn: the columns where the bar differs from
+// the same bar with a blank title.
+int drawnTitleWidth(QWidget *window, const QString &title)
+{
+    window->setWindowTitle(QStringLiteral(" "));
+    const QImage blank = titleBar(window);
+    window->setWindowTitle(title);
+    const QImage shown = titleBar(window);
+    int first = -1, last = -1;
+    for (int x = 0; x < qMin(blank.width(), shown.width()); ++x) {
+        for (int y = 0; y < qMin(blank.height(), shown.height()); ++y) {
+            if (blank.pixel(x, y) != shown.pixel(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
+
+bool titleDrawnWhole(QWidget *window)
+{
+    const QString title = window->windowTitle();
+    // A window wide enough for any title shows the whole text; a title cut
+    // to fit (with an ellipsis) is drawn narrower. Neither window has the
+    // focus, so both draw in the same colours.
+    QWidget wide;
+    wide.setWindowIcon(window->windowIcon());
+    wide.resize(window->screen()->availableGeometry().width() - 40, 40);
+    wide.move(0, window->screen()->availableGeometry().bottom() - 120);
+    QWidget focus;
+    focus.resize(40, 40);
+    wide.show();
+    focus.show();
+    focus.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&wide) || !QTest::qWaitForWindowActive(&focus))
+        return false;
+    const int whole = drawnTitleWidth(&wide, title);
+    const int drawn = drawnTitleWidth(window, title);
+    return whole > 0 && drawn == whole;
 }
 
 void expectControlsFit(QWidget *window)

@@ -17,14 +17,21 @@ class QWidget;
 void expectTabOrder(QWidget *window, const QStringList &order);
 
 // Every named, visible control lies inside its parent (the window or a
-// frame), no two of one parent overlap, each caption fits its control (a
+// frame) in type no smaller than the window's, no two of one parent overlap,
+// each caption fits its control (a
 // word-wrapping label's on the lines it has room for; a drop-down's entry
 // beside its arrow), a text drawn cut ends in an ellipsis, and the window's
 // title fits its frame.
 void expectControlsFit(QWidget *window);
 
-// The window's title fits the frame the window system draws round it.
+// The width a window needs for its title to fit the frame a window manager
+// draws round it, and the check that it has it.
+int widthForTitle(const QString &title);
 void expectTitleFits(QWidget *window);
+
+// Under a window manager: the manager draws the shown window's title whole,
+// not cut to fit its frame.
+bool titleDrawnWhole(QWidget *window);
 
 // A left click on the control (at its centre unless a point is given) through
 // the window system, as a person makes it: a window that is disabled, or that

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "shell/core/Texts.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -114,7 +115,7 @@ bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, s
                                                QRegularExpression::CaseInsensitiveOption);
     if (const auto m = equality.match(text); m.hasMatch()) {
         if (!schema.has(m.captured(1), m.captured(2)))
-            return fail(error, QStringLiteral("unknown column in the selection: %1").arg(text));
+            return fail(error, textOrEmpty(2418).arg(text));
         const QString value = m.captured(3);
         where = " WHERE " + quoted(m.captured(1), m.captured(2)) + " = ?";
         if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"')))
@@ -126,9 +127,9 @@ bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, s
     if (const auto m = membership.match(text); m.hasMatch()) {
         const std::optional<std::vector<qint64>> ids = parseIdList(QStringView(text).sliced(m.capturedEnd()));
         if (!ids)
-            return fail(error, QStringLiteral("selection not understood: %1").arg(text));
+            return fail(error, textOrEmpty(2418).arg(text));
         if (!schema.has(m.captured(1), m.captured(2)))
-            return fail(error, QStringLiteral("unknown column in the selection: %1").arg(text));
+            return fail(error, textOrEmpty(2418).arg(text));
         if (ids->empty()) {
             where = " WHERE 0"; // an empty list selects nothing
             return true;
@@ -148,7 +149,7 @@ bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, s
         where = " WHERE +" + quoted(m.captured(1), m.captured(2)) + " IN (SELECT value FROM json_each(?))";
         return true;
     }
-    return fail(error, QStringLiteral("selection not understood: %1").arg(text));
+    return fail(error, textOrEmpty(2418).arg(text));
 }
 
 bool parseSort(const QString &sort, Schema &schema, const QString &table, QByteArray &orderBy, QString *error)
@@ -164,9 +165,9 @@ bool parseSort(const QString &sort, Schema &schema, const QString &table, QByteA
     static const QRegularExpression ascending(QStringLiteral("^\\+\\s*") + kField + QStringLiteral("$"));
     const auto m = ascending.match(text);
     if (!m.hasMatch())
-        return fail(error, QStringLiteral("sort not understood: %1").arg(text));
+        return fail(error, textOrEmpty(2418).arg(text));
     if (!schema.has(m.captured(1), m.captured(2)))
-        return fail(error, QStringLiteral("unknown column in the sort: %1").arg(text));
+        return fail(error, textOrEmpty(2418).arg(text));
     // Names compare as the program's lists do; equal names keep their record order.
     orderBy = " ORDER BY " + quoted(m.captured(1), m.captured(2)) + " COLLATE NOCASE_UNICODE";
     if (hasId)
@@ -185,7 +186,7 @@ std::optional<ReportQuery> ReportQuery::build(Connection &db, const ReportTempla
     for (const QString &field : report.fields()) {
         const QStringList parts = field.split(QLatin1Char('.'));
         if (!schema.has(parts[0], parts[1])) {
-            fail(error, QStringLiteral("the template names an unknown column: %1").arg(field));
+            fail(error, textOrEmpty(2416).arg(field));
             return std::nullopt;
         }
         query.m_index.insert(field, int(query.m_fields.size()));
@@ -193,7 +194,7 @@ std::optional<ReportQuery> ReportQuery::build(Connection &db, const ReportTempla
         columns += (columns.isEmpty() ? "" : ", ") + quoted(parts[0], parts[1]);
     }
     if (!schema.has(report.table, QStringLiteral("ID")) && columns.isEmpty()) {
-        fail(error, QStringLiteral("the template's table is not in the database: %1").arg(report.table));
+        fail(error, textOrEmpty(2417).arg(report.table));
         return std::nullopt;
     }
     if (columns.isEmpty())
@@ -202,7 +203,7 @@ std::optional<ReportQuery> ReportQuery::build(Connection &db, const ReportTempla
     QByteArray from = " FROM " + quoted(report.table);
     for (const ReportTemplate::Join &join : report.joins) {
         if (!schema.has(join.table, join.column) || !schema.has(join.otherTable, join.otherColumn)) {
-            fail(error, QStringLiteral("the template joins an unknown column: %1").arg(join.table));
+            fail(error, textOrEmpty(2416).arg(join.table));
             return std::nullopt;
         }
         from += " LEFT JOIN " + quoted(join.table) + " ON " + quoted(join.table, join.column) + " = " +

@@ -56,6 +56,8 @@ bool fail(QString *error, const QString &why)
 // text layout (which nests a call for each element inside another).
 constexpr qint64 kTemplateBytes = 1024 * 1024;
 constexpr qint64 kImageBytes = 16 * 1024 * 1024;
+// The text that names a line of a template that is not understood.
+constexpr int kLineNotUnderstood = 2410;
 constexpr int kImageMegabytes = 256; // decoded, all the template's images together
 constexpr int kMaxNesting = 64;
 
@@ -66,7 +68,11 @@ std::optional<QByteArray> readOutsideFile(const QString &path, qint64 maxBytes, 
         *why = textOrEmpty(2010); // the open book or a file of it
         return std::nullopt;
     }
-    return Files::readRegularFile(path, maxBytes, why);
+    // The reason is said in the interface language, not the system's words.
+    auto bytes = Files::readRegularFile(path, maxBytes, why);
+    if (!bytes)
+        *why = textOrEmpty(2415).arg(maxBytes / (1024 * 1024));
+    return bytes;
 }
 
 // How deep the elements of the HTML nest. An element the HTML may leave open
@@ -75,11 +81,11 @@ std::optional<QByteArray> readOutsideFile(const QString &path, qint64 maxBytes, 
 int nestingDepth(const QString &html)
 {
     static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
-    static const QSet<QString> empty{QStringLiteral("br"),   QStringLiteral("img"),  QStringLiteral("hr"),
-                                     QStringLiteral("col"),  QStringLiteral("meta"), QStringLiteral("link"),
+    static const QSet<QString> empty{QStringLiteral("br"),    QStringLiteral("img"),  QStringLiteral("hr"),
+                                     QStringLiteral("col"),   QStringLiteral("meta"), QStringLiteral("link"),
                                      QStringLiteral("input"), QStringLiteral("area"), QStringLiteral("wbr")};
-    static const QSet<QString> leftOpen{QStringLiteral("p"),  QStringLiteral("li"), QStringLiteral("td"),
-                                        QStringLiteral("th"), QStringLiteral("tr"), QStringLiteral("dt"),
+    static const QSet<QString> leftOpen{QStringLiteral("p"),  QStringLiteral("li"),    QStringLiteral("td"),
+                                        QStringLiteral("th"), QStringLiteral("tr"),    QStringLiteral("dt"),
                                         QStringLiteral("dd"), QStringLiteral("option")};
     QStringList open;
     int deepest = 0;
@@ -126,7 +132,7 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
         const QString path = url.isLocalFile()        ? url.toLocalFile()
                              : url.scheme().isEmpty() ? QDir(folder).absoluteFilePath(name)
                                                       : QString();
-        QString why = QStringLiteral("not a file");
+        QString why;
         const auto bytes = path.isEmpty() ? std::nullopt : readOutsideFile(path, kImageBytes, &why);
         QImage image;
         if (bytes) {
@@ -143,15 +149,16 @@ bool readImages(ReportTemplate &t, const QString &folder, QString *error)
             } else {
                 reader.setAllocationLimit(int(std::max<qint64>(1, left / (1024 * 1024))));
                 image = reader.read();
-                why = reader.errorString();
                 if (image.sizeInBytes() > left) {
                     image = QImage();
                     why = textOrEmpty(2371).arg(kImageMegabytes);
                 }
             }
         }
-        if (image.isNull())
-            return fail(error, QStringLiteral("%1: %2").arg(path.isEmpty() ? name : path, why));
+        if (image.isNull()) {
+            const QString picture = textOrEmpty(2414).arg(path.isEmpty() ? name : path);
+            return fail(error, why.isEmpty() ? picture : picture + QLatin1Char('\n') + why);
+        }
         decoded += image.sizeInBytes();
         t.images.insert(name, image);
     }
@@ -162,12 +169,12 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
 {
     if (key == QLatin1String("table")) {
         if (!identifier().match(value).hasMatch())
-            return fail(error, QStringLiteral("bad table name: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.table = value;
     } else if (key == QLatin1String("join")) {
         const QStringList sides = value.split(QLatin1Char('='));
         if (sides.size() != 2 || !isField(sides[0].trimmed()) || !isField(sides[1].trimmed()))
-            return fail(error, QStringLiteral("bad join: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         const QStringList left = sides[0].trimmed().split(QLatin1Char('.'));
         const QStringList right = sides[1].trimmed().split(QLatin1Char('.'));
         t.joins.push_back({left[0], left[1], right[0], right[1]});
@@ -175,7 +182,7 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
         const QStringList words = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const auto size = words.isEmpty() ? std::nullopt : pageSizeNamed(words[0]);
         if (!size || words.size() > 2)
-            return fail(error, QStringLiteral("bad page: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.pageSize = *size;
         t.orientation =
             words.size() == 2 && words[1].compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0
@@ -188,22 +195,22 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
         for (int i = 0; ok && i < 4; ++i)
             m[i] = words[i].toDouble(&ok);
         if (!ok)
-            return fail(error, QStringLiteral("bad margins: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.marginsMm = QMarginsF(m[0], m[1], m[2], m[3]);
     } else if (key == QLatin1String("font")) {
         bool ok = false;
         t.fontPoints = value.toDouble(&ok);
         if (!ok || t.fontPoints <= 0)
-            return fail(error, QStringLiteral("bad font size: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
     } else if (key == QLatin1String("shrink")) {
         bool ok = false;
         t.shrinkPoints = value.toDouble(&ok);
         if (!ok || t.shrinkPoints <= 0)
-            return fail(error, QStringLiteral("bad shrink size: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
     } else if (key.startsWith(QLatin1String("param "))) {
         const QString name = key.mid(6).trimmed();
         if (!identifier().match(name).hasMatch())
-            return fail(error, QStringLiteral("bad parameter name: %1").arg(name));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         ReportTemplate::Param p{name, 0, QString()};
         if (value.startsWith(QLatin1Char('#')))
             p.defaultText = value.mid(1).toInt();
@@ -213,7 +220,7 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
     } else if (key == QLatin1String("column")) {
         const QStringList parts = value.split(QLatin1Char('|'));
         if (parts.size() != 2)
-            return fail(error, QStringLiteral("bad column: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         ReportTemplate::Column c;
         c.heading = parts[0].trimmed();
         QStringList words = parts[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -224,10 +231,10 @@ bool readSetting(ReportTemplate &t, const QString &key, const QString &value, QS
         c.values = words;
         const bool fieldsOk = std::all_of(words.begin(), words.end(), isField);
         if (!fieldsOk || words.size() != (c.isDate ? 3 : 1))
-            return fail(error, QStringLiteral("bad column: %1").arg(value));
+            return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
         t.columns.push_back(c);
     } else {
-        return fail(error, QStringLiteral("unknown setting: %1").arg(key));
+        return fail(error, textOrEmpty(kLineNotUnderstood).arg(key + QStringLiteral(" = ") + value));
     }
     return true;
 }
@@ -265,7 +272,7 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
             section = trimmed.mid(1, trimmed.size() - 2).toLower();
             if (section != QLatin1String("report") && section != QLatin1String("header") &&
                 section != QLatin1String("detail") && section != QLatin1String("footer")) {
-                fail(error, QStringLiteral("unknown section: %1").arg(trimmed));
+                fail(error, textOrEmpty(kLineNotUnderstood).arg(trimmed));
                 return std::nullopt;
             }
             continue;
@@ -275,7 +282,7 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
                 continue;
             const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
             if (eq < 0) {
-                fail(error, QStringLiteral("not a setting: %1").arg(trimmed));
+                fail(error, textOrEmpty(kLineNotUnderstood).arg(trimmed));
                 return std::nullopt;
             }
             if (!readSetting(t, trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed(), error))
@@ -288,19 +295,19 @@ std::optional<ReportTemplate> ReportTemplate::parse(const QString &text, QString
         } else if (section == QLatin1String("footer")) {
             footer << line;
         } else if (!trimmed.isEmpty()) {
-            fail(error, QStringLiteral("text before the first section"));
+            fail(error, textOrEmpty(2411));
             return std::nullopt;
         }
     }
     if (t.table.isEmpty()) {
-        fail(error, QStringLiteral("no table"));
+        fail(error, textOrEmpty(2412));
         return std::nullopt;
     }
     t.header = header.join(QLatin1Char('\n')).trimmed();
     t.footer = footer.join(QLatin1Char('\n')).trimmed();
     for (const QString &html : {t.header, t.detail.join(QLatin1Char('\n')), t.footer}) {
         if (nestingDepth(html) > kMaxNesting) {
-            fail(error, QStringLiteral("elements nested more than %1 deep").arg(kMaxNesting));
+            fail(error, textOrEmpty(2413).arg(kMaxNesting));
             return std::nullopt;
         }
     }
