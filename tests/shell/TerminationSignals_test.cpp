@@ -163,6 +163,11 @@ QByteArray expectEndsOnSignal(QProcess &process, int withinMs = 3000)
 void expectClosedCleanly(const QString &book)
 {
     EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-wal")));
+    // The program opens no book that holds a trigger: the test's own goes first.
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(book).constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "DROP TRIGGER IF EXISTS Forever", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
     Connection check(book);
     EXPECT_EQ(check.statement("PRAGMA integrity_check").fetchAll().textOrEmpty(0, 0), QStringLiteral("ok"));
 }
@@ -214,10 +219,10 @@ TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
     expectEndsOnSignal(program, 5000);
 }
 
-// The start stores each memo as it opens; a trigger that never ends holds
-// that store. The signal stops the statement, nothing of it is kept, and the
-// program ends as usual.
-TEST(TerminationSignalAtStart, EndsTheProgramWhoseStartMeetsALoopingTrigger)
+// A book holding a trigger that never ends on the memo table, which the
+// start rewrites: the program refuses the book at start, so the trigger never
+// runs, and the signal ends the program while it says why.
+TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookWithALoopingTrigger)
 {
     QTemporaryDir folder;
     QString book;
@@ -230,16 +235,18 @@ TEST(TerminationSignalAtStart, EndsTheProgramWhoseStartMeetsALoopingTrigger)
                       "12648447, 0)");
         setUp.execute(loopingTrigger("AFTER UPDATE", "TblMemos"));
     }
+    QFile file(book);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
 
     QProcess program;
     startProgram(program, folder.path());
     EXPECT_FALSE(program.waitForFinished(4000)) << program.readAllStandardError().toStdString();
     expectEndsOnSignal(program);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
     expectClosedCleanly(book);
-    Connection check(book);
-    const Recordset memos = check.statement("SELECT Titulo, Descricao FROM TblMemos").fetchAll();
-    ASSERT_EQ(memos.RecordCount(), 1);
-    EXPECT_EQ(memos.textOrEmpty(0, 1), QStringLiteral("pão"));
 }
 
 struct LockedStartCase
@@ -320,6 +327,9 @@ TEST(TerminationSignalSaveChild, SavesAContactWhenTold)
     memo->txtMemo->setFocus();
     QTest::keyClicks(memo->txtMemo, kTyped);
     ASSERT_TRUE(DE::instance().cn.isOpen());
+    // The program runs no trigger; here one stands for any statement that
+    // takes longer than a person waits, so the test lets the book run it.
+    letTheBookRunTestTriggers();
 
     std::printf("save-child-ready\n");
     std::fflush(stdout);
