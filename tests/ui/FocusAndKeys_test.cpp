@@ -2,12 +2,15 @@
 #include "ui/FocusColours.h"
 #include "ui/FormBase.h"
 #include "ui/KeyPreview.h"
+#include "ui/WindowShortcuts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,41 @@ TEST_F(KeyPreviewTest, KeysOfOtherWindowsAreNotSeen)
     other.show();
     press(&other, Qt::Key_A, "a");
     EXPECT_TRUE(seen.isEmpty());
+}
+
+// A disabled window (the main window behind a reminder) takes no key: not its
+// preview, nor its commands, nor its controls. Enabled again, each of them
+// works, so the keys below do reach a window that may take them.
+TEST_F(KeyPreviewTest, ADisabledWindowTakesNoKey)
+{
+    preview->setKeyPreview(true);
+    new WindowShortcutsFirst(&window);
+    auto *command = new QAction(&window);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    window.addAction(command);
+    int commands = 0;
+    QObject::connect(command, &QAction::triggered, [&] { ++commands; });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto typeAll = [&] {
+        QWidget *target = window.focusWidget() ? window.focusWidget() : &window;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(target, Qt::Key_A);
+        QTest::keyClick(target, Qt::Key_E, Qt::ControlModifier);
+    };
+    window.setEnabled(false);
+    typeAll();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(commands, 0);
+    EXPECT_EQ(box->text(), "");
+
+    window.setEnabled(true);
+    box->setFocus();
+    typeAll();
+    EXPECT_EQ(seen, (QList<int>{Qt::Key_Escape, Qt::Key_A, Qt::Key_Control})); // E ran the command
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(box->text(), "a");
 }
 
 // --- form life ---
