@@ -1,5 +1,7 @@
 #include "ui/Application.h"
 
+#include "ui/WindowFocus.h"
+
 #include <QDebug>
 #include <QWidget>
 
@@ -38,7 +40,10 @@ bool keyOfDisabledWidget(const QObject *receiver, const QEvent *event)
 
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    new WindowFocus(this);
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
