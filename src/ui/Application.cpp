@@ -26,13 +26,13 @@ void report(const std::exception &error)
 // no key at all. Qt's widgets already drop such keys, but the filters that see
 // a key before the control does (a window's key preview, its commands first)
 // would still act on it: this is the one door every key passes.
-bool keyOfDisabledWidget(const QObject *receiver, const QEvent *event)
+bool keyOfDisabledWindow(const QObject *receiver, const QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-        return receiver->isWidgetType() && !static_cast<const QWidget *>(receiver)->isEnabled();
+        return receiver->isWidgetType() && !static_cast<const QWidget *>(receiver)->window()->isEnabled();
     default:
         return false;
     }
@@ -47,7 +47,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    if (keyOfDisabledWidget(receiver, event))
+    if (keyOfDisabledWindow(receiver, event))
         return false;
     try {
         return QApplication::notify(receiver, event);
