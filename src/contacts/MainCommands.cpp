@@ -203,6 +203,14 @@ void abrirEditor(const QString &modo)
     const auto editor = overDisabledMain<frmAddEdit>();
     // The editor loads here, finding the mode already set.
     editor->Load();
+    if (editor->contactGone()) {
+        // Closed unshown, so that its unload gives back what its load took;
+        // the list drops the row of the contact that is gone.
+        editor->close();
+        if (Main *main = Main::instance())
+            main->Carregar_Tabela();
+        return;
+    }
     editor->IconEditar->setVisible(editar);
     editor->IconNovo->setVisible(!editar);
     editor->setWindowTitle(textOrEmpty(editar ? 53 : 26));

@@ -1,7 +1,6 @@
 #include "contacts/QuickSearch.h"
 
 #include "data/Collation.h"
-#include "ui/TextBounds.h"
 
 #include <QChar>
 
@@ -53,11 +52,28 @@ bool beginsWithUpper(QStringView name, QStringView upper)
     return true;
 }
 
-// The same on a UTF-8 name, of which only the prefix that can hold as many
-// characters is decoded: a UTF-16 unit takes three bytes at most, a pair four.
+// The bytes of a stored name's first characters as the name order reads them
+// (a lead byte takes every continuation byte after it, see storedNameText):
+// what they read as is how the whole name begins, and a name of megabytes is
+// not read to its end.
+QByteArrayView leadingCharacters(QByteArrayView name, qsizetype characters)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(name.data());
+    qsizetype at = 0;
+    for (qsizetype read = 0; read < characters && at < name.size(); ++read) {
+        if (bytes[at++] >= 0xC0) {
+            while (at < name.size() && (bytes[at] & 0xC0) == 0x80)
+                ++at;
+        }
+    }
+    return name.first(at);
+}
+
+// The same on a stored name, read as the name order reads it, so that every
+// name that matches lies in the run of the text in the database's order.
 bool beginsWith(QByteArrayView name, QStringView upper)
 {
-    return beginsWithUpper(QString::fromUtf8(utf8Prefix(name, 3 * upper.size() + 4)), upper);
+    return beginsWithUpper(storedNameText(leadingCharacters(name, upper.size())), upper);
 }
 
 constexpr qsizetype kKeyUnits = 4;
@@ -141,16 +157,16 @@ class Search
         return from;
     }
 
-    // The first row of [from, to) that does not sort before 'text' (UTF-8).
+    // The first row of [from, to) that does not sort before 'text'.
     // A name is compared by a prefix some characters longer than the text:
     // where the two differ within the text's length the prefix tells as the
     // whole name does, and where the text runs out first the longer prefix
     // already sorts after it; a name of megabytes is not read to its end.
-    int lowerBound(int from, int to, QByteArrayView text) const
+    int lowerBound(int from, int to, QStringView text) const
     {
         while (from < to) {
             const int middle = from + (to - from) / 2;
-            if (compareNames(utf8Prefix(m_nameOfRow(middle), text.size() + 64), text) < 0)
+            if (compareNames(leadingCharacters(m_nameOfRow(middle), text.size() + 64), text) < 0)
                 from = middle + 1;
             else
                 to = middle;
@@ -161,9 +177,8 @@ class Search
     // The rows of [from, to) whose names begin with 'prefix' in the name order.
     std::pair<int, int> run(QStringView prefix, int from, int to) const
     {
-        const QByteArray text = prefix.toUtf8();
-        const QByteArray past = text + QStringView(u"\uFFFF").toUtf8();
-        const int first = lowerBound(from, to, text);
+        const QString past = prefix.toString() + QChar(0xFFFF);
+        const int first = lowerBound(from, to, prefix);
         return {first, lowerBound(first, to, past)};
     }
 
@@ -249,8 +264,9 @@ quint64 keyOf(QByteArrayView utf8Name)
 {
     // The first four UTF-16 units decoded in place, as every name of a book
     // passes through here on each reload; text that is not plain UTF-8 (a
-    // broken sequence, a byte-order mark) is left to the decoder.
-    const auto decoded = [&] { return keyOf(QString::fromUtf8(utf8Prefix(utf8Name, 16))); };
+    // broken sequence, a byte-order mark, U+FFFE or U+FFFF) is read as the
+    // name order reads it.
+    const auto decoded = [&] { return keyOf(storedNameText(leadingCharacters(utf8Name, kKeyUnits))); };
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8Name.data());
     char16_t units[kKeyUnits + 1]; // a pair may begin at the last place
     qsizetype count = 0;
@@ -270,8 +286,14 @@ quint64 keyOf(QByteArrayView utf8Name)
                 return decoded();
             c = (c << 6) | (bytes[at + i] & 0x3F);
         }
+        // A lead byte takes every continuation byte after it, as the name order reads it.
+        const bool trailing =
+            length > 1 && at + length < utf8Name.size() && (bytes[at + length] & 0xC0) == 0x80;
+        if (trailing)
+            return decoded();
         const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-        if (overlong || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF || c == 0xFEFF)
+        if (overlong || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF || c == 0xFEFF || c == 0xFFFE ||
+            c == 0xFFFF)
             return decoded();
         if (c >= 0x10000) {
             units[count++] = QChar::highSurrogate(c);

@@ -14,7 +14,9 @@
 // the text itself and the text followed by U+FFFF (which sorts after every
 // character). Two binary searches find the run, and a walk over it finds the
 // first name that really begins with the text. Names are read as the list
-// keeps them, in UTF-8, and compared as the database compares them.
+// keeps them, in UTF-8, and both compared and matched as the database reads
+// them (storedNameText), broken UTF-8 included, so a name that matches is
+// always in the run.
 namespace QuickSearch {
 
 // The UTF-8 name of a row, valid until the next call.
@@ -31,7 +33,7 @@ int firstMatch(QStringView typed, int rows, const NameOfRow &nameOfRow);
 // of the book (every A for a typed Á), since accents sort apart only after
 // the letters.
 quint64 keyOf(QStringView name);
-quint64 keyOf(QByteArrayView utf8Name); // the key of the decoded name
+quint64 keyOf(QByteArrayView utf8Name); // the key of the name as the database reads it
 using Keys = std::vector<quint64>;
 
 // The same search with the rows' keys (keyOf of each row's name, as many as

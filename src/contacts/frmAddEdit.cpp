@@ -345,11 +345,13 @@ void frmAddEdit::loadContact(qint64 id)
         MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
     }
     if (rs.eof()) {
-        // The contact is no longer there: there is nothing to edit or save.
+        // The contact is no longer there: there is nothing to edit or save,
+        // and the opener shows no editor.
         try {
             MsgBox::show(Ler_Texto(256), MsgBox::OK, MsgBox::Critical);
         } catch (const DbError &) {
         }
+        m_contactGone = true;
         cmdOk->setEnabled(false);
         return;
     }
@@ -443,9 +445,13 @@ void frmAddEdit::cmdOk_Click()
     try {
         save();
     } catch (const DbError &error) {
-        // Not saved: the editor stays open with everything typed.
         MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
-        return;
+        // Not saved: the editor stays open with everything typed, unless its
+        // contact is gone; then the list no longer shows it either.
+        if (!m_contactGone)
+            return;
+        if (Main *main = Main::instance())
+            main->Carregar_Tabela();
     }
     close();
 }
@@ -473,9 +479,11 @@ void frmAddEdit::save()
         id = state().IDContactoActual;
         de.run("cmdUpdateNome", values() << QString::number(id));
         // Deleted meanwhile (another copy of the program on the same book):
-        // nothing was saved, so the editor must stay open with the typed data.
-        if (de.cn.changes() == 0)
+        // nothing was saved.
+        if (de.cn.changes() == 0) {
+            m_contactGone = true;
             throw DbError(textOrEmpty(2046));
+        }
     }
     Main *main = Main::instance();
     if (!main)

@@ -28,6 +28,10 @@ class frmAddEdit : public FormBase<QDialog>
   public:
     explicit frmAddEdit(QWidget *parent = nullptr);
 
+    // The contact being edited is no longer in the book (found at load or at
+    // OK): that has been said, and there is nothing to edit.
+    bool contactGone() const { return m_contactGone; }
+
     // --- handlers ---
     void cmdOk_Click();
     void cmdCancelar_Click();
@@ -116,4 +120,5 @@ class frmAddEdit : public FormBase<QDialog>
     QString m_calendarioAno = QStringLiteral("nao");
     bool m_doubleClickRelease = false; // the release that ends a double-click on a date box
     bool m_offerNewGroup = false;      // the book has no group: the group window opens at activation
+    bool m_contactGone = false;
 };

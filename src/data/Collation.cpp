@@ -583,6 +583,20 @@ int compareNames(QByteArrayView a, QByteArrayView b)
     return collateNames(nullptr, int(a.size()), a.data(), int(b.size()), b.data());
 }
 
+QString storedNameText(QByteArrayView utf8)
+{
+    // On well-formed text this conversion is exact decoding, so it serves both.
+    std::u16string buffer;
+    const std::u16string_view text =
+        sqliteUtf16(reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()), buffer);
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+int compareNames(QByteArrayView stored, QStringView text)
+{
+    return compareNames(QStringView(storedNameText(stored)), text);
+}
+
 std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows)
 {
     // The collator's sort keys order as its comparison does; an empty name

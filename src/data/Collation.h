@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #include <cstddef>
@@ -15,6 +16,16 @@ struct sqlite3;
 int compareNames(QStringView a, QStringView b);
 // The same on UTF-8, as the database compares the names it stores.
 int compareNames(QByteArrayView a, QByteArrayView b);
+
+// The text the name order reads in a stored name: well-formed UTF-8 as it
+// is, a byte-order mark included, and any other bytes as the database reads
+// them (see collateNames). Matching a name in memory reads it through here,
+// so that a match and the database's order agree for every byte string.
+QString storedNameText(QByteArrayView utf8);
+// A stored name, read so, compared with a text as the name order compares
+// them. The text may end in U+FFFF, which sorts after every character (the
+// database itself reads a stored U+FFFF as U+FFFD).
+int compareNames(QByteArrayView stored, QStringView text);
 
 // A row held in memory, to be put in the database's name order.
 struct NamedRow

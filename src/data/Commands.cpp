@@ -161,6 +161,12 @@ constexpr Command kCommands[] = {
      "UPDATE TblMemos SET Titulo = ?, Descricao = ?, LeftForm = ?, TopForm = ?, Width = ?, Height = ?, "
      "FontName = ?, FontSize = ?, FontBold = ?, FontItalic = ?, CorFundo = ? WHERE ID = ?",
      "TTIIIITTTTII"},
+    // The same without the place and size, which stay as stored until the user
+    // moves or sizes the memo.
+    {"cmdUpdateMemoTexto",
+     "UPDATE TblMemos SET Titulo = ?, Descricao = ?, FontName = ?, FontSize = ?, FontBold = ?, "
+     "FontItalic = ?, CorFundo = ? WHERE ID = ?",
+     "TTTTTTII"},
     {"cmdEliminarMemo", "DELETE FROM TblMemos WHERE ID = ?", "I"},
     {"cmdUpdateMemos", "UPDATE TblMemos SET Utilizador = ?", "I"},
     {"cmdDeleteMemosPorUtilizador", "DELETE FROM TblMemos WHERE Utilizador = ?", "I"},

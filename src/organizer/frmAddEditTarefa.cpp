@@ -107,7 +107,7 @@ void frmAddEditTarefa::Form_Load()
         move(opener->geometry().center() - rect().center());
 }
 
-void frmAddEditTarefa::setTarefa(const TaskRow &task)
+bool frmAddEditTarefa::setTarefa(const TaskRow &task)
 {
     m_id = task.ID;
     txtIDTarefa->setText(QString::number(task.ID));
@@ -123,8 +123,10 @@ void frmAddEditTarefa::setTarefa(const TaskRow &task)
     txtTarefa->moveCursor(QTextCursor::End);
     // The opener's row may be gone: the reminder or another copy of the
     // program deleted the task.
-    if (!stillStored())
-        taskGone();
+    if (stillStored())
+        return true;
+    taskGone();
+    return false;
 }
 
 bool frmAddEditTarefa::stillStored() const
@@ -138,14 +140,14 @@ bool frmAddEditTarefa::stillStored() const
 
 void frmAddEditTarefa::taskGone()
 {
-    m_gone = true;
-    cmdOk->setEnabled(false);
     MsgBox::show(textOrEmpty(textTaskGone), MsgBox::OK, MsgBox::Critical);
+    // Closed also when never shown, so that its unload gives back what its load took.
+    close();
 }
 
 void frmAddEditTarefa::txtTarefa_Change()
 {
-    cmdOk->setEnabled(!m_gone && !txtTarefa->toPlainText().isEmpty());
+    cmdOk->setEnabled(!txtTarefa->toPlainText().isEmpty());
 }
 
 void frmAddEditTarefa::cmdOk_Click()
@@ -162,7 +164,7 @@ void frmAddEditTarefa::cmdOk_Click()
     }
     const int entry = ComboRepeticao->ListIndex();
     const QString repeticao =
-        QString::number(entry >= 0 ? ComboRepeticao->ItemData(entry) : TaskDates::Nenhuma);
+        QString::number(entry >= 0 ? ComboRepeticao->ItemData(entry) : qint64(TaskDates::Nenhuma));
     QStringList values{txtTarefa->toPlainText(), data.toString(Qt::ISODate), hourMinute(hora),
                        state().IDUtilizador, repeticao};
     if (m_edit)

@@ -23,7 +23,9 @@ class frmAddEditTarefa : public FormBase<QDialog>
     explicit frmAddEditTarefa(QWidget *parent = nullptr);
 
     // Edit mode: the task to rewrite, after Load() and before the window shows.
-    void setTarefa(const TaskRow &task);
+    // False when the task is no longer in the book: that has been said, the
+    // window has closed, and the opener shows nothing.
+    [[nodiscard]] bool setTarefa(const TaskRow &task);
     // Whether OK wrote the task.
     bool saved() const { return m_saved; }
 
@@ -49,11 +51,10 @@ class frmAddEditTarefa : public FormBase<QDialog>
 
   private:
     bool stillStored() const;
-    // Says the task is no longer in the book; nothing can be saved then.
+    // Says the task is no longer in the book and closes: there is nothing to edit.
     void taskGone();
 
     bool m_edit = false; // the mode the window loaded in
     bool m_saved = false;
-    bool m_gone = false;
     qint64 m_id = 0;
 };

@@ -166,8 +166,8 @@ void frmListaTarefas::cmdEditar_Click()
     {
         frmAddEditTarefa editor(this);
         editor.Load();
-        editor.setTarefa(tarefa(selected.first()));
-        Forms::showModal(&editor);
+        if (editor.setTarefa(tarefa(selected.first())))
+            Forms::showModal(&editor);
     }
     listarEPreencher();
 }

@@ -48,6 +48,13 @@ std::optional<int> wholeNumber(const QString &text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// A size the window can take: no window is narrower than a pixel.
+std::optional<int> windowSize(const QString &text)
+{
+    const std::optional<int> twips = wholeNumber(text);
+    return twips && Twips::toPixels(*twips) >= 1 ? twips : std::nullopt;
+}
+
 // A font size as stored: the user's number format ("8,25"), or the point form.
 std::optional<double> fontSize(const QString &text)
 {
@@ -184,13 +191,17 @@ frmMemo *frmMemo::abrir(const Recordset &memo)
     auto *w = new frmMemo;
     const auto text = [&memo](const char *column) { return memo.textOrEmpty(QString::fromLatin1(column)); };
     w->txtId = text("ID");
-    // A stored value that is not a number keeps the design value.
+    // A stored value that is not a number, or no size a window can take,
+    // shows the design value; the stored one stays until the user moves or
+    // sizes the memo.
+    w->m_keepStoredGeometry = true;
     w->m_left = wholeNumber(text("LeftForm")).value_or(w->m_left);
     w->txtLeft = text("LeftForm");
     w->m_top = wholeNumber(text("TopForm")).value_or(w->m_top);
     w->txtTop = text("TopForm");
-    w->setWidth(wholeNumber(text("Width")).value_or(w->m_width));
-    w->setHeight(wholeNumber(text("Height")).value_or(w->m_height));
+    w->m_width = windowSize(text("Width")).value_or(w->m_width);
+    w->m_height = windowSize(text("Height")).value_or(w->m_height);
+    w->applyGeometry();
     w->lblTitle->setText(text("Titulo"));
     w->txtMemo->setPlainText(text("Descricao"));
     w->setFonte(text("FontName"), text("FontSize"), text("FontBold"), text("FontItalic"));
@@ -285,6 +296,7 @@ void frmMemo::resizeEvent(QResizeEvent *event)
     const QSize shown = shownSize();
     if (!m_laidOut || size() == Twips::size(shown.width(), shown.height()))
         return;
+    m_keepStoredGeometry = false;
     m_width = Twips::fromPixels(width());
     m_height = Twips::fromPixels(height());
     Form_Resize();
@@ -387,6 +399,7 @@ void frmMemo::applyGeometry()
 
 void frmMemo::setLeftTop(int left, int top)
 {
+    m_keepStoredGeometry = false;
     m_left = left;
     m_top = top;
     m_pinned = false;
@@ -398,6 +411,7 @@ void frmMemo::setWidth(int width)
     // No window narrower than a pixel: the step fails and is skipped.
     if (Twips::toPixels(width) < 1)
         return;
+    m_keepStoredGeometry = false;
     m_width = width;
     applyGeometry();
     if (m_laidOut)
@@ -408,6 +422,7 @@ void frmMemo::setHeight(int height)
 {
     if (Twips::toPixels(height) < 1)
         return;
+    m_keepStoredGeometry = false;
     m_height = height;
     applyGeometry();
     if (m_laidOut)
@@ -576,24 +591,21 @@ void frmMemo::cmdFonte_Click()
 
 void frmMemo::Guardar()
 {
-    const QStringList values{lblTitle->text(),
-                             txtMemo->toPlainText(),
-                             QString::number(m_left),
-                             QString::number(m_top),
-                             QString::number(m_width),
-                             QString::number(m_height),
-                             txtFontName,
-                             txtFontSize,
-                             txtFontBold,
-                             txtFontItalic,
-                             txtCorFundo};
+    const QString title = lblTitle->text();
+    const QString text = txtMemo->toPlainText();
+    const QStringList look{txtFontName, txtFontSize, txtFontBold, txtFontItalic, txtCorFundo};
+    const QStringList geometry{QString::number(m_left), QString::number(m_top), QString::number(m_width),
+                               QString::number(m_height)};
     try {
         DE &de = DE::instance();
         if (txtId.isEmpty()) {
-            de.run("cmdAdicionarMemo", values + QStringList{state().IDUtilizador});
+            de.run("cmdAdicionarMemo",
+                   QStringList{title, text} + geometry + look + QStringList{state().IDUtilizador});
             txtId = QString::number(de.cn.lastInsertId());
+        } else if (m_keepStoredGeometry) {
+            de.run("cmdUpdateMemoTexto", QStringList{title, text} + look + QStringList{txtId});
         } else {
-            de.run("cmdUpdateMemo", values + QStringList{txtId});
+            de.run("cmdUpdateMemo", QStringList{title, text} + geometry + look + QStringList{txtId});
         }
         cmdGuardar->hide();
     } catch (const std::exception &) {

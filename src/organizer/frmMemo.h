@@ -117,8 +117,8 @@ class frmMemo : public FormBase<QWidget>
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    void applyGeometry(); // the twips geometry to the window, in pixels
-    void pinToScreen();   // a window off every screen is shown on the first one
+    void applyGeometry();    // the twips geometry to the window, in pixels
+    void pinToScreen();      // a window off every screen is shown on the first one
     QSize shownSize() const; // the stored size in twips, no larger than the largest screen
     static QRect moveInto(const QRect &window, const QRect &area); // as little as it takes
 
@@ -129,6 +129,9 @@ class frmMemo : public FormBase<QWidget>
     // Shown elsewhere than stored (moved onto a screen): the stored place
     // stays until the user moves the memo.
     bool m_pinned = false;
+    // Opened from the book: its stored place and size are not rewritten (not
+    // even a value no window can take) until the user moves or sizes it.
+    bool m_keepStoredGeometry = false;
     bool m_laidOut = false; // the first showing lays out and stores
     bool m_deleting = false;
 };

@@ -138,9 +138,12 @@ void frmTarefas::cmdEditar_Click()
     state().ModoTarefa = QStringLiteral("Edit");
     frmAddEditTarefa editor(this);
     editor.Load();
-    editor.setTarefa(m_task);
+    // A task that is gone, or one a save has written, leaves nothing to acknowledge.
+    if (!editor.setTarefa(m_task)) {
+        close();
+        return;
+    }
     Forms::showModal(&editor);
-    // A save has written the task: there is nothing left to acknowledge.
     if (editor.saved())
         close();
 }

@@ -1,6 +1,9 @@
 #include "ui/Application.h"
 
+#include "ui/WindowFocus.h"
+
 #include <QDebug>
+#include <QWidget>
 
 namespace {
 
@@ -19,12 +22,33 @@ void report(const std::exception &error)
     qWarning("Event handler failed: %s", error.what());
 }
 
+// A disabled window (the main window behind a reminder) and its controls take
+// no key at all. Qt's widgets already drop such keys, but the filters that see
+// a key before the control does (a window's key preview, its commands first)
+// would still act on it: this is the one door every key passes.
+bool keyOfDisabledWindow(const QObject *receiver, const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return receiver->isWidgetType() && !static_cast<const QWidget *>(receiver)->window()->isEnabled();
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    new WindowFocus(this);
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    if (keyOfDisabledWindow(receiver, event))
+        return false;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {

@@ -121,8 +121,8 @@ TEST(QuickSearchOrder, UpperCaseOfAnUpperCaseLetterIsTheLetter)
     }
 }
 
-// The key read in place from UTF-8 is the key of the name as the list
-// decodes it, broken text included.
+// The key read in place from UTF-8 is the key of the name as the name order
+// reads it, broken text included.
 TEST(QuickSearchOrder, TheKeyOfUtf8IsTheKeyOfTheDecodedName)
 {
     const QByteArray names[] = {"",
@@ -134,15 +134,17 @@ TEST(QuickSearchOrder, TheKeyOfUtf8IsTheKeyOfTheDecodedName)
                                 "ab\xF0\x9F\x98\x80x",
                                 "abc\xF0\x90\x90\xA8", // a pair at the fourth place
                                 "\xC3",
-                                "A\x80BC",
+                                "A\x80" "BC",
                                 "\xC0\xAFxyz",
                                 "\xED\xA0\x80xy",
                                 "\xF0\x9F\x98",
-                                "\xEF\xBB\xBFAna",
-                                "\xF4\x90\x80\x80ab",
+                                "\xEF\xBB\xBF" "Ana",
+                                "\xF4\x90\x80\x80" "ab",
+                                "\xF0\x9F\x98\x80" "\xBF" "ab", // the lead takes the stray byte too
+                                "ab\xEF\xBF\xBE" "c",
                                 QByteArray("a\0bc", 4)};
     for (const QByteArray &name : names)
-        EXPECT_EQ(QuickSearch::keyOf(QByteArrayView(name)), QuickSearch::keyOf(QString::fromUtf8(name)))
+        EXPECT_EQ(QuickSearch::keyOf(QByteArrayView(name)), QuickSearch::keyOf(storedNameText(name)))
             << name.toHex().toStdString();
 }
 
@@ -181,6 +183,47 @@ TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookInCollationOrder)
         const int expected = firstRowByScan(names, typed);
         ASSERT_EQ(firstMatch(rows, typed), expected) << typed.toStdString();
         ASSERT_EQ(firstMatchByKeys(rows, rows.keys, typed), expected) << typed.toStdString();
+    }
+}
+
+// Names as the book may hold them, not all well-formed UTF-8 (an old data
+// file, another program): the row selected is the first one in the book's
+// order whose name, read as the database reads it, begins with the typed
+// text. Typed texts include what broken names read as (U+FFFD, U+0080).
+TEST(QuickSearchOrder, AgreesWithTheScanOnARandomBookWithBrokenNames)
+{
+    const QByteArrayList pieces = {"ma", "M\xC3\xA1", "A", "an", "b", " ", "\x80", "\xBF", "\xC3",
+                                   "\xE2\x82", "\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBD", "\xF4\x90\x80\x80",
+                                   "\xED\xA0\x80", "\xC0\xAF", "\xF0\x9F\x98\x80", "\xFE", "\x01"};
+    QRandomGenerator random(11);
+    QByteArrayList book;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray name;
+        const int parts = random.bounded(0, 5);
+        for (int p = 0; p < parts; ++p)
+            name += pieces.at(random.bounded(int(pieces.size())));
+        book << name;
+    }
+    std::stable_sort(book.begin(), book.end(), [](const QByteArray &a, const QByteArray &b) {
+        return compareNames(QByteArrayView(a), QByteArrayView(b)) < 0;
+    });
+    QStringList shown;
+    QuickSearch::Keys keys;
+    for (const QByteArray &name : book) {
+        shown << storedNameText(name);
+        keys.push_back(QuickSearch::keyOf(QByteArrayView(name)));
+    }
+    const QuickSearch::NameOfRow nameOfRow = [&book](int row) { return QByteArrayView(book.at(row)); };
+    for (int i = 0; i < 3000; ++i) {
+        const QString &source = shown.at(random.bounded(int(shown.size())));
+        QString typed = source.left(random.bounded(0, int(source.size()) + 2));
+        if (random.bounded(3) == 0)
+            typed = typed.toLower();
+        const int expected = firstRowByScan(shown, typed);
+        ASSERT_EQ(QuickSearch::firstMatch(typed, int(book.size()), nameOfRow), expected)
+            << typed.toUtf8().toHex().toStdString();
+        ASSERT_EQ(QuickSearch::firstMatch(typed, int(book.size()), nameOfRow, keys), expected)
+            << typed.toUtf8().toHex().toStdString();
     }
 }
 

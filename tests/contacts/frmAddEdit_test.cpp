@@ -211,22 +211,51 @@ TEST_F(frmAddEditTest, LongValuesOpenAtTheirStart)
     }
 }
 
-TEST_F(frmAddEditTest, AnEditOfAContactDeletedMeanwhileIsNotLost)
+// Another copy of the program deletes the contact: OK says so in the
+// interface language, the editor closes and the row leaves the list.
+TEST_F(frmAddEditTest, AnEditOfAContactDeletedMeanwhileSaysSoAndTheEditorCloses)
 {
     const qint64 id = addContact(QStringLiteral("Ana"), amigos);
+    fillFilter();
+    ASSERT_EQ(main->ListaNomes->ListCount(), 1);
     auto editor = open("Edit", id);
+    editor->show();
     editor->txtNome->setText(QStringLiteral("Ana Maria"));
-    DE::instance().run("cmdEliminarNome", {QString::number(id)}); // another copy of the program
-    state().IdiomaActual = QStringLiteral("EspanholES");          // said in the interface language alone
+    DE::instance().run("cmdEliminarNome", {QString::number(id)});
+    state().IdiomaActual = QStringLiteral("EspanholES"); // said in the interface language alone
 
     editor->cmdOk_Click();
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
     EXPECT_EQ(MsgBox::shown()[0].text, QStringLiteral("El contacto ya no existe en la base de datos."));
-    EXPECT_TRUE(editor->isLoaded());
-    EXPECT_EQ(editor->txtNome->text(), "Ana Maria");
+    EXPECT_FALSE(editor->isLoaded());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(main->ListaNomes->ListCount(), 0);
     EXPECT_EQ(contactCount(), 0);
+}
+
+// Gone before Edit opens it: said once, no editor opens, and the row leaves
+// the list; the main window is enabled again.
+TEST_F(frmAddEditTest, EditOfAContactThatIsGoneOpensNoEditor)
+{
+    const qint64 ana = addContact(QStringLiteral("Ana"), amigos);
+    addContact(QStringLiteral("Bruno"), amigos);
+    fillFilter();
+    main->ListaNomes->setListIndex(0);
+    ASSERT_EQ(state().IDContactoActual, ana);
+    DE::instance().run("cmdEliminarNome", {QString::number(ana)});
+
+    main->cmdEditar_Click();
+
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(256));
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    EXPECT_EQ(main->findChild<frmAddEdit *>(), nullptr);
+    EXPECT_TRUE(main->isEnabled());
+    ASSERT_EQ(main->ListaNomes->ListCount(), 1);
+    EXPECT_EQ(main->ListaNomes->List(0), "Bruno");
 }
 
 TEST_F(frmAddEditTest, EditingNullColumnsWritesEmptyTexts)

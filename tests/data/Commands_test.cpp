@@ -78,7 +78,7 @@ class Commands : public ProgramFolderTest
 
 TEST_F(Commands, EveryCommandPreparesWithItsDeclaredParameters)
 {
-    EXPECT_EQ(commandTable().size(), 73u);
+    EXPECT_EQ(commandTable().size(), 74u);
     for (const Command &command : commandTable()) {
         SCOPED_TRACE(command.name);
         Statement &statement = de().cn.statement(command.sql, QString::fromLatin1(command.name));
@@ -366,6 +366,12 @@ TEST_F(Commands, MemosBelongToTheirOwner)
     EXPECT_EQ(rs.text("Titulo"), "Compras!");
     EXPECT_EQ(rs.text("FontBold"), "True");
     EXPECT_EQ(rs.id("Utilizador"), 3); // the update leaves the owner alone
+    run("cmdUpdateMemoTexto", {"Lista", "pão", "Tahoma", "9", "False", "True", "65535", second});
+    rs = run("cmdListarMemos", {"3"});
+    EXPECT_EQ(rs.text("Descricao"), "pão");
+    EXPECT_EQ(rs.text("FontItalic"), "True");
+    EXPECT_EQ(rs.id("Width"), 3000); // the place and size stay
+    EXPECT_EQ(rs.id("LeftForm"), 10);
 
     EXPECT_EQ(run("cmdTotalMemos").id("TotalMemos"), 3);
     run("cmdDeleteMemosPorUtilizador", {"4"});

@@ -118,7 +118,7 @@ TEST_F(frmAddEditTarefaTest, EditRewritesTheTaskAndKeepsItsRepetition)
     task.Data = today.addDays(2);
     task.Hora = QTime(14, 0);
     task.IDRepeticao = Semanal;
-    editor->setTarefa(task);
+    ASSERT_TRUE(editor->setTarefa(task));
     editor->show();
     EXPECT_EQ(editor->windowTitle(), "Edit Task");
     EXPECT_TRUE(editor->cmdOk->isEnabled());

@@ -14,6 +14,7 @@
 #include "support/UiDoubles.h"
 #include "ui/Twips.h"
 #include "support/WindowLayout.h"
+#include "support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -408,6 +409,37 @@ TEST_F(Birthdays, CommandShowsTheWindowModelessEvenEmptyAndRefillsItInPlace)
     w->cmdFechar->click();
     EXPECT_EQ(frmAniversarios::existing(), nullptr);
     EXPECT_TRUE(main->isEnabled());
+}
+
+// With no window manager to hand the keyboard round, the main window has it
+// when the list closes: typed letters reach the quick search and the editor's
+// command key works, without a click.
+TEST_F(Birthdays, WithoutAWindowManagerTheMainWindowHasTheKeysAgainAfterEsc)
+{
+    if (!onXWithoutWindowManager())
+        return runWithoutWindowManager();
+    addBirthday(QStringLiteral("Ana"), QStringLiteral("16"), QStringLiteral("6"));
+    fillFilter();
+    main->hide();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    main->Aniversarios_Click();
+    frmAniversarios *birthdays = frmAniversarios::existing();
+    ASSERT_NE(birthdays, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(birthdays));
+    // Pressed only: the window is gone before a release could reach it.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(frmAniversarios::existing(), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->txtProcura->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("an"));
+    EXPECT_EQ(main->txtProcura->text(), "an");
+    QStringList opened;
+    Forms::setModalHandler([&](QWidget *window) { opened << window->objectName(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(opened, QStringList{"frmAddEdit"});
 }
 
 // --- the midnight tick ---

@@ -151,25 +151,19 @@ TEST_F(frmListaTarefasTest, FollowsTheReminderAndSaysWhenATaskIsGone)
     remind(bread)->cmdImprimir_Click(); // acknowledged: next week
     EXPECT_EQ(names(), (QStringList{"Eggs", "Bread"}));
 
-    // Another copy of the program deletes a listed task; then its Edit.
+    // Another copy of the program deletes a listed task; then its Edit says
+    // so, opens nothing, and the row leaves the list.
     DE::instance().run("cmdEliminarTarefa", {QString::number(eggs), QStringLiteral("0")});
-    Forms::setModalHandler([](QWidget *w) {
-        auto *editor = qobject_cast<frmAddEditTarefa *>(w);
-        ASSERT_NE(editor, nullptr);
-        editor->txtTarefa->setPlainText(QStringLiteral("Eggs and ham"));
-        EXPECT_FALSE(editor->cmdOk->isEnabled());
-        editor->cmdOk_Click();
-        EXPECT_FALSE(editor->saved());
-        editor->close();
-    });
     select(*list, 0);
     list->cmdEditar->click();
     ASSERT_EQ(MsgBox::shown().size(), 1);
     EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2047));
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
     EXPECT_EQ(names(), QStringList{"Bread"});
+    EXPECT_TRUE(list->isEnabled());
 
-    // Deleted while its editor is open: OK says so and the editor stays.
+    // Deleted while its editor is open: OK says so, stores nothing and closes.
     Forms::setModalHandler([bread](QWidget *w) {
         auto *editor = qobject_cast<frmAddEditTarefa *>(w);
         ASSERT_NE(editor, nullptr);
@@ -177,8 +171,7 @@ TEST_F(frmListaTarefasTest, FollowsTheReminderAndSaysWhenATaskIsGone)
         editor->txtTarefa->setPlainText(QStringLiteral("Rye bread"));
         editor->cmdOk_Click();
         EXPECT_FALSE(editor->saved());
-        EXPECT_TRUE(editor->isVisible());
-        editor->close();
+        EXPECT_FALSE(editor->isVisible());
     });
     select(*list, 0);
     list->cmdEditar->click();

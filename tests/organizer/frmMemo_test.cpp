@@ -548,16 +548,79 @@ TEST_F(Memos, AtMostAHundredOpenAndOnlyTheUsersOwn)
     EXPECT_EQ(open.last()->lblTitle->text(), QStringLiteral("memo 100"));
 }
 
-TEST_F(Memos, StoredValuesThatAreNoNumbersOpenWithTheDefaultsAndCanBeStored)
+// A stored place or size that no window can take (not a number, beyond the
+// integer range, no size at all) shows the memo at its design place and size,
+// and stays stored as it is, to the byte, through the showing, its layout and
+// a store of its text; the user's sizing stores the memo's geometry.
+struct StoredGeometryCase
 {
-    sql("DELETE FROM TblMemos; INSERT INTO TblMemos (Titulo, Descricao, Utilizador) VALUES ('velho', "
-        "'texto', 0);");
+    const char *name;
+    const char *value; // as SQL, in each of the four columns
+};
+
+void PrintTo(const StoredGeometryCase &c, std::ostream *os)
+{
+    *os << c.value;
+}
+
+class StoredGeometry : public Memos, public ::testing::WithParamInterface<StoredGeometryCase>
+{
+  protected:
+    static QString geometryColumns(const QString &id)
+    {
+        return DE::instance()
+            .cn
+            .statement("SELECT quote(LeftForm) || ',' || quote(TopForm) || ',' || quote(Width) || ',' || "
+                       "quote(Height) AS g FROM TblMemos WHERE ID = " +
+                       id.toUtf8())
+            .fetchAll()
+            .textOrEmpty(QStringLiteral("g"));
+    }
+};
+
+TEST_P(StoredGeometry, ShowsTheDesignSizeAndKeepsTheStoredValuesUntilTheUserSizesTheMemo)
+{
+    const QByteArray value = GetParam().value;
+    sql("DELETE FROM TblMemos; INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, "
+        "Utilizador) VALUES ('velho', 'texto', " +
+        value + ", " + value + ", " + value + ", " + value + ", 0);");
+    const QString stored = QStringList(4, QString::fromUtf8(value)).join(u',');
     restart();
     ASSERT_EQ(frmMemo::abertos().size(), 1);
     frmMemo *memo = frmMemo::abertos().first();
-    EXPECT_EQ(memo->geometry(), Twips::rect(495, 645, 2775, 1395));
-    EXPECT_EQ(row(memo->txtId), QStringLiteral("velho|texto|495|645|2775|1395|||||65535|0"));
+    ASSERT_EQ(geometryColumns(memo->txtId), stored); // each value as quote() writes it, as typed here
+    EXPECT_EQ(memo->size(), Twips::size(2775, 1395));
+
+    QTest::qWait(50);
+    memo->txtMemo->setPlainText(QStringLiteral("novo"));
+    memo->cmdGuardar_Click();
+    frmMemo::guardarMemos();
+    EXPECT_TRUE(memo->cmdGuardar->isHidden());
+    EXPECT_EQ(DE::instance()
+                  .cn.statement("SELECT Descricao FROM TblMemos WHERE ID = " + memo->txtId.toUtf8())
+                  .fetchAll()
+                  .textOrEmpty(QStringLiteral("Descricao")),
+              "novo");
+    EXPECT_EQ(geometryColumns(memo->txtId), stored);
+
+    const int shown = memo->width();
+    drag(memo, memo->LabelV, QPoint(2, 2), QPoint(-20, 0));
+    EXPECT_EQ(memo->Width(), Twips::fromPixels(shown - 20));
+    EXPECT_EQ(geometryColumns(memo->txtId), QStringLiteral("%1,%2,%3,%4")
+                                                 .arg(memo->Left())
+                                                 .arg(memo->Top())
+                                                 .arg(memo->Width())
+                                                 .arg(memo->Height()));
+    EXPECT_EQ(memo->Height(), 1395);
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredGeometry,
+                         ::testing::Values(StoredGeometryCase{"Zero", "0"}, StoredGeometryCase{"Negative", "-5"},
+                                           StoredGeometryCase{"Smallest", "-2147483648"},
+                                           StoredGeometryCase{"BeyondRange", "1.0e+300"},
+                                           StoredGeometryCase{"Text", "'abc'"},
+                                           StoredGeometryCase{"Null", "NULL"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Memos, AMemoOffEveryScreenOpensOnTheScreenAndKeepsItsPlaceUntilMoved)
 {

@@ -151,6 +151,21 @@ TEST_F(frmTarefasTest, EditSavedClosesTheWindowAndCancelledLeavesItOpen)
     EXPECT_EQ(MsgBox::shown()[0].text, "The task's date and time must be in the future.");
 }
 
+// Another copy of the program deleted the task: Edit says so and opens no
+// editor, and the reminder of a task that is gone closes.
+TEST_F(frmTarefasTest, EditOfATaskThatIsGoneOpensNothingAndCloses)
+{
+    const qint64 id = addTask("Due", today, QTime(8, 0), Diaria);
+    auto window = open(id);
+    DE::instance().run("cmdEliminarTarefa", {QString::number(id), QStringLiteral("0")});
+
+    window->cmdEditar->click();
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2047));
+    EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(frmTarefasTest, PrintPreviewsTheSheetOfThisTaskInTheInterfaceLanguageAndStaysOpen)
 {
     state().IdiomaActual = QStringLiteral("PortuguesPT");

@@ -128,6 +128,25 @@ TEST_F(MainWindow, ClosingOrEscHidesTheWindowAndKeepsTheProgram)
     EXPECT_EQ(ended, 0);
 }
 
+// Behind the task reminder the window is disabled: its keys do nothing, and
+// the same keys act again once the reminder has gone.
+TEST_F(MainWindow, KeysOfTheWindowDisabledBehindTheReminderDoNothing)
+{
+    Main &window = startShown();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.ListaNomes->setFocus();
+
+    window.setEnabled(false);
+    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+
+    window.setEnabled(true);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MainWindow, EditAndDeleteKeysDoNothingWhileTheirButtonsAreDisabled)
 {
     Main &window = startShown();

@@ -2,12 +2,16 @@
 #include "ui/FocusColours.h"
 #include "ui/FormBase.h"
 #include "ui/KeyPreview.h"
+#include "ui/WindowShortcuts.h"
+#include "support/WindowManagerRun.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -94,6 +98,122 @@ TEST_F(KeyPreviewTest, KeysOfOtherWindowsAreNotSeen)
     other.show();
     press(&other, Qt::Key_A, "a");
     EXPECT_TRUE(seen.isEmpty());
+}
+
+// A disabled window (the main window behind a reminder) takes no key: not its
+// preview, nor its commands, nor its controls. Enabled again, each of them
+// works, so the keys below do reach a window that may take them.
+TEST_F(KeyPreviewTest, ADisabledWindowTakesNoKey)
+{
+    preview->setKeyPreview(true);
+    new WindowShortcutsFirst(&window);
+    auto *command = new QAction(&window);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    window.addAction(command);
+    int commands = 0;
+    QObject::connect(command, &QAction::triggered, [&] { ++commands; });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto typeAll = [&] {
+        QWidget *target = window.focusWidget() ? window.focusWidget() : &window;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(target, Qt::Key_A);
+        QTest::keyClick(target, Qt::Key_E, Qt::ControlModifier);
+    };
+    window.setEnabled(false);
+    typeAll();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(commands, 0);
+    EXPECT_EQ(box->text(), "");
+
+    window.setEnabled(true);
+    box->setFocus();
+    typeAll();
+    EXPECT_EQ(seen, (QList<int>{Qt::Key_Escape, Qt::Key_A, Qt::Key_Control})); // E ran the command
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(box->text(), "a");
+}
+
+// --- the keyboard among windows ---
+
+// A main window with a box and a command on Ctrl+E, and a window of its own
+// without a parent (as the birthday list is), closed by Esc.
+struct TwoWindows
+{
+    TwoWindows()
+    {
+        main.setObjectName(QStringLiteral("main"));
+        auto *layout = new QVBoxLayout(&main);
+        box = new QLineEdit(&main);
+        layout->addWidget(box);
+        auto *command = new QAction(&main);
+        command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        main.addAction(command);
+        new WindowShortcutsFirst(&main); // as the main window has
+        QObject::connect(command, &QAction::triggered, [this] { ++commands; });
+        owned.setObjectName(QStringLiteral("owned"));
+        new QLineEdit(&owned);
+    }
+
+    // The keys a user types, delivered where the program's keyboard focus is.
+    void type(const QString &letters)
+    {
+        for (const QChar c : letters)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    void commandKey() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier); }
+
+    QWidget main;
+    QLineEdit *box = nullptr;
+    QDialog owned;
+    int commands = 0;
+};
+
+// Where nobody else hands the keyboard round, the program does: a shown window
+// takes it, a window shown without activation leaves it, and a closed window
+// gives it back to the window that had it before.
+void checkTheKeyboardFollowsTheWindows()
+{
+    TwoWindows w;
+    w.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.main));
+    ASSERT_EQ(QApplication::focusWidget(), w.box);
+    w.type(QStringLiteral("ab"));
+    w.commandKey();
+    EXPECT_EQ(w.box->text(), "ab");
+    EXPECT_EQ(w.commands, 1);
+
+    w.owned.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.owned));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.owned.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.main));
+    w.type(QStringLiteral("c"));
+    w.commandKey();
+    EXPECT_EQ(w.box->text(), "abc");
+    EXPECT_EQ(w.commands, 2);
+
+    QWidget quiet;
+    quiet.setAttribute(Qt::WA_ShowWithoutActivating);
+    quiet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&quiet));
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::activeWindow(), &w.main);
+}
+
+TEST(WindowFocus, WithoutAWindowManagerTheKeyboardFollowsTheWindows)
+{
+    if (!onXWithoutWindowManager())
+        return runWithoutWindowManager();
+    checkTheKeyboardFollowsTheWindows();
+}
+
+TEST(WindowFocus, UnderAWindowManagerTheKeyboardFollowsTheWindows)
+{
+    if (!underWindowManager())
+        return runUnderWindowManager();
+    checkTheKeyboardFollowsTheWindows();
 }
 
 // --- form life ---
