@@ -122,7 +122,10 @@ class BareBirthdays : public QAbstractTableModel
         bool inJune;
     };
 
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(order.size()); }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(order.size());
+    }
     int columnCount(const QModelIndex &) const override { return 3; }
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -135,7 +138,8 @@ class BareBirthdays : public QAbstractTableModel
         case 0:
             return QString::fromUtf8(names.data() + row.nameBegin, qsizetype(row.nameEnd - row.nameBegin));
         case 1:
-            return QString::number(row.day) + (row.inJune ? QStringLiteral(" – June") : QStringLiteral(" – July"));
+            return QString::number(row.day) +
+                   (row.inJune ? QStringLiteral(" – June") : QStringLiteral(" – July"));
         default:
             return QString::number(row.id);
         }
@@ -189,8 +193,8 @@ void BM_Birthdays_limit(benchmark::State &bench)
         u_strFromUTF8(utf16.data(), int32_t(utf16.size()), &units, name, bytes, &error);
         const std::size_t at = keys.size();
         keys.resize(at + 64);
-        int32_t length = ucol_getSortKey(collator, utf16.data(), units,
-                                         reinterpret_cast<uint8_t *>(keys.data() + at), 64);
+        int32_t length =
+            ucol_getSortKey(collator, utf16.data(), units, reinterpret_cast<uint8_t *>(keys.data() + at), 64);
         if (length > 64) {
             keys.resize(at + std::size_t(length));
             ucol_getSortKey(collator, utf16.data(), units, reinterpret_cast<uint8_t *>(keys.data() + at),

@@ -146,7 +146,9 @@ void seedOrCopy(const QString &database, int contacts, int groups, unsigned seed
 {
     const QString books = qEnvironmentVariable("ZEMBRA_BENCH_BOOKS");
     const QString kept =
-        books.isEmpty() ? QString() : QStringLiteral("%1/book-%2-%3-%4.mdb").arg(books).arg(contacts).arg(groups).arg(seed);
+        books.isEmpty()
+            ? QString()
+            : QStringLiteral("%1/book-%2-%3-%4.mdb").arg(books).arg(contacts).arg(groups).arg(seed);
     if (!kept.isEmpty() && QFile::exists(kept)) {
         QFile::remove(database);
         if (!QFile::copy(kept, database))

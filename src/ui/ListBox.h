@@ -82,7 +82,7 @@ class ListBox : public QListView
     QString List(int index) const; // empty outside the list
     // The text of a row inside the list as UTF-8, without a copy: for reading many rows.
     QByteArrayView utf8(int index) const { return m_model->utf8(index); }
-    qint64 ItemData(int index) const;                            // 0 outside the list
+    qint64 ItemData(int index) const; // 0 outside the list
 
     int ListIndex() const; // -1 when nothing is selected
     // Selects the row and shows it (-1 deselects); false, changing nothing,

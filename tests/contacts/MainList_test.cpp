@@ -84,7 +84,8 @@ TEST_F(MainList, SwitchingGroupsBackAndForthLeavesNothingOfTheLastList)
     {
         int entry; // in the filter: 0 all groups, 1 Lonely, 2 Mine, 3 Shared
         QStringList rows;
-    } steps[] = {{2, {"ana=11", "Ana=15"}}, {0, all}, {3, {"Álvaro=12", "Zé=10"}}, {1, {"Solo=16"}}, {0, all}};
+    } steps[] = {
+        {2, {"ana=11", "Ana=15"}}, {0, all}, {3, {"Álvaro=12", "Zé=10"}}, {1, {"Solo=16"}}, {0, all}};
     for (const auto &step : steps) {
         window.ComboGrupos->setListIndex(step.entry);
         EXPECT_EQ(listed(window), step.rows) << step.entry;
@@ -96,9 +97,12 @@ TEST_F(MainList, SwitchingGroupsBackAndForthLeavesNothingOfTheLastList)
             EXPECT_EQ(window.rowOfContact(id), row) << step.entry << ' ' << id;
         }
         for (const QString &typed : {QStringLiteral("z"), QStringLiteral("AN"), QStringLiteral("so")}) {
-            const auto begins = [&](const QString &row) { return row.startsWith(typed, Qt::CaseInsensitive); };
+            const auto begins = [&](const QString &row) {
+                return row.startsWith(typed, Qt::CaseInsensitive);
+            };
             const auto first = std::find_if(step.rows.begin(), step.rows.end(), begins);
-            EXPECT_EQ(window.quickSearchRow(typed), first == step.rows.end() ? -1 : int(first - step.rows.begin()))
+            EXPECT_EQ(window.quickSearchRow(typed),
+                      first == step.rows.end() ? -1 : int(first - step.rows.begin()))
                 << step.entry << ' ' << typed.toStdString();
         }
     }
