@@ -2,7 +2,7 @@
 // work measured in the same run:
 // - filling the birthday list from 100,000 and 1,000,000 contacts next to a
 //   bare program that asks for exactly the same rows with the best plan,
-//   sorts them by name and fills a bare list with them;
+//   sorts them by name and shows them in a bare view of a bare model;
 // - opening the birthday window with 1,000 entries (the Birthdays command up
 //   to the first paint);
 // - the start-up with 100 memos next to the same start-up without memos and
@@ -22,21 +22,27 @@
 #include "support/Limits.h"
 #include "support/Seed.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -102,12 +108,61 @@ void BM_Birthdays_fill(benchmark::State &bench)
     bench.counters["entries"] = entries;
 }
 
+// The bare list of the limit: three columns read from the rows as they are
+// painted (the name as the book stores it, the date, the ID), the icon on
+// today's; no object per row.
+class BareBirthdays : public QAbstractTableModel
+{
+  public:
+    struct Row
+    {
+        qint64 id;
+        std::size_t nameBegin, nameEnd; // in names
+        int day;
+        bool inJune;
+    };
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(order.size());
+    }
+    int columnCount(const QModelIndex &) const override { return 3; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const Row &row = rows[order[std::size_t(index.row())]];
+        if (role == Qt::DecorationRole && index.column() == 0 && row.inJune && row.day == 16)
+            return icon;
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        switch (index.column()) {
+        case 0:
+            return QString::fromUtf8(names.data() + row.nameBegin, qsizetype(row.nameEnd - row.nameBegin));
+        case 1:
+            return QString::number(row.day) +
+                   (row.inJune ? QStringLiteral(" – June") : QStringLiteral(" – July"));
+        default:
+            return QString::number(row.id);
+        }
+    }
+    void refill(const std::function<void()> &fill)
+    {
+        beginResetModel();
+        fill();
+        endResetModel();
+    }
+
+    QIcon icon{QStringLiteral(":/icons/panel_aniversario.svg")};
+    std::string names;
+    std::vector<Row> rows;
+    std::vector<std::size_t> order; // positions in rows, in name order
+};
+
 // The limit: a bare program that knows the seeded book holds plain names and
 // plain day and month numbers asks for exactly the rows of 16 June to
-// 15 July in the groups everyone sees, through the birthday index; puts them
-// in name order by sort keys of an ICU collator of its own with the same rule
-// (each key made once: fewer calls of the collator than SQLite's sort); and
-// fills a bare list with the same three columns, today's with the icon.
+// 15 July in the groups everyone sees, through the birthday index; makes
+// each name's sort key once, by an ICU collator of its own with the same
+// rule, into one block; sorts the positions by key; and shows them in a bare
+// view of the same three columns. Its memory is reused from fill to fill.
 void BM_Birthdays_limit(benchmark::State &bench)
 {
     book(int(bench.range(0)));
@@ -127,60 +182,61 @@ void BM_Birthdays_limit(benchmark::State &bench)
     UCollator *collator = ucol_open("pt_PT", &status);
     ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
     ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-    auto sortKey = [&](const QString &text) {
-        QByteArray key(64, Qt::Uninitialized);
-        const auto *utf16 = reinterpret_cast<const UChar *>(text.utf16());
-        int32_t length = ucol_getSortKey(collator, utf16, int32_t(text.size()),
-                                         reinterpret_cast<uint8_t *>(key.data()), int32_t(key.size()));
-        if (length > key.size()) {
-            key.resize(length);
-            length = ucol_getSortKey(collator, utf16, int32_t(text.size()),
-                                     reinterpret_cast<uint8_t *>(key.data()), length);
+    std::vector<UChar> utf16;
+    std::string keys;
+    std::vector<std::size_t> keyEnds;
+    // Appends the sort key of a UTF-8 name to 'keys'.
+    const auto addKey = [&](const char *name, int bytes) {
+        utf16.resize(std::size_t(bytes) + 1); // never more UTF-16 units than UTF-8 bytes
+        int32_t units = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strFromUTF8(utf16.data(), int32_t(utf16.size()), &units, name, bytes, &error);
+        const std::size_t at = keys.size();
+        keys.resize(at + 64);
+        int32_t length =
+            ucol_getSortKey(collator, utf16.data(), units, reinterpret_cast<uint8_t *>(keys.data() + at), 64);
+        if (length > 64) {
+            keys.resize(at + std::size_t(length));
+            ucol_getSortKey(collator, utf16.data(), units, reinterpret_cast<uint8_t *>(keys.data() + at),
+                            length);
         }
-        key.truncate(length);
-        return key;
+        keys.resize(at + std::size_t(length));
+        keyEnds.push_back(keys.size());
     };
-    const QString june = QStringLiteral(" – June"), july = QStringLiteral(" – July");
-    const QIcon icon(QStringLiteral(":/icons/panel_aniversario.svg"));
-    QTreeWidget list;
-    list.setColumnCount(3);
-    list.setUniformRowHeights(true);
-    struct Row
-    {
-        QByteArray key;
-        qint64 id;
-        QString nome, data;
-        bool today;
-    };
+    QTreeView view;
+    view.setRootIsDecorated(false);
+    view.setUniformRowHeights(true);
+    BareBirthdays model;
+    view.setModel(&model);
     int entries = 0;
     for (auto _ : bench) {
-        std::vector<Row> rows;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            auto text = [&](int column) {
-                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
-                                         sqlite3_column_bytes(stmt, column));
+        model.refill([&] {
+            model.names.clear();
+            model.rows.clear();
+            keys.clear();
+            keyEnds.clear();
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+                const int bytes = sqlite3_column_bytes(stmt, 1);
+                const std::size_t begin = model.names.size();
+                model.names.append(name, std::size_t(bytes));
+                addKey(name, bytes);
+                model.rows.push_back({sqlite3_column_int64(stmt, 0), begin, model.names.size(),
+                                      sqlite3_column_int(stmt, 2), sqlite3_column_int(stmt, 3) == 6});
+            }
+            sqlite3_reset(stmt);
+            const auto key = [&](std::size_t i) {
+                const std::size_t begin = i == 0 ? 0 : keyEnds[i - 1];
+                return std::string_view(keys.data() + begin, keyEnds[i] - begin);
             };
-            QString nome = text(1);
-            const bool inJune = sqlite3_column_int(stmt, 3) == 6;
-            rows.push_back({sortKey(nome), sqlite3_column_int64(stmt, 0), std::move(nome),
-                            text(2) + (inJune ? june : july), inJune && sqlite3_column_int(stmt, 2) == 16});
-        }
-        sqlite3_reset(stmt);
-        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-            const int order = a.key.compare(b.key);
-            return order != 0 ? order < 0 : a.id < b.id;
+            model.order.resize(model.rows.size());
+            std::iota(model.order.begin(), model.order.end(), std::size_t(0));
+            std::sort(model.order.begin(), model.order.end(), [&](std::size_t a, std::size_t b) {
+                const int order = key(a).compare(key(b));
+                return order != 0 ? order < 0 : model.rows[a].id < model.rows[b].id;
+            });
         });
-        QList<QTreeWidgetItem *> items;
-        items.reserve(qsizetype(rows.size()));
-        list.clear();
-        for (const Row &row : rows) {
-            auto *item = new QTreeWidgetItem({row.nome, row.data, QString::number(row.id)});
-            if (row.today)
-                item->setIcon(0, icon);
-            items << item;
-        }
-        list.addTopLevelItems(items);
-        entries = int(items.size());
+        entries = model.rowCount(QModelIndex());
     }
     bench.counters["entries"] = entries;
     sqlite3_finalize(stmt);

@@ -122,7 +122,9 @@ void BM_QuickSearch_search(benchmark::State &bench)
 // once, by a collator opened here with the rules of the name order (the same
 // locale and attributes); a typed text's run is found by two binary searches
 // on the keys (memcmp), and walked until a name whose upper case begins with
-// the typed text's.
+// the typed text's. The keys are made outside the measured time, and their
+// cost shown as a counter: a floor for one press only, the keys costing far
+// more than the list's whole reload.
 class BareSearch
 {
   public:
@@ -133,13 +135,21 @@ class BareSearch
         ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
         ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
         ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        QElapsedTimer clock;
+        clock.start();
         for (int row = 0; row < window.ListaNomes->ListCount(); ++row) {
             const QString name = window.ListaNomes->List(row);
             m_upper.push_back(name.toUpper());
             m_keys.push_back(keyOf(name));
         }
+        m_preparedMs = double(clock.nsecsElapsed()) / 1e6;
     }
     ~BareSearch() { ucol_close(m_collator); }
+
+    // What making the keys and upper cases of the whole list took: work that
+    // the program does not do on a reload, and that this limit does not count
+    // in a search.
+    double preparedMs() const { return m_preparedMs; }
 
     int firstMatch(const QString &typed) const
     {
@@ -171,6 +181,7 @@ class BareSearch
     UCollator *m_collator = nullptr;
     std::vector<QString> m_upper;
     std::vector<std::string> m_keys;
+    double m_preparedMs = 0;
 };
 
 std::map<int, std::unique_ptr<BareSearch>> g_bareSearches;
@@ -191,6 +202,7 @@ void BM_QuickSearch_search_limit(benchmark::State &bench)
     std::size_t i = 0;
     for (auto _ : bench)
         benchmark::DoNotOptimize(search.firstMatch(typed[i++ % typed.size()]));
+    bench.counters["keys_made_ms"] = search.preparedMs();
 }
 
 // The first keystroke after a reload (which is not timed, nor the paint of

@@ -24,9 +24,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -204,8 +205,9 @@ void BM_MainUpToDate(benchmark::State &bench)
 
 // The limit: a bare program on a connection of its own refills a combo with
 // the groups and a uniform-row list view of the main list's size with every
-// contact of the groups seen, in name order along the covering name index,
-// and repaints the list.
+// contact of the groups seen (a flag per group ID), in name order along the
+// covering name index, into the memory of the list before, and repaints the
+// list.
 void BM_MainUpToDate_limit(benchmark::State &bench)
 {
     Main &window = *book().window;
@@ -228,17 +230,22 @@ void BM_MainUpToDate_limit(benchmark::State &bench)
     list.setModel(&model);
     list.resize(window.ListaNomes->size());
     list.show();
+    std::vector<char> seen; // a flag per group ID
     const auto refill = [&] {
         combo.clear();
-        std::unordered_set<qint64> seen;
+        std::fill(seen.begin(), seen.end(), 0);
         while (sqlite3_step(groups) == SQLITE_ROW) {
-            seen.insert(sqlite3_column_int64(groups, 0));
-            combo.addItem(text(groups, 1), sqlite3_column_int64(groups, 0));
+            const auto id = std::size_t(sqlite3_column_int64(groups, 0));
+            if (id >= seen.size())
+                seen.resize(id + 1, 0);
+            seen[id] = 1;
+            combo.addItem(text(groups, 1), qint64(id));
         }
         sqlite3_reset(groups);
-        BareModel::Rows shown;
+        BareModel::Rows shown = model.take(); // the old list goes first; its memory takes the new one
         while (sqlite3_step(names) == SQLITE_ROW) {
-            if (seen.count(sqlite3_column_int64(names, 2)))
+            const auto group = std::size_t(sqlite3_column_int64(names, 2));
+            if (group < seen.size() && seen[group])
                 shown.add(sqlite3_column_int64(names, 0), sqlite3_column_text(names, 1),
                           sqlite3_column_bytes(names, 1));
         }

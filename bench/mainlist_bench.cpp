@@ -1,7 +1,10 @@
 // The main window's contact list at 100,000 and 1,000,000 contacts (bookSizes):
 // Carregar_Tabela for all groups and for one group (a twentieth of the book),
-// each next to the limit of the same work measured in the same run: the
-// reload written by hand (BareList). Both sides are warm: their connection and widgets
+// and the user's switch of the group filter from one group back to all
+// groups, each next to the limit of the same work measured in the same run:
+// the reload written by hand (BareList). Each counts the page faults an
+// iteration takes (the switch's include those of the group's list loaded
+// before it, outside the measured time). Both sides are warm: their connection and widgets
 // are made, and have loaded the list once, before the measured loop.
 
 #include "shell/Main.h"
@@ -11,8 +14,24 @@
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
+
+// The page faults of this process so far: each is a trip into the system,
+// dear on a busy machine, which the time of a quiet run does not show.
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+void countPageFaults(benchmark::State &bench, long before)
+{
+    bench.counters["page_faults"] =
+        benchmark::Counter(double(pageFaults() - before), benchmark::Counter::kAvgIterations);
+}
 
 void measureCarregarTabela(benchmark::State &bench, int entry)
 {
@@ -24,17 +43,62 @@ void measureCarregarTabela(benchmark::State &bench, int entry)
         window.ListaNomes->viewport()->repaint();
     };
     reload();
+    const long faults = pageFaults();
     for (auto _ : bench)
         reload();
+    countPageFaults(bench, faults);
     bench.counters["rows"] = window.ListaNomes->ListCount();
+}
+
+// The user's switch of the group filter from one group back to all groups,
+// as the window makes it: the combo's entry changed as its drop-down list
+// changes it, then the event loop until it is idle (the posted layout and
+// the paint of all that changed). The group's list before it is loaded
+// outside the measured time.
+void BM_GroupSwitch_all(benchmark::State &bench)
+{
+    Main &window = bookWindow(int(bench.range(0)));
+    const auto pick = [&](int entry) {
+        window.ComboGrupos->setCurrentIndex(entry);
+        QCoreApplication::processEvents();
+    };
+    const long faults = pageFaults();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        pick(1);
+        bench.ResumeTiming();
+        pick(0);
+    }
+    countPageFaults(bench, faults);
+    bench.counters["rows"] = window.ListaNomes->ListCount();
+}
+
+// Its limit: the bare list's reload of all groups after one group's.
+void BM_GroupSwitch_all_limit(benchmark::State &bench)
+{
+    BareList &list = bareList(int(bench.range(0)));
+    const qint64 group = bookWindow(int(bench.range(0))).ComboGrupos->ItemData(1);
+    const long faults = pageFaults();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        list.reload(group);
+        QCoreApplication::processEvents();
+        bench.ResumeTiming();
+        list.reload(0);
+        QCoreApplication::processEvents();
+    }
+    countPageFaults(bench, faults);
+    bench.counters["rows"] = double(list.rows());
 }
 
 void measureLimit(benchmark::State &bench, qint64 group)
 {
     BareList &list = bareList(int(bench.range(0)));
     list.reload(group);
+    const long faults = pageFaults();
     for (auto _ : bench)
         list.reload(group);
+    countPageFaults(bench, faults);
     bench.counters["rows"] = double(list.rows());
 }
 
@@ -71,6 +135,12 @@ int main(int argc, char **argv)
             ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Carregar_Tabela_all_limit", BM_Carregar_Tabela_all_limit)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("GroupSwitch_all", BM_GroupSwitch_all)
+            ->Arg(contacts)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("GroupSwitch_all_limit", BM_GroupSwitch_all_limit)
             ->Arg(contacts)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Carregar_Tabela_group", BM_Carregar_Tabela_group)

@@ -6,7 +6,9 @@
 // bytes written with the library alone or a plain file, checked equal to the
 // program's), with the peak memory of each export; and the preview of the card
 // list and the phone list up to its first page shown, each next to one page
-// laid out by hand. The program and its limits run in random turns.
+// laid out by hand, and the same for a selection of no row (the fixed cost of
+// the preview window beside that of a bare one). The program and its limits
+// run in random turns.
 
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
@@ -33,6 +35,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -76,16 +79,24 @@ Book &book(int contacts)
 }
 
 // The selections the print and export windows send: every group they list,
-// one group. The limits read the same rows with the best plan written by hand.
-enum Selection { AllGroups = 0, OneGroup = 1 };
+// one group; and for the previews an empty list of groups, whose page shows
+// no row: what the window costs whatever the rows. The limits read the same
+// rows with the best plan written by hand.
+enum Selection { AllGroups = 0, OneGroup = 1, NoRows = 2 };
 
 QString formula(const Book &b, int selection)
 {
     QStringList ids;
     for (const qint64 id : b.groups)
         ids << QString::number(id);
-    return selection == AllGroups ? QStringLiteral("{TblLista.Grupo} IN [") + ids.join(QStringLiteral(", ")) + u']'
-                                  : QStringLiteral("{TblLista.Grupo}=") + ids.value(0);
+    switch (selection) {
+    case AllGroups:
+        return QStringLiteral("{TblLista.Grupo} IN [") + ids.join(QStringLiteral(", ")) + u']';
+    case OneGroup:
+        return QStringLiteral("{TblLista.Grupo}=") + ids.value(0);
+    default:
+        return QStringLiteral("{TblLista.Grupo} IN []");
+    }
 }
 
 QByteArray where(const Book &b, int selection)
@@ -93,8 +104,14 @@ QByteArray where(const Book &b, int selection)
     QByteArrayList ids;
     for (const qint64 id : b.groups)
         ids << QByteArray::number(id);
-    // All groups: the name index walked, the group list checked on its entries.
-    return selection == AllGroups ? " WHERE +Grupo IN (" + ids.join(", ") + ")" : " WHERE Grupo = " + ids.value(0);
+    switch (selection) {
+    case AllGroups: // the name index walked, the group list checked on its entries
+        return " WHERE +Grupo IN (" + ids.join(", ") + ")";
+    case OneGroup:
+        return " WHERE Grupo = " + ids.value(0);
+    default:
+        return " WHERE 0";
+    }
 }
 
 QString templatePath(const char *name)
@@ -958,11 +975,14 @@ int main(int argc, char **argv)
         {"Preview_phoneList_firstPage", BM_Preview_phoneList_firstPage},
         {"Preview_phoneList_firstPage_limit", BM_Preview_phoneList_firstPage_limit},
     };
-    // Arguments: the book's size, the window's selection (0 every group, 1 one group).
+    // Arguments: the book's size, the window's selection (0 every group, 1 one
+    // group, 2 no row: previews only).
     for (const int contacts : bookSizes()) {
         for (const auto &[name, function] : benchmarks) {
+            const bool preview = std::string_view(name).starts_with("Preview");
             benchmark::RegisterBenchmark(name, function)
-                ->ArgsProduct({{contacts}, {AllGroups, OneGroup}})
+                ->ArgsProduct({{contacts}, preview ? std::vector<int64_t>{AllGroups, OneGroup, NoRows}
+                                                   : std::vector<int64_t>{AllGroups, OneGroup}})
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
                 ->Repetitions(contacts > 100000 ? 3 : kRepetitions)

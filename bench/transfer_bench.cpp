@@ -1,9 +1,10 @@
 // Import, merge and backup at 100,000 contacts, each beside its limit in the
 // same run:
 // - Import: a 100,000-line data file of the older version read and added to
-//   a group, next to inserting the same rows bare (values cut beforehand, one
-//   prepared statement, one transaction) on the same connection; the goal is
-//   within twice the bare inserts.
+//   a group, next to inserting the same rows bare (values cut and made UTF-8
+//   beforehand, one prepared statement, one transaction, the program's large
+//   page cache for a long change) on the same connection; the goal is within
+//   twice the bare inserts.
 // - Merge: a second book of 100,000 contacts read and merged; the goal is
 //   under 3 seconds (counter limit_ms), shown next to inserting its contacts
 //   bare, which no merge can beat.
@@ -27,14 +28,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -163,57 +167,116 @@ sqlite3_stmt *prepareBareInsert(sqlite3 *db)
     return insert;
 }
 
-// Each row's sixteen values and the group through the prepared statement.
-void insertBare(sqlite3_stmt *insert, const QList<QStringList> &rows, qint64 group)
+// Contacts to insert bare: each row's sixteen values already UTF-8, as
+// SQLite stores them, and the group it goes into by name, with the ID the
+// book already has for that name (0: the group is created with the rows).
+struct BareRows
 {
-    for (const QStringList &values : rows) {
-        for (int v = 0; v < 16; ++v) {
-            const QByteArray text = values[v].toUtf8();
-            sqlite3_bind_text(insert, v + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-        sqlite3_bind_int64(insert, 17, group);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(insert)));
-        sqlite3_reset(insert);
+    std::vector<std::array<QByteArray, 16>> values;
+    std::vector<std::size_t> groupOf; // per row, a place in groups
+    struct Group
+    {
+        QByteArray name;
+        qint64 id;
+    };
+    std::vector<Group> groups;
+
+    void add(const QStringList &row, std::size_t group)
+    {
+        std::array<QByteArray, 16> utf8;
+        for (std::size_t v = 0; v < utf8.size(); ++v)
+            utf8[v] = row[qsizetype(v)].toUtf8();
+        values.push_back(std::move(utf8));
+        groupOf.push_back(group);
     }
-}
+};
 
-// The rows inserted bare: one prepared statement, one transaction.
-void measureBareInserts(benchmark::State &bench, const QList<QStringList> &rows, qint64 group)
+// The page cache the program gives a long change (LargeCache), so that the
+// indexes' pages stay in memory whatever order the names come in; the
+// connection's own size back after.
+class BareLargeCache
 {
-    sqlite3 *db = DE::instance().cn.handle();
-    sqlite3_stmt *insert = prepareBareInsert(db);
-    measure(bench, [&](Book &) {
-        execOnBook("BEGIN");
-        insertBare(insert, rows, group);
-        execOnBook("COMMIT");
-    });
-    sqlite3_finalize(insert);
-    bench.counters["rows"] = double(rows.size());
-}
+  public:
+    explicit BareLargeCache(sqlite3 *db) : m_db(db)
+    {
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA cache_size", -1, &query, nullptr);
+        if (sqlite3_step(query) == SQLITE_ROW)
+            m_previous = sqlite3_column_int64(query, 0);
+        sqlite3_finalize(query);
+        sqlite3_exec(db, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
+    }
+    ~BareLargeCache()
+    {
+        sqlite3_exec(m_db, ("PRAGMA cache_size = " + QByteArray::number(m_previous)).constData(), nullptr,
+                     nullptr, nullptr);
+    }
+    BareLargeCache(const BareLargeCache &) = delete;
+    BareLargeCache &operator=(const BareLargeCache &) = delete;
 
-// The data file's contacts, cut into values beforehand.
-QList<QStringList> importRows()
+  private:
+    sqlite3 *m_db;
+    qint64 m_previous = 0;
+};
+
+void step(sqlite3_stmt *statement)
 {
-    QString why;
-    const auto contents = OldDataFile::read(book().datPath, &why);
-    if (!contents)
-        throw std::runtime_error(why.toStdString());
-    QList<QStringList> rows;
-    for (const QString &line : contents->records)
-        rows.append(OldDataFile::contactValues(*OldDataFile::fields(line)));
-    return rows;
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(statement)));
+    sqlite3_reset(statement);
 }
 
-void BM_Import_limit(benchmark::State &bench)
+// The rows inserted on 'db' with the large cache, in one transaction: the
+// groups the book lacks created first, then each row through one prepared
+// statement, its values bound in place.
+void insertBare(sqlite3 *db, sqlite3_stmt *addGroup, sqlite3_stmt *addContact, const BareRows &rows)
 {
-    measureBareInserts(bench, importRows(), book().group.toLongLong());
+    const BareLargeCache cache(db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    std::vector<qint64> ids;
+    for (const BareRows::Group &group : rows.groups) {
+        if (!group.id) {
+            sqlite3_bind_text(addGroup, 1, group.name.constData(), int(group.name.size()), SQLITE_STATIC);
+            step(addGroup);
+        }
+        ids.push_back(group.id ? group.id : sqlite3_last_insert_rowid(db));
+    }
+    for (std::size_t row = 0; row < rows.values.size(); ++row) {
+        const auto &values = rows.values[row];
+        for (std::size_t v = 0; v < values.size(); ++v)
+            sqlite3_bind_text(addContact, int(v) + 1, values[v].constData(), int(values[v].size()),
+                              SQLITE_STATIC);
+        sqlite3_bind_int64(addContact, 17, ids[rows.groupOf[row]]);
+        step(addContact);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-// The same rows inserted the same bare way into a copy of the book whose name
-// indexes use the binary order, through a bare connection of its own: the
-// inserts without the name collation's index upkeep.
-void measureBinaryNamesInserts(benchmark::State &bench, const QList<QStringList> &rows)
+// The bare inserts on 'db', once per iteration on the restored book.
+template <typename Restorable>
+void measureBareInserts(benchmark::State &bench, Restorable &book, sqlite3 *db, const BareRows &rows)
+{
+    sqlite3_stmt *addGroup = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES (?, 0)", -1, &addGroup,
+                       nullptr);
+    sqlite3_stmt *addContact = prepareBareInsert(db);
+    measureRestoring(bench, book, [&](Restorable &) { insertBare(db, addGroup, addContact, rows); });
+    sqlite3_finalize(addContact);
+    sqlite3_finalize(addGroup);
+    bench.counters["rows"] = double(rows.values.size());
+}
+
+// On the program's connection.
+void measureBareInserts(benchmark::State &bench, const BareRows &rows)
+{
+    measureBareInserts(bench, book(), DE::instance().cn.handle(), rows);
+}
+
+// The same on a copy of the book whose name indexes use the binary order,
+// through a bare connection of its own: the inserts without the name
+// collation's index upkeep.
+void measureBinaryNamesInserts(benchmark::State &bench, const BareRows &rows)
 {
     struct Copy
     {
@@ -225,16 +288,26 @@ void measureBinaryNamesInserts(benchmark::State &bench, const QList<QStringList>
                        "; COMMIT");
         }
     } copy;
-    sqlite3 *db = copy.names.db();
-    sqlite3_stmt *insert = prepareBareInsert(db);
-    const qint64 group = book().group.toLongLong();
-    measureRestoring(bench, copy, [&](Copy &c) {
-        c.names.exec("BEGIN");
-        insertBare(insert, rows, group);
-        c.names.exec("COMMIT");
-    });
-    sqlite3_finalize(insert);
-    bench.counters["rows"] = double(rows.size());
+    measureBareInserts(bench, copy, copy.names.db(), rows);
+}
+
+// The data file's contacts, cut into values beforehand, into the import's group.
+BareRows importRows()
+{
+    QString why;
+    const auto contents = OldDataFile::read(book().datPath, &why);
+    if (!contents)
+        throw std::runtime_error(why.toStdString());
+    BareRows rows;
+    rows.groups.push_back({QByteArray(), book().group.toLongLong()});
+    for (const QString &line : contents->records)
+        rows.add(OldDataFile::contactValues(*OldDataFile::fields(line)), 0);
+    return rows;
+}
+
+void BM_Import_limit(benchmark::State &bench)
+{
+    measureBareInserts(bench, importRows());
 }
 
 void BM_Import_binaryNames(benchmark::State &bench)
@@ -255,30 +328,46 @@ void BM_Merge(benchmark::State &bench)
     bench.counters["limit_ms"] = 3000;
 }
 
-// The source's contacts, read beforehand, inserted bare into one group: what
-// the merge cannot do without.
-QList<QStringList> mergeRows()
+// The source's contacts, read beforehand, each into the group of its group's
+// name as the merge puts it: the book's group of that name, or one created
+// with the rows. What the merge cannot do without.
+BareRows mergeRows()
 {
     Connection source(book().sourcePath, Connection::Mode::ReadOnly);
+    QHash<qint64, QString> sourceGroups;
+    source.statement("SELECT ID, NomeGrupo FROM TblGrupos").forEachRow([&](const RowReader &row) {
+        sourceGroups.insert(row.integer(0), QString::fromUtf8(row.utf8(1)));
+    });
+    QHash<QString, qint64> bookGroups;
+    DE::instance().cn.statement("SELECT ID, NomeGrupo FROM TblGrupos").forEachRow([&](const RowReader &row) {
+        bookGroups.insert(QString::fromUtf8(row.utf8(1)), row.integer(0));
+    });
+    BareRows rows;
+    QHash<qint64, std::size_t> placeOf; // source group -> place in rows.groups
     const Recordset contacts =
         source
             .statement("SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, "
                        "Telemovel3, Dia, Mes, Ano, Email1, Email2, Website, Morada, Obs, "
-                       "Fotografia FROM TblLista")
+                       "Fotografia, Grupo FROM TblLista ORDER BY ID")
             .fetchAll();
-    QList<QStringList> rows;
     for (int row = 0; row < contacts.RecordCount(); ++row) {
+        const qint64 group = contacts.id(row, 16);
+        if (!placeOf.contains(group)) {
+            const QString name = sourceGroups.value(group);
+            placeOf.insert(group, rows.groups.size());
+            rows.groups.push_back({name.toUtf8(), bookGroups.value(name, 0)});
+        }
         QStringList values;
         for (int column = 0; column < 16; ++column)
             values.append(contacts.textOrEmpty(row, column));
-        rows.append(values);
+        rows.add(values, placeOf.value(group));
     }
     return rows;
 }
 
 void BM_Merge_bareInserts(benchmark::State &bench)
 {
-    measureBareInserts(bench, mergeRows(), book().group.toLongLong());
+    measureBareInserts(bench, mergeRows());
 }
 
 void BM_Merge_binaryNames(benchmark::State &bench)

@@ -33,13 +33,8 @@ BareList::~BareList()
 
 void BareList::reload(qint64 group)
 {
-    const std::size_t before = m_model.rows.size();
-    const std::size_t bytesBefore = m_model.rows.names.size();
-    m_model.reset({}); // the old list goes first, as in the reload
-    BareModel::Rows rows;
-    rows.ids.reserve(before);
-    rows.ends.reserve(before);
-    rows.names.reserve(bytesBefore);
+    // The old list goes first, as in the reload; its memory takes the new one.
+    BareModel::Rows rows = m_model.take();
     if (group == 0) {
         std::vector<char> seen;
         while (sqlite3_step(m_groups) == SQLITE_ROW) {

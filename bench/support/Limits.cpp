@@ -63,6 +63,16 @@ void BareModel::reset(Rows newRows)
     endResetModel();
 }
 
+BareModel::Rows BareModel::take()
+{
+    beginResetModel();
+    Rows taken = std::move(rows);
+    rows = Rows();
+    endResetModel();
+    taken.clear();
+    return taken;
+}
+
 double residentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));

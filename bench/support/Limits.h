@@ -37,6 +37,12 @@ class BareModel : public QAbstractListModel
             ends.push_back(names.size());
         }
         std::size_t size() const { return ids.size(); }
+        void clear() // keeps the memory
+        {
+            names.clear();
+            ends.clear();
+            ids.clear();
+        }
 
         std::string names;
         std::vector<std::size_t> ends;
@@ -46,6 +52,9 @@ class BareModel : public QAbstractListModel
     int rowCount(const QModelIndex &parent) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     void reset(Rows newRows);
+    // Empties the model and hands over its rows, emptied, their memory kept
+    // for the next fill.
+    Rows take();
 
     Rows rows;
 };

@@ -136,10 +136,42 @@ void seedDatabase(const QString &path, int contacts, int groups, unsigned seed)
     transaction.commit();
 }
 
+namespace {
+
+// The seeded book in 'database': copied from the folder named by
+// ZEMBRA_BENCH_BOOKS when an earlier run left it there (seeding a million
+// contacts takes minutes), else seeded and, with that folder named, left
+// there for the next run.
+void seedOrCopy(const QString &database, int contacts, int groups, unsigned seed)
+{
+    const QString books = qEnvironmentVariable("ZEMBRA_BENCH_BOOKS");
+    const QString kept =
+        books.isEmpty()
+            ? QString()
+            : QStringLiteral("%1/book-%2-%3-%4.mdb").arg(books).arg(contacts).arg(groups).arg(seed);
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        QFile::remove(database);
+        if (!QFile::copy(kept, database))
+            throw std::runtime_error("cannot copy " + kept.toStdString());
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        return;
+    }
+    seedDatabase(database, contacts, groups, seed);
+    if (!kept.isEmpty()) {
+        // Whole or not at all: a run stopped mid-copy leaves no half book.
+        const QString partial = kept + QStringLiteral(".partial");
+        QFile::remove(partial);
+        if (!QFile::copy(database, partial) || !QFile::rename(partial, kept))
+            throw std::runtime_error("cannot keep the book in " + books.toStdString());
+    }
+}
+
+} // namespace
+
 QString makeSeededProgramFolder(const QString &folder, int contacts, int groups, unsigned seed)
 {
     const QString database = copySuppliedDatabase(folder);
-    seedDatabase(database, contacts, groups, seed);
+    seedOrCopy(database, contacts, groups, seed);
     for (const char *picture : {"semfoto_big.jpg", "fotoerro_big.jpg"})
         QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/") + QLatin1String(picture),
                     folder + u'/' + QLatin1String(picture));

@@ -15,4 +15,6 @@ void seedDatabase(const QString &path, int contacts, int groups, unsigned seed);
 // A whole program folder for a benchmark: the seeded database, the program's
 // default pictures and a config.ini naming the database; the shared state is
 // reset to that folder with no connection open. Returns the database's path.
+// With ZEMBRA_BENCH_BOOKS naming a folder, seeded books are kept there and
+// copied from there by later runs.
 QString makeSeededProgramFolder(const QString &folder, int contacts, int groups, unsigned seed);

@@ -8,7 +8,10 @@ void ContactRows::assign(const QVector<qint64> &idsInRowOrder)
     qint64 maxId = 0;
     for (const qint64 id : idsInRowOrder)
         maxId = std::max(maxId, id);
-    const bool dense = maxId <= 4 * qint64(idsInRowOrder.size()) + 4096;
+    // Dense when the IDs are near the rows' count, or when the vector already
+    // holds them: a group's list after the whole book's reuses its memory
+    // rather than hashing every row.
+    const bool dense = maxId <= 4 * qint64(idsInRowOrder.size()) + 4096 || maxId < m_rowById.capacity();
     if (dense)
         m_rowById.fill(-1, maxId + 1);
     else

@@ -86,9 +86,14 @@ void Main::ComboGrupos_Click()
 void Main::Carregar_Tabela()
 {
     SharedState &s = state();
-    // The last list's size is a good guess of the new one's.
-    const int previousCount = ListaNomes->ListCount();
-    const qsizetype previousBytes = ListaNomes->textBytes();
+    // The new list is written into the memory of the old one (and of the
+    // largest before it): switching from one group back to all groups then
+    // neither grows the buffers step by step nor faults in new pages.
+    ListTexts names;
+    QVector<qint64> ids;
+    ListaNomes->takeItems(names, ids);
+    QuickSearch::Keys keys = std::move(m_searchKeys);
+    keys.clear();
     Limpar_Dados();
 
     // No entry selected (a filter being rebuilt) counts as all groups.
@@ -96,12 +101,6 @@ void Main::Carregar_Tabela()
     // The rows are read in place: a whole book passes through here on every
     // reload, and only the ID and the name are kept, the names as the book
     // stores them (UTF-8, in one block) until the list shows or reads them.
-    ListTexts names;
-    QVector<qint64> ids;
-    QuickSearch::Keys keys;
-    names.reserve(previousCount, previousBytes);
-    ids.reserve(previousCount);
-    keys.reserve(std::size_t(previousCount));
     int idColumn = -1;
     int nameColumn = -1;
     int groupColumn = -1;

@@ -5,10 +5,10 @@
 
 #include <QItemSelectionModel>
 
-void ListTexts::reserve(qsizetype count, qsizetype bytes)
+void ListTexts::clear()
 {
-    m_ends.reserve(std::size_t(count));
-    m_bytes.reserve(bytes);
+    m_bytes.resize(0);
+    m_ends.clear();
 }
 
 void ListTexts::append(QByteArrayView utf8)
@@ -72,6 +72,18 @@ void ListBoxModel::replaceAll(ListTexts texts, QVector<qint64> itemData)
     endResetModel();
 }
 
+void ListBoxModel::takeAll(ListTexts &texts, QVector<qint64> &itemData)
+{
+    beginResetModel();
+    texts = std::move(m_texts);
+    itemData = std::move(m_data);
+    m_texts = ListTexts();
+    m_data = QVector<qint64>();
+    endResetModel();
+    texts.clear();
+    itemData.clear();
+}
+
 ListBox::ListBox(QWidget *parent) : QListView(parent), m_model(new ListBoxModel(this))
 {
     setModel(m_model);
@@ -93,6 +105,13 @@ void ListBox::setItems(ListTexts texts, QVector<qint64> itemData)
 {
     ++m_silent;
     m_model->replaceAll(std::move(texts), std::move(itemData));
+    --m_silent;
+}
+
+void ListBox::takeItems(ListTexts &texts, QVector<qint64> &itemData)
+{
+    ++m_silent;
+    m_model->takeAll(texts, itemData);
     --m_silent;
 }
 

@@ -14,11 +14,10 @@
 class ListTexts
 {
   public:
-    void reserve(qsizetype count, qsizetype bytes);
+    void clear(); // keeps the memory, for the next fill
     void append(QByteArrayView utf8);
     void remove(qsizetype index);
     qsizetype size() const { return qsizetype(m_ends.size()); }
-    qsizetype bytes() const { return m_bytes.size(); }
     QByteArrayView at(qsizetype index) const
     {
         const qsizetype begin = index == 0 ? 0 : m_ends[std::size_t(index - 1)];
@@ -46,10 +45,11 @@ class ListBoxModel : public QAbstractListModel
     void append(const QString &text, qint64 itemData);
     void remove(int row);
     void replaceAll(ListTexts texts, QVector<qint64> itemData);
+    // Empties the model and hands over its rows' memory, emptied.
+    void takeAll(ListTexts &texts, QVector<qint64> &itemData);
 
     QByteArrayView utf8(int row) const { return m_texts.at(row); }
     qint64 itemData(int row) const { return m_data[row]; }
-    qsizetype textBytes() const { return m_texts.bytes(); }
 
   private:
     ListTexts m_texts;
@@ -70,6 +70,11 @@ class ListBox : public QListView
 
     void AddItem(const QString &text, qint64 itemData = 0);
     void setItems(ListTexts texts, QVector<qint64> itemData); // same lengths
+    // Empties the list like Clear() and hands over the memory its rows took,
+    // emptied, for the next setItems(): a list refilled with as many rows
+    // then writes into memory it has used before instead of new pages, which
+    // cost the system a fault each the first time they are written.
+    void takeItems(ListTexts &texts, QVector<qint64> &itemData);
     void RemoveItem(int index);
     void Clear();
 
@@ -77,8 +82,7 @@ class ListBox : public QListView
     QString List(int index) const; // empty outside the list
     // The text of a row inside the list as UTF-8, without a copy: for reading many rows.
     QByteArrayView utf8(int index) const { return m_model->utf8(index); }
-    qsizetype textBytes() const { return m_model->textBytes(); } // of all rows
-    qint64 ItemData(int index) const;                            // 0 outside the list
+    qint64 ItemData(int index) const; // 0 outside the list
 
     int ListIndex() const; // -1 when nothing is selected
     // Selects the row and shows it (-1 deselects); false, changing nothing,

@@ -21,4 +21,22 @@ TEST(ContactRows, FindsEveryListedContactAndNoOther)
     }
 }
 
+// A list assigned after a larger one reuses its memory: none of the larger
+// list's contacts may still be found, whichever way the smaller list is kept.
+TEST(ContactRows, ASmallerListAfterALargerOneFindsOnlyItsOwnContacts)
+{
+    QVector<qint64> book;
+    for (qint64 id = 1; id <= 20000; ++id)
+        book.append(id);
+    for (const QVector<qint64> &group : {QVector<qint64>{19000, 5, 300}, QVector<qint64>{900000000, 7}}) {
+        ContactRows rows;
+        rows.assign(book);
+        rows.assign(group);
+        for (int row = 0; row < group.size(); ++row)
+            EXPECT_EQ(rows.row(group[row]), row) << group[row];
+        for (const qint64 id : {qint64(1), qint64(6), qint64(301), qint64(18999), qint64(20000)})
+            EXPECT_EQ(rows.row(id), -1) << id;
+    }
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // Counts a signal's emissions (the test programs do not link Qt Test).
@@ -69,6 +71,41 @@ TEST_F(MainList, ListsTheSharedAndOwnGroupsByName)
     EXPECT_EQ(listed(window), (QStringList{"ana=11", "Ana=15"}));
     EXPECT_EQ(window.lblContador->text(), "Contacts: 2");
     EXPECT_EQ(state().GrupoSeleccionado, "2");
+}
+
+// Each reload writes into the memory of the list before it, larger or
+// smaller: nothing of the last list may show through in the rows, the
+// contacts' rows by ID or the quick search.
+TEST_F(MainList, SwitchingGroupsBackAndForthLeavesNothingOfTheLastList)
+{
+    Main &window = start();
+    const QStringList all{"Álvaro=12", "ana=11", "Ana=15", "Solo=16", "Zé=10"};
+    const struct
+    {
+        int entry; // in the filter: 0 all groups, 1 Lonely, 2 Mine, 3 Shared
+        QStringList rows;
+    } steps[] = {
+        {2, {"ana=11", "Ana=15"}}, {0, all}, {3, {"Álvaro=12", "Zé=10"}}, {1, {"Solo=16"}}, {0, all}};
+    for (const auto &step : steps) {
+        window.ComboGrupos->setListIndex(step.entry);
+        EXPECT_EQ(listed(window), step.rows) << step.entry;
+        for (qint64 id = 10; id <= 16; ++id) {
+            const auto listedRow = std::find_if(step.rows.begin(), step.rows.end(), [&](const QString &row) {
+                return row.endsWith(QStringLiteral("=%1").arg(id));
+            });
+            const int row = listedRow == step.rows.end() ? -1 : int(listedRow - step.rows.begin());
+            EXPECT_EQ(window.rowOfContact(id), row) << step.entry << ' ' << id;
+        }
+        for (const QString &typed : {QStringLiteral("z"), QStringLiteral("AN"), QStringLiteral("so")}) {
+            const auto begins = [&](const QString &row) {
+                return row.startsWith(typed, Qt::CaseInsensitive);
+            };
+            const auto first = std::find_if(step.rows.begin(), step.rows.end(), begins);
+            EXPECT_EQ(window.quickSearchRow(typed),
+                      first == step.rows.end() ? -1 : int(first - step.rows.begin()))
+                << step.entry << ' ' << typed.toStdString();
+        }
+    }
 }
 
 // Group IDs far beyond the others' (a book merged from elsewhere) are looked

@@ -134,6 +134,33 @@ TEST(ListBoxTest, BulkFillReplacesRowsAndSelectionWithoutClick)
     EXPECT_TRUE(box.uniformItemSizes());
 }
 
+// The rows' memory handed over by takeItems() comes back empty, and a
+// shorter fill into it shows only its own rows.
+TEST(ListBoxTest, TakenItemsComeBackEmptyAndRefillWithoutTheOldRows)
+{
+    ListBox box;
+    box.setItems(textsOf({"Ana", "Mário", "Marta"}), {10, 20, 30});
+    box.setListIndex(1);
+    ClickLog<ListBox> clicks(box);
+
+    ListTexts texts;
+    QVector<qint64> ids;
+    box.takeItems(texts, ids);
+    EXPECT_EQ(box.ListCount(), 0);
+    EXPECT_EQ(box.ListIndex(), -1);
+    EXPECT_EQ(texts.size(), 0);
+    EXPECT_TRUE(ids.isEmpty());
+
+    texts.append(QByteArrayView("Zé"));
+    ids.append(40);
+    box.setItems(std::move(texts), std::move(ids));
+    EXPECT_EQ(box.ListCount(), 1);
+    EXPECT_EQ(box.List(0), QString::fromUtf8("Zé"));
+    EXPECT_EQ(box.model()->index(0, 0).data().toString(), QString::fromUtf8("Zé"));
+    EXPECT_EQ(box.ItemData(0), 40);
+    EXPECT_TRUE(clicks.seen.isEmpty());
+}
+
 // A long text is kept whole and drawn from a prefix cut at a character
 // boundary, wherever the bound falls inside a character of two or four bytes.
 TEST(ListBoxTest, ALongRowIsDrawnFromAWholeCharacterPrefixAndReadWhole)
