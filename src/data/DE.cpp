@@ -171,6 +171,11 @@ DE::DE()
     addMissingIndexes(cn);
 }
 
+QString DE::bookFile()
+{
+    return instance().cn.files().database;
+}
+
 DE &DE::instance()
 {
     if (!g_instance) {

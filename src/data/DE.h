@@ -16,6 +16,10 @@ class DE
     static void reset(); // tests: close the connection and forget the instance
     // Whether the database has been opened and is open now; never opens it.
     static bool isOpen();
+    // The open book's file, as the engine resolved it when it opened the book.
+    // A second reader of the book (a report) opens this name, so it reads the
+    // very file the program has open, wherever the program was started from.
+    static QString bookFile();
 
     // While one lives, nothing opens the book: a use of DE before it is open
     // fails at once rather than waiting on the file again. Held where the

@@ -164,8 +164,8 @@ void frmTarefas::cmdImprimirTarefa_Click()
     report.setParameterField(1, QStringLiteral("utilizador;") + textOrEmpty(94) + QStringLiteral(";TRUE"));
     report.setParameterField(2, QStringLiteral("tarefa;") + textOrEmpty(182) + QStringLiteral(";TRUE"));
     report.SelectionFormula = QStringLiteral("{TblTarefas.ID}=") + txtIDTarefa->text();
-    report.DataSource = state().CaminhoBD;
-    report.DataFiles0 = state().CaminhoBD;
+    report.DataSource = DE::bookFile();
+    report.DataFiles0 = report.DataSource;
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = textOrEmpty(77);
     report.WindowState = 2;

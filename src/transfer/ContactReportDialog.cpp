@@ -1,5 +1,6 @@
 #include "transfer/ContactReportDialog.h"
 
+#include "data/DE.h"
 #include "platform/gui/report/ReportControl.h"
 #include "shell/FormServices.h"
 #include "shell/Main.h"
@@ -15,13 +16,6 @@ namespace {
 const QString kAllGroups = QStringLiteral("%");
 
 } // namespace
-
-QString reportDatabase()
-{
-    const SharedState &s = state();
-    return s.CaminhoBD.isEmpty() ? QDir::toNativeSeparators(s.AppPath + QStringLiteral("/zembra.mdb"))
-                                 : s.CaminhoBD;
-}
 
 ContactReportDialog::ContactReportDialog(const char *name, QWidget *parent) : FormBase<QDialog>(parent)
 {
@@ -139,10 +133,8 @@ void ContactReportDialog::setRun(ReportControl &report) const
     report.ReportFileName =
         QDir(state().AppPath)
             .filePath(OptionLista->isChecked() ? QStringLiteral("lista.rpt") : QStringLiteral("memo.rpt"));
-    if (state().CaminhoBD.isEmpty())
-        state().CaminhoBD = reportDatabase();
-    report.DataSource = state().CaminhoBD;
-    report.DataFiles0 = state().CaminhoBD;
+    report.DataSource = DE::bookFile();
+    report.DataFiles0 = report.DataSource;
     report.SelectionFormula = selectionFormula();
     report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
 }

@@ -58,6 +58,3 @@ class ContactReportDialog : public FormBase<QDialog>
     QString selectionFormula() const;
 };
 
-// The database file a report reads; an empty path means zembra.mdb in the
-// program folder.
-QString reportDatabase();

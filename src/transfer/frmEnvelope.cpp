@@ -1,5 +1,6 @@
 #include "transfer/frmEnvelope.h"
 
+#include "data/DE.h"
 #include "platform/gui/report/ReportControl.h"
 #include "shell/FormServices.h"
 #include "shell/Main.h"
@@ -131,7 +132,7 @@ void frmEnvelope::cmdImprimir_Click()
         return;
     ReportControl &report = *main->CrystalReport1;
     report.ReportFileName = QDir(state().AppPath).filePath(templateName());
-    report.DataSource = reportDatabase();
+    report.DataSource = DE::bookFile();
     report.DataFiles0 = report.DataSource;
     report.clearParameterFields();
     report.SelectionFormula = QStringLiteral("{TblLista.ID}=") + QString::number(state().IDContactoActual);

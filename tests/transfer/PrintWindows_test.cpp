@@ -6,11 +6,13 @@
 #include "transfer/frmImprimir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -237,25 +239,33 @@ TEST_F(PrintWindows, ExportingTwiceRunsTwiceWithTheChoicesThenShown)
     EXPECT_EQ(namesIn(reports.fileText(1)), QStringList{"Diana Lobo"});
 }
 
-TEST_F(PrintWindows, AnEmptyDatabasePathReadsTheProgramFoldersBookAndKeepsThatPath)
+// A report reads the book the program has open, whatever the stored path
+// says: empty, or relative while the program runs from another folder that
+// holds a book of the same name (once read instead of the open one).
+TEST_F(PrintWindows, AReportReadsTheOpenBookWhateverTheStoredPathSays)
 {
-    const QString expected =
-        QDir::toNativeSeparators(QDir(programDir()).filePath(QStringLiteral("zembra.mdb")));
-    state().CaminhoBD.clear();
-    throughCommand<frmImprimir>([&](frmImprimir &window) {
-        window.CheckBoxPrevisualizar->setChecked(true);
-        window.cmdImprimir->click();
-    });
-    EXPECT_EQ(state().CaminhoBD, expected);
-    state().CaminhoBD.clear();
-    throughCommand<frmExportar>([&](frmExportar &window) {
-        window.ComboExportar->setListIndex(1);
-        window.cmdExportar->click();
-    });
-    EXPECT_EQ(state().CaminhoBD, expected);
-    ASSERT_EQ(reports.runs(), 2);
-    EXPECT_EQ(namesIn(reports.pdfText(0)).size(), 4);
-    EXPECT_EQ(namesIn(reports.fileText(1)).size(), 4);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(copySuppliedBook(elsewhere.filePath(QStringLiteral("zembra.mdb"))));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    for (const QString &stored : {QString(), QStringLiteral("zembra.mdb")}) {
+        SCOPED_TRACE(stored.toStdString());
+        state().CaminhoBD = stored;
+        const int runs = reports.runs();
+        throughCommand<frmImprimir>([&](frmImprimir &window) {
+            window.CheckBoxPrevisualizar->setChecked(true);
+            window.cmdImprimir->click();
+        });
+        throughCommand<frmExportar>([&](frmExportar &window) {
+            window.ComboExportar->setListIndex(1);
+            window.cmdExportar->click();
+        });
+        ASSERT_EQ(reports.runs(), runs + 2);
+        EXPECT_EQ(namesIn(reports.pdfText(runs)).size(), 4);
+        EXPECT_EQ(namesIn(reports.fileText(runs + 1)).size(), 4);
+    }
+    QDir::setCurrent(before);
 }
 
 TEST_F(PrintWindows, ThePreviewTakesInputOverThePrintWindowUntilEscClosesIt)
