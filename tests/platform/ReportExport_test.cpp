@@ -309,10 +309,11 @@ TEST_F(ReportExportTest, TheWordProcessorFileIsAPackageWithTheColumnsAndDatesOfT
         ASSERT_EQ(document[r].size(), 13);
         for (int c = 0; c < 13; ++c) {
             const QString inSheet = sheet[r].value(c);
-            if (c == 10 && r == 3)
+            if (c == 10 && r == 3) {
                 EXPECT_EQ(inSheet.toLongLong(), QDate(1899, 12, 30).daysTo(born));
-            else if (c != 12) // the sheet keeps line breaks as they are
+            } else if (c != 12) { // the sheet keeps line breaks as they are
                 EXPECT_EQ(document[r][c], inSheet) << c;
+            }
         }
     }
     EXPECT_EQ(document[3][0], QString::fromUtf8("Zé Órfão"));
