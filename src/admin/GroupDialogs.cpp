@@ -98,7 +98,7 @@ qint64 donoDe(qint64 grupo)
 {
     const Recordset rs = DE::instance().run("cmdVerGrupo", {id(grupo)});
     if (rs.RecordCount() == 0)
-        throw DbError(QStringLiteral("group %1 not found").arg(grupo));
+        throw DbError(textOrEmpty(2461).arg(grupo)); // "Group number %1 is no longer in the database."
     return rs.id(0, rs.column(QStringLiteral("IdUtilizador")));
 }
 

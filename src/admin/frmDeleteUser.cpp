@@ -85,7 +85,7 @@ void frmDeleteUser::cmdOk_Click()
         else
             eliminarOutro(id, temRegistos);
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
 }
 

@@ -55,7 +55,7 @@ void frmEditUser::ComboUsers_Click()
         txtUser->setText(user.textOrEmpty(QStringLiteral("Utilizador")));
         showRights(user);
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
 }
 
@@ -78,11 +78,12 @@ void frmEditUser::cmdOk_Click()
         } else {
             pass = Passwords::hashPassword(txtPass1->text());
             if (pass.isEmpty())
-                throw std::runtime_error("The password could not be stored.");
+                throw std::runtime_error(
+                    textOrEmpty(2463).toStdString()); // "The password could not be stored."
         }
         de.run("cmdUpdateUser", QStringList{name, pass} + rights() + QStringList{QString::number(id)});
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
 

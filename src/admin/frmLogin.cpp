@@ -141,7 +141,7 @@ void frmLogin::cmdOk_Click()
             m_candidatos.push_back(user);
         }
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical, QStringLiteral("Login"));
+        reportFailure(error);
         return;
     }
 

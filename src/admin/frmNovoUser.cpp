@@ -6,6 +6,7 @@
 #include "shell/core/Passwords.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
+#include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
 
 #include <stdexcept>
@@ -45,7 +46,7 @@ void frmNovoUser::cmdOk_Click()
     try {
         const QString pass = Passwords::hashPassword(txtPass1->text());
         if (pass.isEmpty())
-            throw std::runtime_error("The password could not be stored.");
+            throw std::runtime_error(textOrEmpty(2463).toStdString()); // "The password could not be stored."
         DE &de = DE::instance();
         // The new row and, for the first user, his taking over of the book: all or nothing.
         Transaction transaction(de.cn);
@@ -60,7 +61,7 @@ void frmNovoUser::cmdOk_Click()
         }
         transaction.commit();
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
 

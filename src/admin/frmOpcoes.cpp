@@ -388,7 +388,7 @@ void frmOpcoes::Form_Load()
     try {
         Carregar_Emails();
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
     showSettings();
 }

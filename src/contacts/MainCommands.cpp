@@ -244,7 +244,7 @@ void Main::cmdEliminar_Click()
         DE::instance().run("cmdEliminarNome", {QString::number(id)});
         Carregar_Tabela();
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
 }
 
@@ -369,7 +369,7 @@ void abrirSeHaUtilizadores(const std::function<void()> &entry)
     try {
         users = DE::instance().run("cmdVerUsers").RecordCount();
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
     if (users >= 1)
@@ -433,7 +433,7 @@ void Main::Aniversarios_Click()
     try {
         n.Listar_Aniversarios();
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
     // Shown also when no birthday is near.

@@ -172,7 +172,7 @@ void frmAddEditTarefa::cmdOk_Click()
     try {
         DE::instance().run(m_edit ? "cmdUpdateTarefa" : "cmdAdicionarTarefa", values);
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
     if (m_edit && DE::instance().cn.changes() == 0) {

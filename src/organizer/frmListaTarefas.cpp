@@ -182,7 +182,7 @@ void frmListaTarefas::cmdEliminar_Click()
                            {QString::number(tarefa(selected.first()).ID), state().IDUtilizador});
         TaskWrites::instance().announce();
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
 }
 

@@ -192,7 +192,7 @@ void frmSeleccionarIdioma::cmdIT_Click()
 
 void frmSeleccionarIdioma::notAvailable()
 {
-    MsgBox::show(QStringLiteral("Idioma não disponível | Language not avaiable"), MsgBox::OK,
+    MsgBox::show(QStringLiteral("Idioma não disponível | Language not available"), MsgBox::OK,
                  MsgBox::Critical);
 }
 

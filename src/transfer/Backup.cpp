@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "platform/TerminationSignals.h"
 #include "shell/core/Texts.h"
-#include "transfer/TransferFailure.h"
+#include "shell/core/FailureText.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,8 +126,8 @@ std::unique_ptr<EngineFile> claimTarget(const QString &target, const QString &wh
         // The system says why it may not be written: a read-only disk, no permission.
         const int why =
             ::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
-        fail(where, why ? TransferFailure::cause(std::error_code(why, std::generic_category()))
-                        : TransferFailure::cause(SQLITE_READONLY, 0, target));
+        fail(where, why ? FailureText::cause(std::error_code(why, std::generic_category()))
+                        : FailureText::cause(SQLITE_READONLY, 0, target));
     }
     int rc = held->opened();
     if (rc == SQLITE_OK)
@@ -135,7 +135,7 @@ std::unique_ptr<EngineFile> claimTarget(const QString &target, const QString &wh
     if (rc == SQLITE_OK)
         rc = held->methods().xLock(held->file(), SQLITE_LOCK_EXCLUSIVE);
     if (rc != SQLITE_OK)
-        fail(where, TransferFailure::cause(rc, 0, target));
+        fail(where, FailureText::cause(rc, 0, target));
     return held;
 }
 
@@ -147,7 +147,7 @@ void removeLogsOf(const QString &target, const QString &where)
         std::error_code error;
         std::filesystem::remove(QFile::encodeName(target + QLatin1String(suffix)).toStdString(), error);
         if (error)
-            fail(where, TransferFailure::cause(error));
+            fail(where, FailureText::cause(error));
     }
 }
 
@@ -167,7 +167,7 @@ QString createPartial(const QDir &folder, const QString &where)
         if (!error)
             return path;
         if (error != std::errc::file_exists)
-            fail(where, TransferFailure::cause(error));
+            fail(where, FailureText::cause(error));
     }
 }
 
@@ -190,7 +190,8 @@ bool emptyLog(const std::function<void()> &keepPainted)
 {
     Connection &book = DE::instance().cn;
     const Connection::LockWait usual = book.setLockWait({int(kWaitForReadersMs), keepPainted});
-    const int rc = sqlite3_wal_checkpoint_v2(book.handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(book.handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     book.setLockWait(usual);
     return rc == SQLITE_OK;
 }
@@ -226,17 +227,17 @@ bool copyWholeFile(const QString &path, const QString &where, const std::functio
     // full disk) and keeps the system's error.
     const EngineFile to(path);
     if (to.opened() != SQLITE_OK)
-        fail(where, TransferFailure::cause(to.opened(), 0, path));
+        fail(where, FailureText::cause(to.opened(), 0, path));
     // SQLite's file layer writes at most 128 KiB in one call.
     QByteArray block(64 * 1024, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0; offset < size; offset += block.size()) {
         const int length = int(qMin<sqlite3_int64>(block.size(), size - offset));
         if (const int rc = file->pMethods->xRead(file, block.data(), length, offset); rc != SQLITE_OK)
-            fail(where, TransferFailure::cause(rc, 0, book.path()));
+            fail(where, FailureText::cause(rc, 0, book.path()));
         if (const int rc = to.methods().xWrite(to.file(), block.constData(), length, offset); rc != SQLITE_OK)
-            fail(where, TransferFailure::cause(rc, to.systemError(), path));
+            fail(where, FailureText::cause(rc, to.systemError(), path));
         if (TerminationSignals::interruptNow())
-            fail(where, TransferFailure::cause(SQLITE_INTERRUPT, 0, path));
+            fail(where, FailureText::cause(SQLITE_INTERRUPT, 0, path));
         if (keepPainted)
             keepPainted();
     }
@@ -259,7 +260,8 @@ void copyPages(const QString &path, const QString &where)
         if (copy) {
             // In parts, so that a termination signal stops a copy of a large book.
             int stepped = SQLITE_OK;
-            while ((stepped = sqlite3_backup_step(copy, 1024)) == SQLITE_OK && !TerminationSignals::interruptNow()) {
+            while ((stepped = sqlite3_backup_step(copy, 1024)) == SQLITE_OK &&
+                   !TerminationSignals::interruptNow()) {
             }
             rc = sqlite3_backup_finish(copy); // the steps' outcome
             if (rc == SQLITE_OK && stepped != SQLITE_DONE)
@@ -272,7 +274,7 @@ void copyPages(const QString &path, const QString &where)
     if (sqlite3_close(target) != SQLITE_OK && rc == SQLITE_OK)
         rc = SQLITE_ERROR;
     if (rc != SQLITE_OK)
-        fail(where, TransferFailure::cause(rc, systemError, book.path()));
+        fail(where, FailureText::cause(rc, systemError, book.path()));
 }
 
 // The open database written anew into the (empty) file without its free
@@ -294,7 +296,7 @@ void compactInto(const QString &path, const QString &where)
     const int systemError = sqlite3_system_errno(db);
     sqlite3_finalize(statement);
     if (failure != SQLITE_OK)
-        fail(where, TransferFailure::cause(failure, systemError, book.path()));
+        fail(where, FailureText::cause(failure, systemError, book.path()));
 }
 
 } // namespace
@@ -335,18 +337,18 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
     step(50);
 
     if (const std::error_code error = Files::syncFile(partial))
-        fail(folder, TransferFailure::cause(error));
+        fail(folder, FailureText::cause(error));
     removeLogsOf(target, folder);
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(),
                             error);
     if (error)
-        fail(folder, TransferFailure::cause(error));
+        fail(folder, FailureText::cause(error));
     removePartial.dismiss(); // it is the backup now
     step(90);
     // The new name is only durable once the folder's entries are on the disk.
     if (const std::error_code synced = Files::syncFolder(dir.path()))
-        fail(folder, TransferFailure::cause(synced));
+        fail(folder, FailureText::cause(synced));
     step(100);
 }
 

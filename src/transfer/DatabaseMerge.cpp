@@ -12,7 +12,7 @@
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
-#include "transfer/TransferFailure.h"
+#include "shell/core/FailureText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -281,14 +281,14 @@ int DatabaseMerge::loadSchema()
 
 void DatabaseMerge::failReading(int engineCode, int systemError) const
 {
-    throw DbError(TransferFailure::cause(engineCode, systemError, m_path), engineCode);
+    throw DbError(FailureText::cause(engineCode, systemError, m_path), engineCode);
 }
 
 void DatabaseMerge::checkTables()
 {
     const TableCheck check = checkStoredTables(m_source.get(), kSourceTables);
     if (check.fault != TableCheck::Fault::None)
-        throw DbError(TransferFailure::refusal(check, m_path), check.engineCode);
+        throw DbError(FailureText::refusal(check, m_path), check.engineCode);
 }
 
 // A damaged page can hand over altered values, or lose rows, without an
@@ -301,7 +301,7 @@ bool DatabaseMerge::checkIntegrity()
                  [&sound](sqlite3_stmt *row) { sound = sound && bytes(row, 0) == "ok"; }))
         return false;
     if (!sound)
-        throw DbError(TransferFailure::cause(SQLITE_CORRUPT, 0, m_path), SQLITE_CORRUPT);
+        throw DbError(FailureText::cause(SQLITE_CORRUPT, 0, m_path), SQLITE_CORRUPT);
     return true;
 }
 
@@ -524,7 +524,7 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
         // The transaction is undone as this leaves; the book's engine still holds the cause.
         const int code = sqlite3_extended_errcode(de.cn.handle());
         throw DbError(textOrEmpty(NotWritten) + QStringLiteral("\r\n") +
-                          TransferFailure::cause(code, sqlite3_system_errno(de.cn.handle()), de.cn.path()),
+                          FailureText::cause(code, sqlite3_system_errno(de.cn.handle()), de.cn.path()),
                       code);
     }
 

@@ -4,6 +4,8 @@
 #include "ui/TextBounds.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QQueue>
 #include <QScreen>
@@ -117,6 +119,14 @@ class ScreenBox : public QMessageBox
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
+        // The box wraps its text at blanks and grows no wider than its
+        // greatest width: a longer word would be clipped at its edge.
+        const QString fitted = wordsFitted(m_text);
+        if (fitted != m_text) {
+            m_text = fitted;
+            setText(m_text);
+            QMessageBox::showEvent(event);
+        }
         const QSize room = screen()->availableGeometry().size();
         qsizetype title = m_title.size();
         qsizetype text = m_text.size();
@@ -140,6 +150,34 @@ class ScreenBox : public QMessageBox
     }
 
   private:
+    // The text with each word wider than the room the box leaves its label
+    // (from the label's left edge to the box's right margin) cut with an
+    // ellipsis to fit.
+    QString wordsFitted(const QString &text) const
+    {
+        const QLabel *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label)
+            return text;
+        const int right = layout() ? layout()->contentsMargins().right() : 0;
+        const int room = width() - label->mapTo(this, QPoint(0, 0)).x() - right - 2 * label->margin();
+        if (room <= 0)
+            return text;
+        const QFontMetrics metrics(label->font());
+        QString fitted;
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = start;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            const QString word = text.sliced(start, end - start);
+            fitted += metrics.horizontalAdvance(word) > room ? metrics.elidedText(word, Qt::ElideRight, room) : word;
+            while (end < text.size() && text[end].isSpace())
+                fitted += text[end++];
+            start = end;
+        }
+        return fitted;
+    }
+
     QString m_title;
     QString m_text;
 };

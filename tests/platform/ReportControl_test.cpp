@@ -345,7 +345,8 @@ TEST_F(ReportControlTest, ASelectionOfTensOfThousandsOfGroupsPrintsAndExportsEve
         clock.start();
         ASSERT_TRUE(report.run()) << report.lastError().left(200).toStdString();
         EXPECT_LT(clock.elapsed(), 10000);
-        const QString text = o.format == ReportControl::Spreadsheet ? zipEntry(output, "xl/worksheets/sheet1.xml")
+        const QString text = o.format == ReportControl::Spreadsheet
+                                 ? zipEntry(output, "xl/worksheets/sheet1.xml")
                              : o.format == ReportControl::WordProcessor ? zipEntry(output, "content.xml")
                              : o.destination == ReportControl::ToWindow ? pdfText(output)
                                                                         : fileText(output);
@@ -613,7 +614,8 @@ TEST_F(ReportControlTest, ATemplatesPicturesAreDecodedWithinOneTotal)
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         // The first picture twice: one name is decoded once.
         file.write(templateWithDetail("<img src=\"picture0.png\">" +
-                                      pictures.left(pictures.indexOf("<img", 1) * count) + "{TblLista.Nome}"));
+                                      pictures.left(pictures.indexOf("<img", 1) * count) +
+                                      "{TblLista.Nome}"));
         return rpt;
     };
 
@@ -686,6 +688,27 @@ TEST_F(ReportControlTest, ATemplateIsRefusedForReasonsInTheInterfaceLanguage)
             EXPECT_TRUE(shown.contains(c.detail.isEmpty() ? reason : reason.arg(c.detail)))
                 << shown.toStdString();
         }
+    });
+}
+
+// A data file refused as the program's tables is said in the interface
+// language, naming what is at fault, not in the engine's English.
+TEST_F(ReportControlTest, ARefusedDataFileIsSaidInTheInterfaceLanguage)
+{
+    const QString data = filePath(QStringLiteral("refused.mdb"));
+    ASSERT_TRUE(QFile::copy(databasePath(), data));
+    Connection(data).execute("CREATE TRIGGER stamp AFTER INSERT ON TblLista BEGIN SELECT 1; END");
+    inEveryLanguage([&](const QString &) {
+        MsgBox::setTestDouble(true);
+        ReportControl report;
+        prepare(report, "lista.rpt");
+        report.DataSource = data;
+        EXPECT_FALSE(report.run());
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        const QString shown = MsgBox::shown()[0].text;
+        EXPECT_TRUE(shown.startsWith(Ler_Texto(1952))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(Ler_Texto(2320).arg(QStringLiteral("stamp")))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("runs nothing a file defines:"))) << shown.toStdString();
     });
 }
 

@@ -1,7 +1,13 @@
+#include "admin/GroupDialogs.h"
+#include "data/DbError.h"
 #include "shell/FormServices.h"
 #include "shell/MainFixture.h"
+#include "shell/core/Texts.h"
+#include "support/WindowLayout.h"
 #include "ui/ComboBox.h"
+#include "ui/MsgBox.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -201,5 +207,44 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"Script", "javascript:alert(1)", nullptr},
                       AddressCase{"NoScheme", "www.example.com", nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A failure is reported in the interface language once the book has told it:
+// the wrapper and the program's own reasons from the texts, the engine's
+// message after them as a detail, a damaged file by its path. Before the
+// language is known the box speaks Portuguese and English.
+TEST_F(FormServices, FailuresAreReportedInTheInterfaceLanguage)
+{
+    const QString path = QDir::toNativeSeparators(state().CaminhoBD);
+    const QString engine = QStringLiteral("disk I/O error");
+    inEveryLanguage([&](const QString &) {
+        MsgBox::setTestDouble(true);
+        reportFailure(DbError(engine, 10));
+        try {
+            GroupDialogs::donoDe(987654);
+            ADD_FAILURE() << "a group that is not there has no owner";
+        } catch (const DbError &missing) {
+            reportFailure(missing);
+        }
+        reportFailure(DbError(QStringLiteral("database disk image is malformed"), 11));
+        reportFailure(DbError(QString(100000, u'x')));
+        const QList<MsgBox::Shown> &shown = MsgBox::shown();
+        ASSERT_EQ(shown.size(), 4);
+        EXPECT_EQ(shown[0].text, Ler_Texto(2460) + QStringLiteral("\n\n") + engine);
+        EXPECT_EQ(shown[1].text, Ler_Texto(2460) + QStringLiteral("\n\n") + Ler_Texto(2461).arg(987654));
+        EXPECT_TRUE(shown[2].text.startsWith(Ler_Texto(2004).arg(path))) << shown[2].text.toStdString();
+        EXPECT_EQ(shown[3].text,
+                  Ler_Texto(2460) + QStringLiteral("\n\n") + MsgBox::bounded(QString(100000, u'x')));
+        for (const MsgBox::Shown &box : shown)
+            EXPECT_FALSE(box.text.contains(u'|')) << box.text.toStdString();
+    });
+
+    state().IdiomaActual.clear();
+    MsgBox::setTestDouble(true);
+    reportFailure(DbError(engine, 10));
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains(
+        QStringLiteral(" | The operation could not be completed:\n\n") + engine))
+        << MsgBox::shown()[0].text.toStdString();
+}
 
 } // namespace

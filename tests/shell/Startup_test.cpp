@@ -180,7 +180,7 @@ TEST_P(LanguageWindow, SeedsItsLanguageOrRefuses)
     button->click();
     if (!c.idioma) {
         ASSERT_EQ(MsgBox::shown().size(), 1);
-        EXPECT_EQ(MsgBox::shown()[0].text, "Idioma não disponível | Language not avaiable");
+        EXPECT_EQ(MsgBox::shown()[0].text, "Idioma não disponível | Language not available");
         EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(column("SELECT ID FROM TblGrupos").isEmpty());
@@ -525,7 +525,9 @@ TEST_F(Startup, ADamagedBookIsSaidToBeDamaged)
     Main &window = start();
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_TRUE(MsgBox::shown()[0].text.contains("The database file is damaged"))
+    // Said in the book's language, which was read before the damage showed.
+    EXPECT_TRUE(
+        MsgBox::shown()[0].text.startsWith(Ler_Texto(2004).arg(QDir::toNativeSeparators(state().CaminhoBD))))
         << MsgBox::shown()[0].text.toStdString();
     EXPECT_EQ(window.ComboGrupos->ListCount(), 2);
 }

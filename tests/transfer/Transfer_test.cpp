@@ -12,7 +12,7 @@
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
 #include "transfer/Transfer.h"
-#include "transfer/TransferFailure.h"
+#include "shell/core/FailureText.h"
 #include "transfer/frmBackup.h"
 #include "transfer/frmImportar.h"
 #include "transfer/frmImportar2.h"
@@ -196,9 +196,9 @@ TEST_F(TransferTest, TextAfterARecordsLastFieldIsNamedAsNotRead)
     QByteArray runOn;
     for (int i = 0; i < 625000; ++i)
         runOn += record({"Person " + QByteArray::number(i)});
-    const QString path = write(QStringLiteral("runon.dat"), "Zembra 4 data\r\n" + runOn + "\r\n" +
-                                                                record({"Ana"}) + "  \t\r\n" +
-                                                                record({"Rui"}) + "more\r\n");
+    const QString path =
+        write(QStringLiteral("runon.dat"), "Zembra 4 data\r\n" + runOn + "\r\n" + record({"Ana"}) +
+                                               "  \t\r\n" + record({"Rui"}) + "more\r\n");
     MsgBox::setNextAnswer(MsgBox::Ok);
     QElapsedTimer clock;
     clock.start();
@@ -1703,12 +1703,12 @@ TEST_F(TransferTest, FailureCausesAreNamedInTheInterfaceLanguage)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.systemError << " " << c.engineCode);
         EXPECT_EQ(c.engineCode == 0
-                      ? TransferFailure::cause(std::error_code(c.systemError, std::generic_category()))
-                      : TransferFailure::cause(c.engineCode, c.systemError, book),
+                      ? FailureText::cause(std::error_code(c.systemError, std::generic_category()))
+                      : FailureText::cause(c.engineCode, c.systemError, book),
                   c.text);
     }
     state().IdiomaActual = QStringLiteral("PortuguesPT");
-    EXPECT_EQ(TransferFailure::cause(std::make_error_code(std::errc::no_space_on_device)),
+    EXPECT_EQ(FailureText::cause(std::make_error_code(std::errc::no_space_on_device)),
               QStringLiteral("O disco está cheio."));
 }
 

@@ -1,3 +1,4 @@
+#include "support/Screenshot.h"
 #include "support/UiDoubles.h"
 #include "ui/FormBase.h"
 #include "ui/MsgBox.h"
@@ -7,12 +8,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -230,6 +234,44 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
         EXPECT_GE(text.size(), 20); // the start of the text still shows
         EXPECT_TRUE(c.text.left(100).replace(QLatin1String("\r\n"), QLatin1String("\n")).startsWith(text.left(20)));
     }
+}
+
+// A word wider than the box (a group name of 300 letters in a merge result)
+// is cut with an ellipsis inside the box, never clipped at its edge; words
+// that fit keep wrapping whole.
+TEST(MsgBoxRealTest, AWordWiderThanTheBoxEndsInAnEllipsisInside)
+{
+    const QString name(MsgBox::BoundedLength, u'g');
+    const QString text = MsgBox::boundedList({name, QStringLiteral("Amigos")}, QStringLiteral("Grupo criado: ")) +
+                         QStringLiteral("word ").repeated(100);
+    QString drawn;
+    int widest = 0;
+    int room = 0;
+    QRect box;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QMessageBox *>(w); found && found->isVisible()) {
+                const auto *label = found->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                drawn = label->text();
+                const QFontMetrics metrics(label->font());
+                for (const QString &word : drawn.split(QRegularExpression(QStringLiteral("\\s+"))))
+                    widest = std::max(widest, metrics.horizontalAdvance(word));
+                room = found->width() - label->mapTo(found, QPoint(0, 0)).x();
+                box = found->frameGeometry();
+                expectPaintedAndKeep(found->grab(), QStringLiteral("msgbox-long-word"));
+                found->button(QMessageBox::Ok)->click();
+            }
+    });
+    MsgBox::show(text, MsgBox::OK, MsgBox::Information);
+
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_TRUE(drawn.startsWith(QStringLiteral("Grupo criado: ggg")));
+    EXPECT_TRUE(drawn.contains(QStringLiteral("g") + QChar(0x2026) + QStringLiteral("\nGrupo criado: Amigos\n")))
+        << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(name)); // the word was cut, not the box
+    EXPECT_TRUE(drawn.endsWith(QStringLiteral("word ").repeated(100)));
+    EXPECT_LE(widest, room);
+    EXPECT_TRUE(QApplication::primaryScreen()->availableGeometry().contains(box));
 }
 
 // --- common dialogs ---

@@ -8,6 +8,7 @@
 #include "platform/gui/report/ReportExport.h"
 #include "platform/gui/report/ReportLayout.h"
 #include "platform/gui/report/ReportQuery.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/Texts.h"
 #include "ui/BusyWork.h"
 
@@ -43,6 +44,16 @@ QString said(Message message, const QString &detail)
     return reportText(message) + QLatin1Char(' ') + detail;
 }
 
+// Why the data cannot be read: a file refused as the program's tables in the
+// interface language, any other failure in the engine's words.
+QString unreadable(const QString &dataSource, const DbError &error)
+{
+    const auto *refused = dynamic_cast<const TablesRefused *>(&error);
+    return said(DataUnreadable,
+                dataSource + QStringLiteral("\n") +
+                    (refused ? FailureText::refusal(refused->check(), dataSource) : error.message()));
+}
+
 // A target that is the open book or a file of it is never written or renamed over.
 bool refusedAsBook(ReportRun &run, const QString &path)
 {
@@ -67,14 +78,14 @@ static std::unique_ptr<OpenReport> openReport(ReportRun &run)
     try {
         open->db.open(run.dataSource, Connection::Mode::ReadOnly);
     } catch (const DbError &e) {
-        run.error = said(DataUnreadable, run.dataSource + QStringLiteral("\n") + e.message());
+        run.error = unreadable(run.dataSource, e);
         return nullptr;
     }
     QString why;
     try {
         open->query = ReportQuery::build(open->db, run.report, run.selection, run.sort, &why);
     } catch (const DbError &e) {
-        run.error = said(DataUnreadable, run.dataSource + QStringLiteral("\n") + e.message());
+        run.error = unreadable(run.dataSource, e);
         return nullptr;
     }
     if (!open->query) {
@@ -113,11 +124,12 @@ std::unique_ptr<ReportPager> ReportPager::open(ReportRun &run, QSizeF pageSize, 
     try {
         data.rows = std::make_unique<RowCursor>(data.open->db, *data.open->query, start.row);
     } catch (const DbError &e) {
-        run.error = said(DataUnreadable, run.dataSource + QStringLiteral("\n") + e.message());
+        run.error = unreadable(run.dataSource, e);
         return nullptr;
     }
-    pager->m_pages = std::make_unique<ReportPages>(*data.text, pageSize, start, firstPageNumber,
-                                                   [&data](QStringList &row) { return data.rows->next(row); });
+    pager->m_pages =
+        std::make_unique<ReportPages>(*data.text, pageSize, start, firstPageNumber,
+                                      [&data](QStringList &row) { return data.rows->next(row); });
     return pager;
 }
 
@@ -128,7 +140,7 @@ bool ReportPager::nextPage()
     try {
         return m_pages->nextPage();
     } catch (const DbError &e) {
-        m_run->error = said(DataUnreadable, m_run->dataSource + QStringLiteral("\n") + e.message());
+        m_run->error = unreadable(m_run->dataSource, e);
         return false;
     }
 }
@@ -318,7 +330,7 @@ bool ReportRun::exportTo(const QString &path, int format)
             written = written && renameOver(temporary, path);
         }
     } catch (const DbError &e) {
-        error = said(DataUnreadable, dataSource + QStringLiteral("\n") + e.message());
+        error = unreadable(dataSource, e);
         return false;
     }
     if (!written)

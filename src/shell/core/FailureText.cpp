@@ -1,4 +1,4 @@
-#include "transfer/TransferFailure.h"
+#include "shell/core/FailureText.h"
 
 #include "data/Connection.h"
 #include "shell/core/Texts.h"
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-namespace TransferFailure {
+namespace FailureText {
 
 namespace {
 
@@ -119,4 +119,4 @@ QString refusal(const TableCheck &check, const QString &file)
     return {};
 }
 
-} // namespace TransferFailure
+} // namespace FailureText

@@ -6,11 +6,12 @@
 
 struct TableCheck;
 
-// Why a backup or a merge failed, in the interface language: the disk is
-// full, permission is denied, the disk is read-only, a file is damaged or in
-// use, the disk failed to read or write, a file could not be opened, memory
-// ran out, the work was stopped; any other cause is named by its code.
-namespace TransferFailure {
+// Why work on a file failed (a backup, a merge, a report's data), in the
+// interface language: the disk is full, permission is denied, the disk is
+// read-only, a file is damaged or in use, the disk failed to read or write, a
+// file could not be opened, memory ran out, the work was stopped; any other
+// cause is named by its code. The one wording of these causes.
+namespace FailureText {
 
 // The cause of a failed step of the file system.
 QString cause(const std::error_code &error);
@@ -24,4 +25,4 @@ QString cause(int engineCode, int systemError, const QString &damagedFile);
 // source, a report's data): the fault that checkStoredTables found in it.
 QString refusal(const TableCheck &check, const QString &file);
 
-} // namespace TransferFailure
+} // namespace FailureText
