@@ -399,6 +399,15 @@ INSTANTIATE_TEST_SUITE_P(Files, BadDataFileTest,
 // different owners, a user whose name differs from one of ours only in letter
 // case, a user with rights who is new to us, a contact whose group is gone and
 // tasks and memos of each owner (one owner gone).
+// The contact table's root page and the page size of a database file, to
+// damage a page of it in place.
+std::pair<qint64, int> contactTablePage(const QString &file)
+{
+    Connection other(file, Connection::Mode::ReadOnly);
+    return {other.statement("SELECT rootpage FROM sqlite_schema WHERE name = 'TblLista'").fetchAll().id(0, 0),
+            int(other.statement("PRAGMA page_size").fetchAll().id(0, 0))};
+}
+
 class MergeTest : public TransferTest
 {
   protected:
@@ -941,14 +950,7 @@ TEST_F(MergeTest, ADamagedSourceIsNamedAndNothingIsWritten)
             "INSERT INTO TblLista (Nome, Obs, Grupo) SELECT 'Row ' || i, hex(zeroblob(200)), 3 FROM n");
     }
     // The page type of the contact table's root page becomes nonsense.
-    qint64 root = 0;
-    int pageSize = 0;
-    {
-        Connection other(source, Connection::Mode::ReadOnly);
-        root =
-            other.statement("SELECT rootpage FROM sqlite_schema WHERE name = 'TblLista'").fetchAll().id(0, 0);
-        pageSize = int(other.statement("PRAGMA page_size").fetchAll().id(0, 0));
-    }
+    const auto [root, pageSize] = contactTablePage(source);
     {
         QFile file(source);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -975,14 +977,7 @@ TEST_F(MergeTest, ASourceThatFailsTheEnginesCheckIsRefused)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
         "INSERT INTO TblLista (Nome, Telefone1, Obs, Grupo) SELECT 'Row ' || i, '214', hex(zeroblob(200)), 3 "
         "FROM n");
-    qint64 root = 0;
-    int pageSize = 0;
-    {
-        Connection other(source, Connection::Mode::ReadOnly);
-        root =
-            other.statement("SELECT rootpage FROM sqlite_schema WHERE name = 'TblLista'").fetchAll().id(0, 0);
-        pageSize = int(other.statement("PRAGMA page_size").fetchAll().id(0, 0));
-    }
+    const auto [root, pageSize] = contactTablePage(source);
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray sound = file.readAll();
