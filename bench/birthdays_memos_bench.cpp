@@ -255,7 +255,7 @@ void BM_Birthdays_open1000(benchmark::State &bench)
         b.window->Aniversarios_Click();
         QApplication::processEvents();
         bench.PauseTiming();
-        entries = frmAniversarios::existing()->ListViewAniversarios->topLevelItemCount();
+        entries = frmAniversarios::existing()->ListViewAniversarios->model()->rowCount();
         delete frmAniversarios::existing();
         bench.ResumeTiming();
     }

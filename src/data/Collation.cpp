@@ -600,44 +600,44 @@ int compareNames(QByteArrayView stored, QStringView text)
 std::vector<std::size_t> nameOrder(const std::vector<NamedRow> &rows)
 {
     // The collator's sort keys order as its comparison does; an empty name
-    // comes first (compareNames), and SQL puts a null one before that.
-    struct Key
-    {
-        int kind; // 0 null, 1 empty, 2 text
-        QByteArray sortKey;
-        qint64 id;
-        std::size_t position;
-    };
-    std::vector<Key> keys;
-    keys.reserve(rows.size());
+    // comes first (compareNames), and SQL puts a null one before that. The
+    // keys go into one block, so that many rows cost no allocation each, and
+    // the positions are sorted by them.
+    std::vector<std::uint8_t> kinds(rows.size()); // 0 null, 1 empty, 2 text
+    std::vector<std::size_t> keyEnds(rows.size());
+    std::string keys;
+    keys.reserve(rows.size() * 32);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const NamedRow &row = rows[i];
-        const int kind = row.nameIsNull ? 0 : row.name.isEmpty() ? 1 : 2;
-        QByteArray sortKey;
-        if (kind == 2) {
+        kinds[i] = row.nameIsNull ? 0 : row.name.isEmpty() ? 1 : 2;
+        if (kinds[i] == 2) {
             const auto *text = reinterpret_cast<const UChar *>(row.name.utf16());
-            sortKey.resize(64);
+            const std::size_t at = keys.size();
+            keys.resize(at + 64);
             int32_t length = ucol_getSortKey(names(), text, int32_t(row.name.size()),
-                                             reinterpret_cast<uint8_t *>(sortKey.data()), int32_t(sortKey.size()));
-            if (length > sortKey.size()) {
-                sortKey.resize(length);
+                                             reinterpret_cast<uint8_t *>(keys.data() + at), 64);
+            if (length > 64) {
+                keys.resize(at + std::size_t(length));
                 length = ucol_getSortKey(names(), text, int32_t(row.name.size()),
-                                         reinterpret_cast<uint8_t *>(sortKey.data()), length);
+                                         reinterpret_cast<uint8_t *>(keys.data() + at), length);
             }
-            sortKey.truncate(length);
+            keys.resize(at + std::size_t(length));
         }
-        keys.push_back({kind, std::move(sortKey), row.id, i});
+        keyEnds[i] = keys.size();
     }
-    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        if (a.kind != b.kind)
-            return a.kind < b.kind;
-        const int order = a.sortKey.compare(b.sortKey);
-        return order != 0 ? order < 0 : a.id < b.id;
+    const auto key = [&](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : keyEnds[i - 1];
+        return std::string_view(keys.data() + begin, keyEnds[i] - begin);
+    };
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (kinds[a] != kinds[b])
+            return kinds[a] < kinds[b];
+        const int byKey = key(a).compare(key(b));
+        return byKey != 0 ? byKey < 0 : rows[a].id < rows[b].id;
     });
-    std::vector<std::size_t> order;
-    order.reserve(keys.size());
-    for (const Key &key : keys)
-        order.push_back(key.position);
     return order;
 }
 

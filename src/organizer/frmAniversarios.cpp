@@ -18,6 +18,7 @@
 #include "ui/TextBounds.h"
 #include "ui/Twips.h"
 
+#include <QAbstractTableModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
@@ -63,6 +64,105 @@ QDate birthdayIn(int year, int month, int day)
 
 } // namespace
 
+// The entries of the list as plain rows, in the order shown; the view's texts
+// are made as it asks for them. A row holds the bounded start of the name it
+// draws; a copy reads the stored name from the book by the contact's ID.
+class BirthdayModel : public QAbstractTableModel
+{
+  public:
+    struct Row
+    {
+        QString nome; // bounded start of the stored name
+        QString dia;  // the day as stored; null when it is the plain number 'day'
+        qint64 id;
+        int day;
+        int month; // 1 to 12 when the month's name shows ("1" to "12" stored); 0 otherwise
+        bool nomeNull;
+        bool today;
+    };
+
+    BirthdayModel(const QIcon &todayIcon, const QSize &iconSize, QObject *parent)
+        : QAbstractTableModel(parent), m_today(todayIcon), m_notToday(blankIcon(iconSize))
+    {
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 3;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return QVariant();
+        const Row &row = m_rows[std::size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == 0)
+                return row.nome;
+            if (index.column() == 1)
+                return (row.dia.isNull() ? QString::number(row.day) : row.dia) + m_de + m_nomesMes[row.month];
+            return QString::number(row.id);
+        case Qt::DecorationRole:
+            if (index.column() == 0)
+                return row.today ? m_today : m_notToday;
+            return QVariant();
+        case StoredTextRole:
+            return index.column() == 0 ? storedName(row.id) : QVariant();
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3)
+            return m_headers[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    // The column titles, the word between day and month and the months' names.
+    void setTexts(const QStringList &headers, const QString &de, const QString (&nomesMes)[13])
+    {
+        m_headers = headers;
+        m_de = de;
+        std::copy(std::begin(nomesMes), std::end(nomesMes), std::begin(m_nomesMes));
+        m_nomesMes[0].clear();
+        emit headerDataChanged(Qt::Horizontal, 0, 2);
+    }
+
+    void replace(std::vector<Row> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+  private:
+    static QVariant storedName(qint64 id)
+    {
+        try {
+            const Recordset contact = DE::instance().run("cmdEditarNome", {QString::number(id)});
+            if (!contact.eof())
+                return contact.textOrEmpty(QStringLiteral("Nome"));
+        } catch (const std::exception &) {
+            // Copied as drawn.
+        }
+        return QVariant();
+    }
+
+    std::vector<Row> m_rows;
+    QStringList m_headers{QStringLiteral("Nome"), QStringLiteral("Data"), QStringLiteral("ID")};
+    QString m_de;
+    QString m_nomesMes[13];
+    QIcon m_today, m_notToday;
+};
+
 frmAniversarios &frmAniversarios::instance()
 {
     if (!g_window) {
@@ -87,7 +187,7 @@ frmAniversarios::frmAniversarios(QWidget *parent) : FormBase<QDialog>(parent)
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    ListViewAniversarios = new QTreeWidget(this);
+    ListViewAniversarios = new QTreeView(this);
     ListViewAniversarios->setObjectName(QStringLiteral("ListViewAniversarios"));
     Thumb = new QLabel(this);
     Thumb->setObjectName(QStringLiteral("Thumb"));
@@ -99,14 +199,13 @@ frmAniversarios::frmAniversarios(QWidget *parent) : FormBase<QDialog>(parent)
     cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
     ImageList1 = QIcon(QStringLiteral(":/icons/panel_aniversario.svg"));
 
-    ListViewAniversarios->setColumnCount(3);
-    ListViewAniversarios->setHeaderLabels(
-        {QStringLiteral("Nome"), QStringLiteral("Data"), QStringLiteral("ID")});
+    ListViewAniversarios->setIconSize(QSize(16, 16));
+    m_model = new BirthdayModel(ImageList1, ListViewAniversarios->iconSize(), this);
+    ListViewAniversarios->setModel(m_model);
     ListViewAniversarios->setRootIsDecorated(false);
     ListViewAniversarios->setUniformRowHeights(true);
     ListViewAniversarios->setSelectionMode(QAbstractItemView::SingleSelection);
     ListViewAniversarios->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewAniversarios->setIconSize(QSize(16, 16));
     ListViewAniversarios->header()->setStretchLastSection(false);
     ListViewAniversarios->setColumnWidth(0, Twips::toPixels(kColumnNome));
     ListViewAniversarios->setColumnWidth(1, Twips::toPixels(kColumnData));
@@ -123,7 +222,7 @@ frmAniversarios::frmAniversarios(QWidget *parent) : FormBase<QDialog>(parent)
     setTabOrder(ListViewAniversarios, cmdFechar);
 
     connect(cmdFechar, &QPushButton::clicked, this, &frmAniversarios::cmdFechar_Click);
-    connect(ListViewAniversarios, &QTreeWidget::itemClicked, this, [this] { Mostrar_Foto(); });
+    connect(ListViewAniversarios, &QTreeView::clicked, this, [this] { Mostrar_Foto(); });
 }
 
 void frmAniversarios::Form_Load()
@@ -240,36 +339,22 @@ std::array<std::pair<int, int>, 3> birthdayKeyRanges(const DaysAway &daysAway, i
     return result;
 }
 
-struct Entry
+// "1" to "12": the stored months that name their month.
+bool namesItsMonth(QByteArrayView mes, int month)
 {
-    QString nome;
-    bool nomeNull;
-    QString data;
-    qint64 id;
-    bool today;
-};
+    static const char *const kMonths[] = {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    return month >= 1 && month <= 12 && mes == QByteArrayView(kMonths[month]);
+}
 
-// A row of the list: name, date and the contact's ID. It holds the bounded
-// start of the name it draws; a copy reads the stored name from the book.
-class BirthdayRow : public QTreeWidgetItem
+// The day as a row keeps it: null when the stored text is the plain number.
+QString storedDay(QByteArrayView dia, int day)
 {
-  public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-
-    QVariant data(int column, int role) const override
-    {
-        if (column != 0 || role != StoredTextRole)
-            return QTreeWidgetItem::data(column, role);
-        try {
-            const Recordset contact = DE::instance().run("cmdEditarNome", {text(2)});
-            if (!contact.eof())
-                return contact.textOrEmpty(QStringLiteral("Nome"));
-        } catch (const std::exception &) {
-            // Copied as drawn.
-        }
-        return QVariant();
-    }
-};
+    const bool plain = day >= 1 && day <= 9
+                           ? dia.size() == 1 && dia[0] == char('0' + day)
+                           : day >= 10 && day <= 99 && dia.size() == 2 && dia[0] == char('0' + day / 10) &&
+                                 dia[1] == char('0' + day % 10);
+    return plain ? QString() : QString::fromUtf8(dia);
+}
 
 } // namespace
 
@@ -278,10 +363,9 @@ int frmAniversarios::Listar_Aniversarios()
     const DaysAway daysAway(Clock::today());
     const int dias = state().DiasAvisoAniversario;
     const QString de = QLatin1Char(' ') + textOrEmpty(176) + QLatin1Char(' ');
-    QString nomesMes[13]; // read once a fill, when first needed
     int columnId = -1, columnNome = -1, columnDia = -1, columnMes = -1;
     bool anyRow = false;
-    std::vector<Entry> listed;
+    std::vector<BirthdayModel::Row> listed;
 
     // The candidates come from the birthday index, in no order: only the rows listed become text.
     QStringList params{state().IDUtilizador};
@@ -306,17 +390,11 @@ int frmAniversarios::Listar_Aniversarios()
         const int days = daysAway(*day, *month);
         if (days < 0 || days >= dias)
             return;
-        // Only "1" to "12" name a month: "05" is listed without a name.
-        QString nomeMes;
-        if (*month <= 12 && mes == QByteArray::number(*month)) {
-            if (nomesMes[*month].isNull())
-                nomesMes[*month] = textOrEmpty(13 + *month);
-            nomeMes = nomesMes[*month];
-        }
         // The list draws and orders a bounded start of a name of any length
-        // (a copy reads the name whole: BirthdayRow).
-        listed.push_back({boundedLine(row.utf8(columnNome)), row.isNull(columnNome),
-                          QString::fromUtf8(dia) + de + nomeMes, row.integer(columnId), days == 0});
+        // (a copy reads the name whole: BirthdayModel). Only "1" to "12" name
+        // a month: "05" is listed without a name.
+        listed.push_back({boundedLine(row.utf8(columnNome)), storedDay(dia, *day), row.integer(columnId), *day,
+                          namesItsMonth(mes, *month) ? *month : 0, row.isNull(columnNome), days == 0});
     });
     if (!anyRow && DE::instance().run("cmdExistemContactos", {state().IDUtilizador}).text("Existe") ==
                        QLatin1String("0"))
@@ -324,42 +402,34 @@ int frmAniversarios::Listar_Aniversarios()
 
     frmAniversarios &w = instance();
     w.Load();
-    QTreeWidget *list = w.ListViewAniversarios;
-    list->clear();
-    list->setHeaderLabels({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")});
+    QString nomesMes[13];
+    for (int month = 1; month <= 12; ++month)
+        nomesMes[month] = textOrEmpty(13 + month);
+    w.m_model->setTexts({textOrEmpty(27), textOrEmpty(177), QStringLiteral("ID")}, de, nomesMes);
     w.fitDateColumn(de, nomesMes);
     // In name order: sorting only the entries costs far less than sorting every candidate in SQL.
     std::vector<NamedRow> names;
     names.reserve(listed.size());
-    for (const Entry &e : listed)
+    for (const BirthdayModel::Row &e : listed)
         names.push_back({e.nome, e.nomeNull, e.id});
-    QList<QTreeWidgetItem *> entries;
-    entries.reserve(qsizetype(listed.size()));
-    const QIcon notToday = blankIcon(list->iconSize());
-    for (const std::size_t position : nameOrder(names)) {
-        const Entry &e = listed[position];
-        auto *entry = new BirthdayRow(QStringList{e.nome, e.data, QString::number(e.id)});
-        entry->setIcon(0, e.today ? w.ImageList1 : notToday);
-        entries << entry;
-    }
-    list->addTopLevelItems(entries);
-    list->setCurrentItem(nullptr);
-    list->clearSelection();
-    return int(entries.size());
+    std::vector<BirthdayModel::Row> entries;
+    entries.reserve(listed.size());
+    for (const std::size_t position : nameOrder(names))
+        entries.push_back(std::move(listed[position]));
+    const int count = int(entries.size());
+    w.m_model->replace(std::move(entries)); // no entry current or selected after
+    return count;
 }
 
-void frmAniversarios::fitDateColumn(const QString &de, QString (&nomesMes)[13])
+void frmAniversarios::fitDateColumn(const QString &de, const QString (&nomesMes)[13])
 {
     // Every date whole, however long the language's month names; the names
     // take the rest of the list's width, cut with an ellipsis where they must.
-    QTreeWidget *list = ListViewAniversarios;
+    QTreeView *list = ListViewAniversarios;
     const QFontMetrics metrics = list->fontMetrics();
-    int widest = metrics.horizontalAdvance(list->headerItem()->text(1));
-    for (int month = 1; month <= 12; ++month) {
-        if (nomesMes[month].isNull())
-            nomesMes[month] = textOrEmpty(13 + month);
+    int widest = metrics.horizontalAdvance(m_model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int month = 1; month <= 12; ++month)
         widest = qMax(widest, metrics.horizontalAdvance(QStringLiteral("28") + de + nomesMes[month]));
-    }
     constexpr int kCellMargins = 12;
     const int room =
         list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -370,19 +440,19 @@ void frmAniversarios::fitDateColumn(const QString &de, QString (&nomesMes)[13])
 
 void frmAniversarios::Mostrar_Foto()
 {
-    QTreeWidgetItem *entry = ListViewAniversarios->currentItem();
-    if (!entry || !entry->isSelected()) {
-        if (ListViewAniversarios->topLevelItemCount() == 0)
+    QModelIndex entry = ListViewAniversarios->currentIndex();
+    if (!entry.isValid() || !ListViewAniversarios->selectionModel()->isSelected(entry)) {
+        if (m_model->rowCount() == 0)
             return;
-        entry = ListViewAniversarios->topLevelItem(0);
-        ListViewAniversarios->setCurrentItem(entry);
+        entry = m_model->index(0, 0);
+        ListViewAniversarios->setCurrentIndex(entry);
     }
     Main *main = Main::instance();
     if (!main)
         return;
     QString fotografia;
     try {
-        const Recordset contact = DE::instance().run("cmdEditarNome", {entry->text(2)});
+        const Recordset contact = DE::instance().run("cmdEditarNome", {entry.siblingAtColumn(2).data().toString()});
         if (!contact.eof())
             fotografia = contact.textOrEmpty(QStringLiteral("Fotografia"));
     } catch (const std::exception &) {
@@ -403,8 +473,8 @@ void frmAniversarios::mostrar(bool modal)
         return;
     }
     Load();
-    if (ListViewAniversarios->topLevelItemCount() > 0)
-        ListViewAniversarios->setCurrentItem(ListViewAniversarios->topLevelItem(0));
+    if (m_model->rowCount() > 0)
+        ListViewAniversarios->setCurrentIndex(m_model->index(0, 0));
     // Only a modal list holds the reminders and the mail check back: a
     // modeless one may stay open all night.
     if (!m_pausedTimers) {

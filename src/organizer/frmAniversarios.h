@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <optional>
+
+class BirthdayModel;
 
 // The birthdays of the coming days: a list of names and dates (today's marked
 // with the birthday icon) and the photo of the selected contact. One window
@@ -50,7 +52,7 @@ class frmAniversarios : public FormBase<QDialog>
     void cmdFechar_Click();
 
     QLabel *Label1;
-    QTreeWidget *ListViewAniversarios;
+    QTreeView *ListViewAniversarios; // over a model of the entries: name, date, ID (hidden)
     QLabel *Thumb;
     QLabel *Image1; // never shown: the picture's natural size
     QPushButton *cmdFechar;
@@ -64,9 +66,10 @@ class frmAniversarios : public FormBase<QDialog>
   private:
     explicit frmAniversarios(QWidget *parent = nullptr);
     // Widens the date column to its longest date in the language ('de' is
-    // the word between day and month; the month names are read where missing).
-    void fitDateColumn(const QString &de, QString (&nomesMes)[13]);
+    // the word between day and month).
+    void fitDateColumn(const QString &de, const QString (&nomesMes)[13]);
 
+    BirthdayModel *m_model;
     bool m_pausedTimers = false; // shown modally: the close resumes the timers
 };
 

@@ -70,16 +70,24 @@ class Birthdays : public DialogsTest
     // Fills the window as the command does; the number of entries.
     static int fill() { return frmAniversarios::Listar_Aniversarios(); }
 
-    static QTreeWidget *list() { return frmAniversarios::instance().ListViewAniversarios; }
+    static QTreeView *list() { return frmAniversarios::instance().ListViewAniversarios; }
+    static int count() { return list()->model()->rowCount(); }
+    static QModelIndex at(int row, int column = 0) { return list()->model()->index(row, column); }
+    // What the view shows of an entry: a column's text, the name's icon.
+    static QString text(int row, int column) { return at(row, column).data().toString(); }
+    static QIcon icon(int row) { return at(row).data(Qt::DecorationRole).value<QIcon>(); }
+    static QString header(int column)
+    {
+        return list()->model()->headerData(column, Qt::Horizontal).toString();
+    }
 
     // "name|date column|id column|icon" for each entry, in order.
     static QStringList entries()
     {
         QStringList shown;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *e = list()->topLevelItem(i);
-            shown << e->text(0) + u'|' + e->text(1) + u'|' + e->text(2) + u'|' +
-                         (iconShows(e->icon(0)) ? QStringLiteral("icon") : QStringLiteral("-"));
+        for (int i = 0; i < count(); ++i) {
+            shown << text(i, 0) + u'|' + text(i, 1) + u'|' + text(i, 2) + u'|' +
+                         (iconShows(icon(i)) ? QStringLiteral("icon") : QStringLiteral("-"));
         }
         return shown;
     }
@@ -156,17 +164,17 @@ TEST_F(Birthdays, EntriesComeByNameFromTheVisibleGroupsWithNoneSelected)
     addContact(hidden);
 
     EXPECT_EQ(fill(), 2);
-    ASSERT_EQ(list()->topLevelItemCount(), 2);
-    EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("Ana"));
-    EXPECT_EQ(list()->topLevelItem(1)->text(0), QStringLiteral("Zé"));
-    EXPECT_EQ(list()->selectedItems().size(), 0);
-    EXPECT_EQ(list()->headerItem()->text(0), Ler_Texto(27));
-    EXPECT_EQ(list()->headerItem()->text(1), Ler_Texto(177));
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(text(0, 0), QStringLiteral("Ana"));
+    EXPECT_EQ(text(1, 0), QStringLiteral("Zé"));
+    EXPECT_TRUE(list()->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(header(0), Ler_Texto(27));
+    EXPECT_EQ(header(1), Ler_Texto(177));
 
     // A second fill replaces the entries.
     state().DiasAvisoAniversario = 2;
     EXPECT_EQ(fill(), 1);
-    EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("Zé"));
+    EXPECT_EQ(text(0, 0), QStringLiteral("Zé"));
 }
 
 // The list's rows and order, read through the birthday index, over a fixture
@@ -296,14 +304,14 @@ TEST_F(Birthdays, FocusSelectsTheFirstEntryAndShowsItsPhoto)
     w.mostrar(false);
     QFocusEvent focus(QEvent::FocusIn);
     QApplication::sendEvent(w.ListViewAniversarios, &focus);
-    ASSERT_NE(w.ListViewAniversarios->currentItem(), nullptr);
-    EXPECT_EQ(w.ListViewAniversarios->currentItem()->text(0), QStringLiteral("Ana"));
+    ASSERT_TRUE(w.ListViewAniversarios->currentIndex().isValid());
+    EXPECT_EQ(w.ListViewAniversarios->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("Ana"));
     // 600 x 800 pixels (9000 x 12000 twips) fitted by 6.
     EXPECT_EQ(state().LarguraAjustada, 1500);
     EXPECT_EQ(state().AlturaAjustada, 2000);
 
     // A click on another entry shows its photo: none.
-    const QRect second = w.ListViewAniversarios->visualItemRect(w.ListViewAniversarios->topLevelItem(1));
+    const QRect second = w.ListViewAniversarios->visualRect(at(1));
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, QPointF(second.center()),
                           QPointF(w.ListViewAniversarios->viewport()->mapToGlobal(second.center())),
@@ -324,7 +332,7 @@ TEST_F(Birthdays, FocusOnAnEmptyListKeepsThePhotoArea)
     w.Thumb->setPixmap(shown);
     w.Mostrar_Foto();
     EXPECT_EQ(w.Thumb->pixmap().cacheKey(), shown.cacheKey());
-    EXPECT_EQ(w.ListViewAniversarios->currentItem(), nullptr);
+    EXPECT_FALSE(w.ListViewAniversarios->currentIndex().isValid());
 }
 
 // --- the window ---
@@ -376,7 +384,7 @@ TEST_F(Birthdays, StartUpShowsItModallyAndEscResumesTheTimers)
         ASSERT_NE(w, nullptr);
         pausedWhileShown =
             !Main::instance()->timerTarefas->Enabled() && !Main::instance()->timerPonto->Enabled();
-        selected = w->ListViewAniversarios->currentItem()->text(0);
+        selected = w->ListViewAniversarios->currentIndex().siblingAtColumn(0).data().toString();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(w->ListViewAniversarios, &esc);
     });
@@ -397,14 +405,14 @@ TEST_F(Birthdays, CommandShowsTheWindowModelessEvenEmptyAndRefillsItInPlace)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isModal());
-    EXPECT_EQ(w->ListViewAniversarios->topLevelItemCount(), 0);
+    EXPECT_EQ(w->ListViewAniversarios->model()->rowCount(), 0);
     EXPECT_TRUE(timersRunning());
     EXPECT_TRUE(Forms::modalWindows().isEmpty());
 
     addBirthday(QStringLiteral("Ana"), QStringLiteral("16"), QStringLiteral("6"));
     main->Aniversarios_Click();
     EXPECT_EQ(frmAniversarios::existing(), w);
-    EXPECT_EQ(w->ListViewAniversarios->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListViewAniversarios->model()->rowCount(), 1);
 
     w->cmdFechar->click();
     EXPECT_EQ(frmAniversarios::existing(), nullptr);
@@ -497,8 +505,8 @@ TEST_F(Birthdays, AMidnightTickRefillsTheOpenWindow)
     today(QDate(2026, 6, 17), QTime(0, 0, 10));
     main->timerAniversarios->fire();
     EXPECT_EQ(frmAniversarios::existing(), w);
-    EXPECT_EQ(w->ListViewAniversarios->topLevelItemCount(), 1);
-    EXPECT_TRUE(iconShows(w->ListViewAniversarios->topLevelItem(0)->icon(0)));
+    EXPECT_EQ(w->ListViewAniversarios->model()->rowCount(), 1);
+    EXPECT_TRUE(iconShows(icon(0)));
 }
 
 // --- what the list draws ---
@@ -520,17 +528,16 @@ TEST_F(Birthdays, DatesShowWholeAndNamesInLine)
         frmAniversarios &w = frmAniversarios::instance();
         w.mostrar(false);
         QApplication::processEvents();
-        QTreeWidget *view = list();
+        QTreeView *view = list();
         const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
         EXPECT_LE(view->header()->sectionViewportPosition(1) + view->columnWidth(1),
                   view->viewport()->width());
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *entry = view->topLevelItem(i);
-            EXPECT_LE(view->fontMetrics().horizontalAdvance(entry->text(1)) + margins, view->columnWidth(1))
-                << entry->text(1).toStdString();
-            EXPECT_EQ(entry->icon(0).actualSize(view->iconSize()), view->iconSize()) << i;
+        for (int i = 0; i < count(); ++i) {
+            EXPECT_LE(view->fontMetrics().horizontalAdvance(text(i, 1)) + margins, view->columnWidth(1))
+                << text(i, 1).toStdString();
+            EXPECT_EQ(icon(i).actualSize(view->iconSize()), view->iconSize()) << i;
         }
-        EXPECT_TRUE(iconShows(view->topLevelItem(0)->icon(0))); // 28 January is today
+        EXPECT_TRUE(iconShows(icon(0))); // 28 January is today
         expectControlsFit(&w);
         w.close();
     });
@@ -551,17 +558,20 @@ TEST_F(Birthdays, ANameOfFiftyMegabytesPaintsAtOnce)
     const QPixmap picture = w.grab();
     EXPECT_LT(clock.elapsed(), 1000);
     expectPaintedAndKeep(picture, QStringLiteral("frmAniversarios_long_name"));
-    EXPECT_TRUE(list()->topLevelItem(0)->text(0).startsWith(QLatin1String("Ana aaa")));
-    EXPECT_LT(list()->topLevelItem(0)->text(0).size(), 1000);
-    EXPECT_EQ(list()->topLevelItem(0)->text(2), QString::number(id));
+    EXPECT_TRUE(text(0, 0).startsWith(QLatin1String("Ana aaa")));
+    EXPECT_LT(text(0, 0).size(), 1000);
+    EXPECT_EQ(text(0, 2), QString::number(id));
     const Recordset stored = DE::instance().run("cmdEditarNome", {QString::number(id)});
     EXPECT_EQ(stored.text(QStringLiteral("Nome")).size(), name.size());
 
     // The copy key gives the name as stored, not the start the row draws.
-    list()->setCurrentItem(list()->topLevelItem(0));
+    list()->setCurrentIndex(at(0));
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(QApplication::clipboard()->text() == name);
-    list()->setCurrentItem(list()->topLevelItem(1));
+    // The arrow key moves to the next entry, whose name the copy key gives.
+    QTest::keyClick(list(), Qt::Key_Down);
+    ASSERT_EQ(list()->currentIndex().row(), 1);
+    EXPECT_TRUE(list()->selectionModel()->isRowSelected(1));
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bruno"));
 }
@@ -582,7 +592,7 @@ TEST_F(Birthdays, Shots)
             fill();
             frmAniversarios &w = frmAniversarios::instance();
             w.mostrar(false);
-            w.ListViewAniversarios->setCurrentItem(w.ListViewAniversarios->topLevelItem(withPhoto ? 0 : 1));
+            w.ListViewAniversarios->setCurrentIndex(at(withPhoto ? 0 : 1));
             w.Mostrar_Foto();
             QApplication::processEvents();
             expectControlsFit(&w);
