@@ -40,6 +40,20 @@ namespace {
 const char kChildFolder[] = "ZEMBRA_SIGNAL_CHILD_FOLDER";
 const QString kTyped = QStringLiteral("leite e ovos");
 
+// A child's program as a user leaves it: a memo open with text typed and not
+// yet stored, ending through its exit path at a termination signal.
+frmMemo *memoWithTypedText()
+{
+    state().IDUtilizador = QStringLiteral("0");
+    registerOrganizer();
+    Program::endOnTerminationSignals();
+    frmMemo *memo = frmMemo::novo(QStringLiteral("Compras"));
+    QApplication::setActiveWindow(memo);
+    memo->txtMemo->setFocus();
+    QTest::keyClicks(memo->txtMemo, kTyped);
+    return memo;
+}
+
 // The child: the program's end wiring, a memo with text typed and not yet
 // stored, and the event loop, until a signal ends it. The tests below run it
 // in a process of its own.
@@ -48,14 +62,7 @@ TEST(TerminationSignalChild, RunsUntilASignalEndsIt)
     const QString folder = childProgramFolder(kChildFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "started by the termination signal tests as their child";
-    state().IDUtilizador = QStringLiteral("0");
-    registerOrganizer();
-    Program::endOnTerminationSignals();
-
-    frmMemo *memo = frmMemo::novo(QStringLiteral("Compras"));
-    QApplication::setActiveWindow(memo);
-    memo->txtMemo->setFocus();
-    QTest::keyClicks(memo->txtMemo, kTyped);
+    frmMemo *memo = memoWithTypedText();
     ASSERT_FALSE(memo->cmdGuardar->isHidden()) << "the typed text must be unsaved";
 
     std::printf("signal-child-ready\n");
@@ -318,14 +325,8 @@ TEST(TerminationSignalSaveChild, SavesAContactWhenTold)
     const QString folder = childProgramFolder(kSaveChildFolder);
     if (folder.isEmpty())
         GTEST_SKIP() << "started by the looping trigger tests as their child";
-    state().IDUtilizador = QStringLiteral("0");
     state().PermAdicionar = true;
-    registerOrganizer();
-    Program::endOnTerminationSignals();
-    frmMemo *memo = frmMemo::novo(QStringLiteral("Compras"));
-    QApplication::setActiveWindow(memo);
-    memo->txtMemo->setFocus();
-    QTest::keyClicks(memo->txtMemo, kTyped);
+    memoWithTypedText();
     ASSERT_TRUE(DE::instance().cn.isOpen());
     // The program runs no trigger; here one stands for any statement that
     // takes longer than a person waits, so the test lets the book run it.
