@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QStyleOptionComboBox>
@@ -154,25 +155,40 @@ void expectTitleFits(QWidget *window)
 
 namespace {
 
-// The title bar the window manager draws above the window.
-QImage titleBar(QWidget *window)
+// The title bar the window manager draws above the window, once the manager
+// has drawn the change that was just made: the bar no longer looks as it did
+// before, and two grabs in a row agree. A busy machine may take a while to
+// draw it, so the wait only gives up after seconds (then the last bar seen).
+QImage titleBar(QWidget *window, const QImage &before)
 {
-    QApplication::processEvents();
-    QTest::qWait(150); // the manager draws a new title when it hears of it
-    const QRect frame = window->frameGeometry();
-    return window->screen()
-        ->grabWindow(0, frame.x(), frame.y(), frame.width(), window->geometry().y() - frame.y())
-        .toImage();
+    const auto grab = [window] {
+        QApplication::processEvents();
+        const QRect frame = window->frameGeometry();
+        return window->screen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), window->geometry().y() - frame.y())
+            .toImage();
+    };
+    QImage last = grab();
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(60);
+        const QImage now = grab();
+        if (now == last && now != before)
+            return now;
+        last = now;
+    }
+    return last;
 }
 
 // How wide the title's text is drawn: the columns where the bar differs from
 // the same bar with a blank title.
 int drawnTitleWidth(QWidget *window, const QString &title)
 {
+    const QImage before = titleBar(window, {});
     window->setWindowTitle(QStringLiteral(" "));
-    const QImage blank = titleBar(window);
+    const QImage blank = titleBar(window, before);
     window->setWindowTitle(title);
-    const QImage shown = titleBar(window);
+    const QImage shown = titleBar(window, blank);
     int first = -1, last = -1;
     for (int x = 0; x < qMin(blank.width(), shown.width()); ++x) {
         for (int y = 0; y < qMin(blank.height(), shown.height()); ++y) {
