@@ -195,6 +195,21 @@ constexpr Command kCommands[] = {
      "UPDATE TblTarefas SET Tarefa = ?, Data = ?, Hora = ?, Utilizador = ?, IDRepeticao = ? WHERE ID = ?",
      "TDHIII"},
     {"cmdEliminarTarefa", "DELETE FROM TblTarefas WHERE ID = ? AND Utilizador = ?", "II"},
+    // One occurrence of a task, named by the owner and the date and time a window read it at (as
+    // stored, NULL as ""): another copy of the program on the book may have acknowledged, changed or
+    // deleted it since, and then these find or change no row.
+    {"cmdVerOcorrenciaTarefa",
+     "SELECT * FROM TblTarefas "
+     "WHERE ID = ? AND Utilizador = ? AND ifnull(Data, '') = ? AND ifnull(Hora, '') = ?",
+     "IITT"},
+    {"cmdAvancarTarefa",
+     "UPDATE TblTarefas SET Data = ?, Hora = ? "
+     "WHERE ID = ? AND Utilizador = ? AND ifnull(Data, '') = ? AND ifnull(Hora, '') = ?",
+     "DHIITT"},
+    {"cmdEliminarOcorrenciaTarefa",
+     "DELETE FROM TblTarefas "
+     "WHERE ID = ? AND Utilizador = ? AND ifnull(Data, '') = ? AND ifnull(Hora, '') = ?",
+     "IITT"},
     {"cmdUpdateTarefas", "UPDATE TblTarefas SET Utilizador = ?", "I"},
     {"cmdDeleteTarefasPorUtilizador", "DELETE FROM TblTarefas WHERE Utilizador = ?", "I"},
     {"cmdVerificarTarefasMemos",

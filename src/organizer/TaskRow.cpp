@@ -1,9 +1,19 @@
 #include "organizer/TaskRow.h"
 
 #include "data/DE.h"
+#include "data/StoredForm.h"
 #include "organizer/TaskDates.h"
+#include "shell/core/Texts.h"
+#include "ui/MsgBox.h"
 
 #include <QLocale>
+
+namespace {
+
+// "This task was already acknowledged, changed or deleted elsewhere ..."
+constexpr int textTaskHandledElsewhere = 2585;
+
+} // namespace
 
 TaskWrites &TaskWrites::instance()
 {
@@ -30,12 +40,39 @@ std::vector<TaskRow> TaskRow::all(const char *command, const QStringList &params
         TaskRow &task = tasks.emplace_back();
         task.ID = row.integer(id);
         task.Tarefa = text(row, tarefa);
-        task.Data = TaskDates::readDate(row.utf8(data));
-        task.Hora = TaskDates::readTime(row.utf8(hora));
+        const QByteArrayView dataText = row.utf8(data), horaText = row.utf8(hora);
+        task.Data = StoredForm::date(dataText);
+        if (!task.Data.isValid()) {
+            task.Data = TaskDates::readDate(dataText);
+            task.DataOutOfForm = QString::fromUtf8(dataText);
+        }
+        task.Hora = StoredForm::time(horaText);
+        if (!task.Hora.isValid()) {
+            task.Hora = TaskDates::readTime(horaText);
+            task.HoraOutOfForm = QString::fromUtf8(horaText);
+        }
         task.IDRepeticao = row.isNull(repeticao) ? 0 : int(row.integer(repeticao));
         task.NomeRepeticao = text(row, nome);
     });
     return tasks;
+}
+
+QStringList TaskRow::occurrence(const QString &owner) const
+{
+    return {QString::number(ID), owner, DataOutOfForm.value_or(TaskDates::writeDate(Data)),
+            HoraOutOfForm.value_or(hourMinute(Hora))};
+}
+
+bool TaskRow::writeOccurrence(const char *command, const QStringList &values, const QString &owner) const
+{
+    DE &de = DE::instance();
+    de.run(command, values + occurrence(owner));
+    return de.cn.changes() > 0;
+}
+
+void sayTaskHandledElsewhere()
+{
+    MsgBox::show(textOrEmpty(textTaskHandledElsewhere), MsgBox::OK, MsgBox::Exclamation);
 }
 
 QString shortDate(const QDate &date)

@@ -1,6 +1,5 @@
 #include "organizer/frmListaTarefas.h"
 
-#include "data/DE.h"
 #include "organizer/frmAddEditTarefa.h"
 #include "platform/Clock.h"
 #include "shell/FormServices.h"
@@ -177,13 +176,18 @@ void frmListaTarefas::cmdEliminar_Click()
     const QList<QTreeWidgetItem *> selected = ListViewTarefas->selectedItems();
     if (selected.isEmpty())
         return;
+    // Only the task as listed: acknowledged, changed or deleted elsewhere
+    // since (another copy of the program on the book), it is said so and the
+    // list shows the tasks as they are now.
     try {
-        DE::instance().run("cmdEliminarTarefa",
-                           {QString::number(tarefa(selected.first()).ID), state().IDUtilizador});
-        TaskWrites::instance().announce();
+        if (!tarefa(selected.first())
+                 .writeOccurrence("cmdEliminarOcorrenciaTarefa", {}, state().IDUtilizador))
+            sayTaskHandledElsewhere();
     } catch (const std::exception &error) {
         reportFailure(error);
+        return;
     }
+    TaskWrites::instance().announce();
 }
 
 void frmListaTarefas::cmdFechar_Click()

@@ -71,7 +71,7 @@ frmPopup::frmPopup(QWidget *parent) : FormBase<QWidget>(parent)
 
 void frmPopup::setTarefa(const TaskRow &task)
 {
-    m_id = task.ID;
+    m_task = task;
     txtIDTarefa->setText(QString::number(task.ID));
     lblTarefa->setText(task.Tarefa);
     lblData->setText(shortDate(task.Data));
@@ -108,15 +108,24 @@ void frmPopup::Form_Click()
     if (main)
         main->timerTarefas->setEnabled(false);
 
-    // The task as it is now: deleted or handed to another user meanwhile,
-    // there is nothing to acknowledge and the reminder just goes.
+    // The occurrence shown, as it is stored now. Acknowledged, changed or
+    // deleted elsewhere meanwhile (another copy of the program on the book),
+    // or handed to another user, there is nothing to acknowledge: that is
+    // said and the reminder goes. A book that cannot be read lets it go too.
+    QPointer<frmPopup> alive(this);
+    m_acknowledging = true;
     std::vector<TaskRow> found;
     try {
-        found = TaskRow::all("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador});
+        found = TaskRow::all("cmdVerOcorrenciaTarefa", m_task.occurrence(state().IDUtilizador));
+        if (found.empty())
+            sayTaskHandledElsewhere();
     } catch (const std::exception &) {
         found.clear();
     }
+    if (!alive)
+        return;
     if (found.empty()) {
+        m_acknowledging = false;
         slide->fall();
         return;
     }
@@ -130,8 +139,6 @@ void frmPopup::Form_Click()
         task.NomeRepeticao.clear();
     }
 
-    QPointer<frmPopup> alive(this);
-    m_acknowledging = true;
     {
         frmTarefas acknowledgement;
         acknowledgement.Load();

@@ -11,8 +11,8 @@ class SlidingPopup;
 
 // The task reminder: a small tool window that rises from the bottom right
 // corner of the screen with the task sound and waits for a click. The click
-// opens the acknowledgement window for its task; when that closes, the
-// reminder sinks away and unloads. The due-task check (TaskCheck) fills and
+// opens the acknowledgement window for the occurrence of its task it shows;
+// when that closes, the reminder sinks away and unloads. The due-task check (TaskCheck) fills and
 // shows it; it deletes itself when it unloads.
 class frmPopup : public FormBase<QWidget>
 {
@@ -21,9 +21,10 @@ class frmPopup : public FormBase<QWidget>
   public:
     explicit frmPopup(QWidget *parent = nullptr);
 
-    // The task shown: its ID in txtIDTarefa, its text, date and time.
+    // The task shown: its ID in txtIDTarefa, its text, date and time. The
+    // click acknowledges that occurrence of it, and no other.
     void setTarefa(const TaskRow &task);
-    qint64 idTarefa() const { return m_id; }
+    qint64 idTarefa() const { return m_task.ID; }
 
     // Shows the reminder without waiting, over the window given (nullptr:
     // none), which then does not block it while it is modal.
@@ -50,6 +51,6 @@ class frmPopup : public FormBase<QWidget>
   private:
     void slideGone();
 
-    qint64 m_id = 0;
+    TaskRow m_task;
     bool m_acknowledging = false;
 };

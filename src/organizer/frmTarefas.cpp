@@ -99,38 +99,36 @@ void frmTarefas::setTarefa(const TaskRow &task)
     txtIDRepeticao->setText(QString::number(task.IDRepeticao));
 }
 
-bool frmTarefas::write(const char *command, const QStringList &params)
+void frmTarefas::writeAndClose(const char *command, const QStringList &values)
 {
+    bool written = false;
     try {
-        DE::instance().run(command, params);
-        TaskWrites::instance().announce();
-        return true;
+        written = m_task.writeOccurrence(command, values, state().IDUtilizador);
     } catch (const std::exception &error) {
         MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
-        return false;
+        return;
     }
+    // Written here or elsewhere, an open task list shows the book as it is now.
+    TaskWrites::instance().announce();
+    if (!written)
+        sayTaskHandledElsewhere();
+    close();
 }
 
 void frmTarefas::cmdImprimir_Click()
 {
-    const QString id = QString::number(m_task.ID);
-    const QString owner = state().IDUtilizador;
     // A kind of repetition the program does not know counts as none, so the
     // task can always be acknowledged.
-    bool written = false;
-    if (TaskDates::repeats(m_task.IDRepeticao)) {
-        const QDateTime now = Clock::now();
-        // A value that could not be read repeats from today, at midnight.
-        const QDate data = m_task.Data.isValid() ? m_task.Data : now.date();
-        const QTime hora = m_task.Hora.isValid() ? m_task.Hora : QTime(0, 0);
-        const QDate next = TaskDates::nextDateAfter(data, hora, m_task.IDRepeticao, now);
-        written = write("cmdUpdateTarefa", {m_task.Tarefa, next.toString(Qt::ISODate), hourMinute(hora),
-                                            owner, QString::number(m_task.IDRepeticao), id});
-    } else {
-        written = write("cmdEliminarTarefa", {id, owner});
+    if (!TaskDates::repeats(m_task.IDRepeticao)) {
+        writeAndClose("cmdEliminarOcorrenciaTarefa", {});
+        return;
     }
-    if (written)
-        close();
+    const QDateTime now = Clock::now();
+    // A value that could not be read repeats from today, at midnight.
+    const QDate data = m_task.Data.isValid() ? m_task.Data : now.date();
+    const QTime hora = m_task.Hora.isValid() ? m_task.Hora : QTime(0, 0);
+    const QDate next = TaskDates::nextDateAfter(data, hora, m_task.IDRepeticao, now);
+    writeAndClose("cmdAvancarTarefa", {TaskDates::writeDate(next), hourMinute(hora)});
 }
 
 void frmTarefas::cmdEditar_Click()
@@ -150,8 +148,7 @@ void frmTarefas::cmdEditar_Click()
 
 void frmTarefas::cmdEliminar_Click()
 {
-    if (write("cmdEliminarTarefa", {QString::number(m_task.ID), state().IDUtilizador}))
-        close();
+    writeAndClose("cmdEliminarOcorrenciaTarefa", {});
 }
 
 void frmTarefas::cmdImprimirTarefa_Click()

@@ -14,9 +14,11 @@ class ReportControl;
 // The acknowledgement of a task that has come due, opened modally by a click
 // on the reminder. OK deletes a task without repetition and moves a repeating
 // one to its next date; Edit opens the task editor (a save closes this window
-// too); Delete deletes the task; Print previews its task sheet. The opener
-// has stopped the timers and disabled the main window; this window touches
-// neither.
+// too); Delete deletes the task; Print previews its task sheet. OK and Delete
+// write only the occurrence shown: one acknowledged, changed or deleted
+// elsewhere meanwhile is said so, and the window closes having written
+// nothing. The opener has stopped the timers and disabled the main window;
+// this window touches neither.
 class frmTarefas : public FormBase<QDialog>
 {
     Q_OBJECT
@@ -52,8 +54,9 @@ class frmTarefas : public FormBase<QDialog>
     void Form_Load() override;
 
   private:
-    // Runs a command on the task; a failure is shown and leaves the window open.
-    bool write(const char *command, const QStringList &params);
+    // Runs a write of the occurrence shown (TaskRow::writeOccurrence) and
+    // closes; a failure is shown and leaves the window open.
+    void writeAndClose(const char *command, const QStringList &values);
 
     TaskRow m_task;
 };

@@ -3,6 +3,7 @@
 #include "organizer/frmAddEditTarefa.h"
 #include "organizer/frmListaTarefas.h"
 #include "organizer/frmTarefas.h"
+#include "shell/core/Texts.h"
 #include "support/WindowLayout.h"
 #include "ui/Colour.h"
 #include "ui/Twips.h"
@@ -228,6 +229,8 @@ TEST_F(TaskCheckTest, ClosingTheAcknowledgementUnansweredKeepsTheTaskDue)
     EXPECT_EQ(shownTask(), id);
 }
 
+// A click on the reminder of a task deleted meanwhile is told so, opens
+// nothing, and a click while it falls does nothing at all.
 TEST_F(TaskCheckTest, AClickWhileFallingOrOnAVanishedTaskOpensNothing)
 {
     const qint64 id = addTask("Due", today, QTime(8, 0));
@@ -235,9 +238,12 @@ TEST_F(TaskCheckTest, AClickWhileFallingOrOnAVanishedTaskOpensNothing)
     DE::instance().run("cmdEliminarTarefa", {QString::number(id), "0"});
     popup()->Form_Click();
     EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2585));
     EXPECT_TRUE(popup()->slide->falling());
     popup()->Form_Click();
     EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    EXPECT_EQ(MsgBox::shown().size(), 1);
     fallAway();
     EXPECT_TRUE(main->isEnabled());
 
@@ -248,8 +254,30 @@ TEST_F(TaskCheckTest, AClickWhileFallingOrOnAVanishedTaskOpensNothing)
                               QByteArray::number(moved));
     popup()->Form_Click();
     EXPECT_TRUE(Forms::modalWindows().isEmpty());
+    EXPECT_EQ(MsgBox::shown().size(), 2);
     fallAway();
     EXPECT_EQ(popup(), nullptr);
+}
+
+// A date or time stored out of the book's form still names its occurrence:
+// such a task is acknowledged like any other, not reported as dealt with
+// elsewhere at every click.
+TEST_F(TaskCheckTest, AnOccurrenceStoredOutOfFormIsAcknowledged)
+{
+    const qint64 id = addTask("Odd", today, QTime(8, 0), Diaria);
+    DE::instance().cn.execute("UPDATE TblTarefas SET Data = '', Hora = '8h' WHERE ID = " +
+                              QByteArray::number(id));
+    check()->timerTarefas_Timer();
+    ASSERT_NE(popup(), nullptr);
+    Forms::setModalHandler([](QWidget *window) {
+        if (auto *acknowledgement = qobject_cast<frmTarefas *>(window))
+            acknowledgement->cmdImprimir->click();
+    });
+    popup()->Form_Click();
+    Forms::setModalHandler({});
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    // Unreadable, it repeats from today at midnight.
+    EXPECT_EQ(storedTasks(), QStringList{"Odd 2026-03-11 00:00 2 0"});
 }
 
 TEST_F(TaskCheckTest, AnUnreadableDatabaseShowsNothingAndTheCheckGoesOn)

@@ -1,3 +1,4 @@
+#include "data/Connection.h"
 #include "organizer/TaskFixture.h"
 #include "organizer/frmAddEditTarefa.h"
 #include "organizer/frmListaTarefas.h"
@@ -123,6 +124,33 @@ TEST_F(frmListaTarefasTest, DeleteAndEditActOnTheSelectedTaskAndRefillTheList)
     EXPECT_EQ(list->ListViewTarefas->topLevelItemCount(), 0);
     EXPECT_TRUE(storedTasks().isEmpty());
     EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+// Another copy of the program on the book acknowledged a listed task (it moved
+// on) or deleted one: Delete takes neither, says so and shows the list as the
+// book holds it now; the task that moved on is deleted by a second Delete.
+TEST_F(frmListaTarefasTest, DeleteOfATaskDealtWithElsewhereDeletesNothingAndRefillsTheList)
+{
+    const qint64 daily = addTask("Daily", today, QTime(8, 0), Diaria);
+    const qint64 once = addTask("Once", today, QTime(8, 30));
+    auto list = openList();
+    Connection other(databasePath());
+    other.execute("UPDATE TblTarefas SET Data = '2026-03-11' WHERE ID = " + QByteArray::number(daily) +
+                  "; DELETE FROM TblTarefas WHERE ID = " + QByteArray::number(once));
+
+    select(*list, 0);
+    list->cmdEliminar->click();
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2585));
+    EXPECT_EQ(storedTasks(), QStringList{"Daily 2026-03-11 08:00 2 0"});
+    EXPECT_EQ(items(*list), QStringList{"Daily | " + date(today.addDays(1)) + " | 08:00 | Daily | -"});
+
+    MsgBox::setTestDouble(true); // a fresh record
+    select(*list, 0);
+    list->cmdEliminar->click();
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_TRUE(storedTasks().isEmpty());
+    EXPECT_EQ(list->ListViewTarefas->topLevelItemCount(), 0);
 }
 
 // The list stays what the book holds while the reminder acts on its tasks,

@@ -120,19 +120,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                                            SignalCase{"TwoInARow", {SIGTERM, SIGINT, SIGTERM}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A program folder with the supplied book and a config.ini naming it.
-bool makeProgramFolder(const QTemporaryDir &folder, QString *book)
-{
-    *book = folder.filePath(QStringLiteral("zembra.mdb"));
-    if (!folder.isValid() || !copySuppliedBook(*book))
-        return false;
-    QFile settings(folder.filePath(QStringLiteral("config.ini")));
-    if (!settings.open(QIODevice::WriteOnly))
-        return false;
-    settings.write("[basedados]\ncaminhobd=" + book->toUtf8() + "\n");
-    return true;
-}
-
 // The program itself on the offscreen platform, in 'folder'.
 void startProgram(QProcess &program, const QString &folder)
 {

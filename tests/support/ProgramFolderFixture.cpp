@@ -19,6 +19,18 @@ bool copySuppliedBook(const QString &path)
            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+bool makeProgramFolder(const QTemporaryDir &folder, QString *book)
+{
+    *book = folder.filePath(QStringLiteral("zembra.mdb"));
+    if (!folder.isValid() || !copySuppliedBook(*book))
+        return false;
+    QFile settings(folder.filePath(QStringLiteral("config.ini")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return false;
+    settings.write("[basedados]\ncaminhobd=" + book->toUtf8() + "\n");
+    return true;
+}
+
 void ProgramFolderTest::SetUp()
 {
     ASSERT_TRUE(m_folder.isValid()) << "cannot create a temporary program folder";

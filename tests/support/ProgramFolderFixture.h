@@ -11,6 +11,10 @@
 // owner (a copy keeps the source's permissions); false when it cannot be made.
 bool copySuppliedBook(const QString &path);
 
+// Makes 'folder' a program folder: the supplied book (its path in 'book') and
+// a config.ini naming it; false when it cannot be made.
+bool makeProgramFolder(const QTemporaryDir &folder, QString *book);
+
 // Lets the open book's connection run triggers, which the program never runs,
 // for a test that makes one of its statements fail through a trigger (as a
 // full disk would). Call it before creating the trigger.
