@@ -12,6 +12,7 @@
 #include "support/WindowLayout.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgressWindow.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1120,8 +1122,10 @@ TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (running) {
-            busyDuringRun = QGuiApplication::overrideCursor() &&
-                            QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            // Busy, or, once the run's progress shows, busy with a pointer that can press its Cancel.
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            busyDuringRun =
+                cursor && (cursor->shape() == Qt::WaitCursor || cursor->shape() == Qt::BusyCursor);
             window.update();
         }
     });
@@ -1137,6 +1141,107 @@ TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
     EXPECT_GT(window.paintedDuringRun, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+struct CancelCase
+{
+    const char *name;
+    int destination; // ToPrinter runs as Save as PDF under the test output
+    int format;
+    const char *file;
+    int caption; // the text the progress window is titled with
+    bool escape; // Esc, else a click on Cancel
+};
+
+class ReportRunCancel : public ReportControlTest, public ::testing::WithParamInterface<CancelCase>
+{
+  protected:
+    void TearDown() override
+    {
+        ProgressWindow::setShowAfterMs(-1);
+        ReportControlTest::TearDown();
+    }
+};
+
+// A long run shows its progress in a window of its own; Cancel there (a
+// click, or Esc) stops it at once: nothing more is read after it, no file
+// nor temporary file is left, and the run did not happen, so nothing is said.
+TEST_P(ReportRunCancel, CancelStopsTheRunAtOnceAndLeavesNoFile)
+{
+    const CancelCase &c = GetParam();
+    constexpr int kPeople = 3000;
+    fillWithPeople(kPeople);
+    // Shown at the run's first step, so the test does not race the run.
+    ProgressWindow::setShowAfterMs(0);
+    output = filePath(QLatin1String(c.file));
+
+    QPointer<ProgressWindow> shown;
+    qint64 doneAtCancel = -1;
+    qint64 totalAtCancel = -1;
+    qint64 doneAfterCancel = -1; // stays -1 unless the run goes on
+    QString title;
+    QString line;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<ProgressWindow *>(w); p && p->isVisible())
+                shown = p;
+        }
+        if (!shown)
+            return;
+        if (doneAtCancel >= 0) {
+            doneAfterCancel = std::max(doneAfterCancel, shown->done());
+            return;
+        }
+        doneAtCancel = shown->done();
+        totalAtCancel = shown->total();
+        title = shown->windowTitle();
+        line = shown->line();
+        if (c.escape)
+            QTest::keyClick(shown, Qt::Key_Escape);
+        else
+            QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+    });
+    look.start(0);
+
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.Destination = c.destination;
+    report.PrintFileType = c.format;
+    EXPECT_FALSE(report.run());
+    look.stop();
+
+    ASSERT_GE(doneAtCancel, 0) << "no progress window showed";
+    EXPECT_EQ(title, Ler_Texto(c.caption).remove(QLatin1Char('&')));
+    EXPECT_EQ(totalAtCancel, kPeople);
+    EXPECT_LT(doneAtCancel, kPeople);
+    EXPECT_TRUE(line.endsWith(QLocale().toString(kPeople) + QStringLiteral(" rows"))) << line.toStdString();
+    EXPECT_EQ(doneAfterCancel, -1) << "the run went on after the Cancel";
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_EQ(QDir(programDir())
+                  .entryList({QStringLiteral("*") + QLatin1String(c.file) + QStringLiteral("*")},
+                             QDir::Files | QDir::Hidden),
+              QStringList());
+
+    // The next run, not cancelled, writes the whole file.
+    ProgressWindow::setShowAfterMs(-1);
+    look.disconnect();
+    EXPECT_TRUE(report.run()) << report.lastError().toStdString();
+    EXPECT_TRUE(QFileInfo(output).size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReportRunCancel,
+                         ::testing::Values(CancelCase{"SaveAsPdfByClick", ReportControl::ToPrinter, 0,
+                                                      "out.pdf", 1958, false},
+                                           CancelCase{"SpreadsheetByEsc", ReportControl::ToFile,
+                                                      ReportControl::Spreadsheet, "out.xlsx", 257, true},
+                                           CancelCase{"TextByClick", ReportControl::ToFile,
+                                                      ReportControl::Text, "out.txt", 257, false},
+                                           CancelCase{"WordProcessorByEsc", ReportControl::ToFile,
+                                                      ReportControl::WordProcessor, "out.odt", 257, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
 {
