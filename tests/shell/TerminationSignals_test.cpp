@@ -421,13 +421,17 @@ INSTANTIATE_TEST_SUITE_P(Tables, TerminationSignalUnderALoopingTrigger,
 const char kReportChildFolder[] = "ZEMBRA_REPORT_RUN_SIGNAL_FOLDER";
 const char kReportChildRun[] = "ZEMBRA_REPORT_RUN_SIGNAL_RUN";
 
-// Waits, with the run held where it is, until the parent's signal has come.
+// Waits, with the run held where it is, until the parent's signal has come,
+// then takes the signal's call on the exit path at once: the event loop may
+// make it before or after the work's next step, and this order is the one in
+// which a preview's reading of the book outlived the exit.
 void holdUntilTheSignal()
 {
     QElapsedTimer waited;
     waited.start();
     while (!TerminationSignals::requested() && waited.elapsed() < 30000)
         QThread::msleep(5);
+    Program::end(0);
 }
 
 // The child: the book open as the program holds it, then one long run of the
