@@ -60,7 +60,18 @@ ProgressWindow::ProgressWindow(const QString &caption, Count count)
     connect(this, &QDialog::rejected, this, [this] { m_cancelled = true; });
 }
 
-ProgressWindow::~ProgressWindow() = default;
+ProgressWindow::~ProgressWindow()
+{
+    // The keyboard goes back at once to the window that had it, so the next
+    // key reaches it, with a window manager or without.
+    if (!m_shown)
+        return;
+    hide();
+    if (m_before && m_before->isVisible()) {
+        QApplication::setActiveWindow(m_before);
+        m_before->activateWindow();
+    }
+}
 
 void ProgressWindow::setShowAfterMs(int ms)
 {
@@ -114,9 +125,11 @@ void ProgressWindow::refresh()
 
 void ProgressWindow::showOverTheWindows()
 {
+    m_shown = true;
+    m_before = QApplication::activeWindow();
     QWidget *over = QApplication::activeModalWidget();
     if (!over)
-        over = QApplication::activeWindow();
+        over = m_before;
     QRect area = over ? over->frameGeometry() : QRect();
     if (!area.isValid() && QGuiApplication::primaryScreen())
         area = QGuiApplication::primaryScreen()->availableGeometry();

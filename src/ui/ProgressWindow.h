@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -68,4 +69,6 @@ class ProgressWindow : public QDialog
     qint64 m_total = 0;
     qint64 m_page = 0;
     bool m_cancelled = false;
+    bool m_shown = false;
+    QPointer<QWidget> m_before; // the window that had the keyboard when this one showed
 };

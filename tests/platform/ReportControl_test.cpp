@@ -1173,6 +1173,11 @@ TEST_P(ReportRunCancel, CancelStopsTheRunAtOnceAndLeavesNoFile)
     // Shown at the run's first step, so the test does not race the run.
     ProgressWindow::setShowAfterMs(0);
     output = filePath(QLatin1String(c.file));
+    // The window the run was started from; it has the keyboard back afterwards.
+    QWidget from;
+    from.show();
+    from.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&from));
 
     QPointer<ProgressWindow> shown;
     qint64 doneAtCancel = -1;
@@ -1217,6 +1222,7 @@ TEST_P(ReportRunCancel, CancelStopsTheRunAtOnceAndLeavesNoFile)
     EXPECT_TRUE(line.endsWith(QLocale().toString(kPeople) + QStringLiteral(" rows"))) << line.toStdString();
     EXPECT_EQ(doneAfterCancel, -1) << "the run went on after the Cancel";
     EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(QApplication::activeWindow(), &from);
     EXPECT_TRUE(MsgBox::shown().isEmpty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(output));
