@@ -1150,6 +1150,7 @@ struct CancelCase
     const char *file;
     int caption; // the text the progress window is titled with
     bool escape; // Esc, else a click on Cancel
+    bool printDialog = false; // the user prints to a PDF file chosen in the print dialog
 };
 
 class ReportRunCancel : public ReportControlTest, public ::testing::WithParamInterface<CancelCase>
@@ -1158,7 +1159,22 @@ class ReportRunCancel : public ReportControlTest, public ::testing::WithParamInt
     void TearDown() override
     {
         ProgressWindow::setShowAfterMs(-1);
+        ReportControl::setPrintDialogDouble(nullptr);
         ReportControlTest::TearDown();
+    }
+
+    // Chooses the printer as the case's user does; true when the run may go on.
+    bool choosePrinter(ReportControl &report)
+    {
+        if (!GetParam().printDialog)
+            return true;
+        ReportControl::setTestOutput(nullptr);
+        ReportControl::setPrintDialogDouble([this](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(output);
+            return true;
+        });
+        return report.PrinterSelect();
     }
 };
 
@@ -1212,6 +1228,7 @@ TEST_P(ReportRunCancel, CancelStopsTheRunAtOnceAndLeavesNoFile)
     prepare(report, "lista.rpt");
     report.Destination = c.destination;
     report.PrintFileType = c.format;
+    ASSERT_TRUE(choosePrinter(report));
     EXPECT_FALSE(report.run());
     look.stop();
 
@@ -1234,6 +1251,7 @@ TEST_P(ReportRunCancel, CancelStopsTheRunAtOnceAndLeavesNoFile)
     // The next run, not cancelled, writes the whole file.
     ProgressWindow::setShowAfterMs(-1);
     look.disconnect();
+    ASSERT_TRUE(choosePrinter(report));
     EXPECT_TRUE(report.run()) << report.lastError().toStdString();
     EXPECT_TRUE(QFileInfo(output).size() > 0);
 }
@@ -1246,7 +1264,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReportRunCancel,
                                            CancelCase{"TextByClick", ReportControl::ToFile,
                                                       ReportControl::Text, "out.txt", 257, false},
                                            CancelCase{"WordProcessorByEsc", ReportControl::ToFile,
-                                                      ReportControl::WordProcessor, "out.odt", 257, true}),
+                                                      ReportControl::WordProcessor, "out.odt", 257, true},
+                                           CancelCase{"PrintToAFileByClick", ReportControl::ToPrinter, 0,
+                                                      "printed.pdf", 80, false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
