@@ -1269,6 +1269,49 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReportRunCancel,
                                                       "printed.pdf", 80, false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Once the preview has counted its pages, its Save as PDF shows its progress
+// in pages; cancelled there, it leaves no file and says nothing.
+TEST_F(ReportControlTest, APreviewThatCountedItsPagesSavesInPagesAndIsCancelledSilently)
+{
+    fillWithPeople(3000);
+    ReportControl::setTestOutput(nullptr);
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    ASSERT_TRUE(report.run());
+    const QPointer<ReportPreview> preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pageCountKnown(); }, 60000));
+
+    ProgressWindow::setShowAfterMs(0);
+    qint64 total = -1;
+    QString line;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<ProgressWindow *>(w);
+            if (!progress || !progress->isVisible() || total >= 0)
+                continue;
+            total = progress->total();
+            line = progress->line();
+            QTest::keyClick(progress, Qt::Key_Escape);
+        }
+    });
+    look.start(0);
+    const QString pdf = filePath(QStringLiteral("pages.pdf"));
+    CommonDialog::setNextFileName(pdf);
+    preview->saveReportAsPdf();
+    look.stop();
+    ProgressWindow::setShowAfterMs(-1);
+
+    EXPECT_EQ(total, preview->pagesFound());
+    EXPECT_EQ(line, Ler_Texto(2521).arg(QStringLiteral("1"), QLocale().toString(preview->pagesFound())));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*pages.pdf*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    delete preview.data();
+}
+
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)
 {
     ReportControl::setTestOutput(nullptr);
