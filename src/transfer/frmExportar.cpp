@@ -52,8 +52,8 @@ void frmExportar::cmdExportar_Click()
     const qint64 format = ComboExportar->ItemData(ComboExportar->ListIndex());
     report.PrintFileType = formats[format >= 0 && format < 3 ? format : 2];
     report.Destination = ReportControl::ToFile;
-    // The run keeps the windows painted, so clicks and Esc reach this window
-    // meanwhile: its buttons are off and it stays open until the run ends.
+    // Only the run's progress window takes input while it runs; the buttons
+    // are off all the same, and the window stays open until the run ends.
     m_exporting = true;
     cmdExportar->setEnabled(false);
     cmdFechar->setEnabled(false);

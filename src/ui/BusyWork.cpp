@@ -49,9 +49,14 @@ void BusyWork::whenIdle(QObject *context, std::function<void()> call)
         call();
 }
 
+bool BusyWork::due() const
+{
+    return !m_sincePainted.isValid() || m_sincePainted.hasExpired(m_intervalMs);
+}
+
 void BusyWork::keepPainted(bool now)
 {
-    if (!now && m_sincePainted.isValid() && !m_sincePainted.hasExpired(m_intervalMs))
+    if (!now && !due())
         return;
     switch (m_events) {
     case Events::PaintOnly:

@@ -34,6 +34,10 @@ class BusyWork
 
     // 'now' paints at once whatever the interval (a phase that just ended).
     void keepPainted(bool now = false);
+    // Whether keepPainted() would paint now.
+    bool due() const;
+    // What may reach the program from now on.
+    void setEvents(Events events) { m_events = events; }
 
     // Whether busy work runs (and may hold the book's transaction). Posted
     // calls still run during it: what would open a window with a loop of its

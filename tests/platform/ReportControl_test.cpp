@@ -12,6 +12,7 @@
 #include "support/WindowLayout.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgressWindow.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1120,8 +1122,10 @@ TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (running) {
-            busyDuringRun = QGuiApplication::overrideCursor() &&
-                            QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            // Busy, or, once the run's progress shows, busy with a pointer that can press its Cancel.
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            busyDuringRun =
+                cursor && (cursor->shape() == Qt::WaitCursor || cursor->shape() == Qt::BusyCursor);
             window.update();
         }
     });
@@ -1136,6 +1140,176 @@ TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
     EXPECT_TRUE(busyDuringRun);
     EXPECT_GT(window.paintedDuringRun, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+struct CancelCase
+{
+    const char *name;
+    int destination; // ToPrinter runs as Save as PDF under the test output
+    int format;
+    const char *file;
+    int caption; // the text the progress window is titled with
+    bool escape; // Esc, else a click on Cancel
+    bool printDialog = false; // the user prints to a PDF file chosen in the print dialog
+};
+
+class ReportRunCancel : public ReportControlTest, public ::testing::WithParamInterface<CancelCase>
+{
+  protected:
+    void TearDown() override
+    {
+        ProgressWindow::setShowAfterMs(-1);
+        ReportControl::setPrintDialogDouble(nullptr);
+        ReportControlTest::TearDown();
+    }
+
+    // Chooses the printer as the case's user does; true when the run may go on.
+    bool choosePrinter(ReportControl &report)
+    {
+        if (!GetParam().printDialog)
+            return true;
+        ReportControl::setTestOutput(nullptr);
+        ReportControl::setPrintDialogDouble([this](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(output);
+            return true;
+        });
+        return report.PrinterSelect();
+    }
+};
+
+// A long run shows its progress in a window of its own; Cancel there (a
+// click, or Esc) stops it at once: nothing more is read after it, no file
+// nor temporary file is left, and the run did not happen, so nothing is said.
+TEST_P(ReportRunCancel, CancelStopsTheRunAtOnceAndLeavesNoFile)
+{
+    const CancelCase &c = GetParam();
+    constexpr int kPeople = 3000;
+    fillWithPeople(kPeople);
+    // Shown at the run's first step, so the test does not race the run.
+    ProgressWindow::setShowAfterMs(0);
+    output = filePath(QLatin1String(c.file));
+    // The window the run was started from; it has the keyboard back afterwards.
+    QWidget from;
+    from.show();
+    from.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&from));
+
+    QPointer<ProgressWindow> shown;
+    qint64 doneAtCancel = -1;
+    qint64 totalAtCancel = -1;
+    qint64 doneAfterCancel = -1; // stays -1 unless the run goes on
+    QString title;
+    QString line;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<ProgressWindow *>(w); p && p->isVisible())
+                shown = p;
+        }
+        if (!shown)
+            return;
+        if (doneAtCancel >= 0) {
+            doneAfterCancel = std::max(doneAfterCancel, shown->done());
+            return;
+        }
+        doneAtCancel = shown->done();
+        totalAtCancel = shown->total();
+        title = shown->windowTitle();
+        line = shown->line();
+        if (c.escape)
+            QTest::keyClick(shown, Qt::Key_Escape);
+        else
+            QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+    });
+    look.start(0);
+
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    report.Destination = c.destination;
+    report.PrintFileType = c.format;
+    ASSERT_TRUE(choosePrinter(report));
+    EXPECT_FALSE(report.run());
+    look.stop();
+
+    ASSERT_GE(doneAtCancel, 0) << "no progress window showed";
+    EXPECT_EQ(title, Ler_Texto(c.caption).remove(QLatin1Char('&')));
+    EXPECT_EQ(totalAtCancel, kPeople);
+    EXPECT_LT(doneAtCancel, kPeople);
+    EXPECT_TRUE(line.endsWith(QLocale().toString(kPeople) + QStringLiteral(" rows"))) << line.toStdString();
+    EXPECT_EQ(doneAfterCancel, -1) << "the run went on after the Cancel";
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(QApplication::activeWindow(), &from);
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_EQ(QDir(programDir())
+                  .entryList({QStringLiteral("*") + QLatin1String(c.file) + QStringLiteral("*")},
+                             QDir::Files | QDir::Hidden),
+              QStringList());
+
+    // The next run, not cancelled, writes the whole file.
+    ProgressWindow::setShowAfterMs(-1);
+    look.disconnect();
+    ASSERT_TRUE(choosePrinter(report));
+    EXPECT_TRUE(report.run()) << report.lastError().toStdString();
+    EXPECT_TRUE(QFileInfo(output).size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReportRunCancel,
+                         ::testing::Values(CancelCase{"SaveAsPdfByClick", ReportControl::ToPrinter, 0,
+                                                      "out.pdf", 1958, false},
+                                           CancelCase{"SpreadsheetByEsc", ReportControl::ToFile,
+                                                      ReportControl::Spreadsheet, "out.xlsx", 257, true},
+                                           CancelCase{"TextByClick", ReportControl::ToFile,
+                                                      ReportControl::Text, "out.txt", 257, false},
+                                           CancelCase{"WordProcessorByEsc", ReportControl::ToFile,
+                                                      ReportControl::WordProcessor, "out.odt", 257, true},
+                                           CancelCase{"PrintToAFileByClick", ReportControl::ToPrinter, 0,
+                                                      "printed.pdf", 80, false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Once the preview has counted its pages, its Save as PDF shows its progress
+// in pages; cancelled there, it leaves no file and says nothing.
+TEST_F(ReportControlTest, APreviewThatCountedItsPagesSavesInPagesAndIsCancelledSilently)
+{
+    fillWithPeople(3000);
+    ReportControl::setTestOutput(nullptr);
+    ReportControl report;
+    prepare(report, "lista.rpt");
+    ASSERT_TRUE(report.run());
+    const QPointer<ReportPreview> preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->pageCountKnown(); }, 60000));
+
+    ProgressWindow::setShowAfterMs(0);
+    qint64 total = -1;
+    QString line;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<ProgressWindow *>(w);
+            if (!progress || !progress->isVisible() || total >= 0)
+                continue;
+            total = progress->total();
+            line = progress->line();
+            QTest::keyClick(progress, Qt::Key_Escape);
+        }
+    });
+    look.start(0);
+    const QString pdf = filePath(QStringLiteral("pages.pdf"));
+    CommonDialog::setNextFileName(pdf);
+    preview->saveReportAsPdf();
+    look.stop();
+    ProgressWindow::setShowAfterMs(-1);
+
+    EXPECT_EQ(total, preview->pagesFound());
+    EXPECT_EQ(line, Ler_Texto(2521).arg(QStringLiteral("1"), QLocale().toString(preview->pagesFound())));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*pages.pdf*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    delete preview.data();
 }
 
 TEST_F(ReportControlTest, ThePreviewWindowSpeaksTheInterfaceLanguage)

@@ -4,12 +4,15 @@
 
 #include "data/Connection.h"
 #include "platform/gui/report/ReportControl.h"
+#include "platform/gui/report/ReportExport.h"
 #include "platform/gui/report/ReportLayout.h"
 #include "platform/gui/report/ReportQuery.h"
 #include "platform/gui/report/ReportRun.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -524,6 +527,45 @@ TEST_F(ReportExportTest, AWordProcessorReadsEveryContactOfALongListBack)
     const QString read = QString::fromUtf8(text.readAll());
     EXPECT_EQ(read.count(QRegularExpression(QStringLiteral("\\bP\\d{6}\\b"))),
               kContacts);
+}
+
+// A row source that stops its writer (the run's Cancel, a termination
+// signal) gets the failure back at once, and the writer leaves no file and
+// no open file behind: the spreadsheet is given up rather than zipped, and
+// the library's own temporary file of the rows written so far is closed.
+TEST_F(ReportExportTest, AWriterStoppedByItsRowSourceLeavesNoFileNorOpenFile)
+{
+    struct Stopped
+    {
+    };
+    using Writer = bool (*)(const QString &, const QStringList &, const ReportExport::NextRow &);
+    const struct
+    {
+        const char *file;
+        Writer write;
+    } writers[] = {{"stopped.xlsx", ReportExport::writeSpreadsheet},
+                   {"stopped.odt", ReportExport::writeWordProcessor}};
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System).size();
+    };
+    constexpr int kRows = 20000;
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.file);
+        const QString path = filePath(QLatin1String(w.file));
+        const qsizetype before = openFiles();
+        int asked = 0;
+        const ReportExport::NextRow next = [&](ReportExport::Row &row) {
+            if (++asked > kRows)
+                throw Stopped();
+            row.assign(3, ReportExport::Value{QByteArrayView("a value the sheet keeps"), QDate()});
+            return true;
+        };
+        EXPECT_THROW(w.write(path, {QStringLiteral("Name"), QStringLiteral("A"), QStringLiteral("B")}, next),
+                     Stopped);
+        EXPECT_EQ(asked, kRows + 1);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(openFiles(), before);
+    }
 }
 
 struct ModeCase

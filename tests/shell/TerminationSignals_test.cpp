@@ -11,10 +11,16 @@
 #include "data/Tables.h"
 #include "organizer/Organizer.h"
 #include "organizer/frmMemo.h"
+#include "platform/TerminationSignals.h"
+#include "platform/gui/report/ReportControl.h"
+#include "platform/gui/report/ReportPreview.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
+#include "ui/CommonDialog.h"
+#include "ui/MsgBox.h"
+#include "ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +30,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -396,6 +403,148 @@ INSTANTIATE_TEST_SUITE_P(Tables, TerminationSignalUnderALoopingTrigger,
                          ::testing::Values(TriggerCase{"SavingAContact", "AFTER INSERT", "TblLista", false, true},
                                            TriggerCase{"StoringTheMemoAtTheEnd", "AFTER UPDATE", "TblMemos",
                                                        true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+const char kReportChildFolder[] = "ZEMBRA_REPORT_RUN_SIGNAL_FOLDER";
+const char kReportChildRun[] = "ZEMBRA_REPORT_RUN_SIGNAL_RUN";
+
+// Waits, with the run held where it is, until the parent's signal has come,
+// then takes the signal's call on the exit path at once: the event loop may
+// make it before or after the work's next step, and this order is the one in
+// which a preview's reading of the book outlived the exit.
+void holdUntilTheSignal()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!TerminationSignals::requested() && waited.elapsed() < 30000)
+        QThread::msleep(5);
+    Program::end(0);
+}
+
+// The child: the book open as the program holds it, then one long run of the
+// report control on the event loop: Save as PDF, an .xlsx export, a preview
+// counting its pages, or the preview's own Save as PDF. It says when the run
+// is under way and holds it there until the parent's signal has come.
+TEST(TerminationSignalReportChild, RunsAReportUntilASignalEndsIt)
+{
+    const QString folder = childProgramFolder(kReportChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the report run signal tests as their child";
+    const QByteArray run = qgetenv(kReportChildRun);
+    state().IDUtilizador = QStringLiteral("0");
+    Program::endOnTerminationSignals();
+    ASSERT_TRUE(DE::instance().cn.isOpen());
+    ProgressWindow::setShowAfterMs(0);
+    MsgBox::setTestDouble(true);
+    CommonDialog::setTestDouble(true);
+    const QString out = folder + QStringLiteral("/out/report");
+
+    ReportControl report;
+    report.ReportFileName = QStringLiteral(ZEMBRA_SOURCE_DIR "/resources/") +
+                            QLatin1String(run == "xlsx" ? "lista.rpt" : "memo.rpt");
+    report.DataSource = state().CaminhoBD;
+    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    if (run == "pdf" || run == "xlsx") {
+        ReportControl::setTestOutput([out] { return out; });
+        report.Destination = run == "pdf" ? ReportControl::ToPrinter : ReportControl::ToFile;
+        report.PrintFileType = ReportControl::Spreadsheet;
+    }
+
+    bool said = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (said)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const auto *progress = qobject_cast<ProgressWindow *>(w);
+            const auto *preview = qobject_cast<ReportPreview *>(w);
+            const bool underWay =
+                (progress && progress->isVisible()) ||
+                (run == "count" && preview && preview->pagesFound() > 1 && !preview->pageCountKnown());
+            if (!underWay)
+                continue;
+            said = true;
+            std::printf("report-run-under-way\n");
+            std::fflush(stdout);
+            holdUntilTheSignal();
+            return;
+        }
+    });
+    look.start(0);
+    QTimer::singleShot(0, [&] {
+        if (run == "pdf" || run == "xlsx") {
+            report.run();
+            return;
+        }
+        report.Destination = ReportControl::ToWindow;
+        ASSERT_TRUE(report.run());
+        if (run == "previewPdf") {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *preview = qobject_cast<ReportPreview *>(w)) {
+                    CommonDialog::setNextFileName(out);
+                    preview->saveReportAsPdf();
+                }
+            }
+        }
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+struct ReportRunCase
+{
+    const char *name;
+    const char *run; // what the child runs
+};
+
+class TerminationSignalDuringAReportRun : public ::testing::TestWithParam<ReportRunCase>
+{
+};
+
+// A signal during a long run of the report control stops the run between
+// two pages or rows, removes its partial file, and ends the program through
+// its exit path: exit code 0, the book closed by every connection (the
+// report's own reading of it included), so no log nor shared-memory file is
+// left beside it.
+TEST_P(TerminationSignalDuringAReportRun, StopsTheRunLeavesNoFileAndClosesTheBook)
+{
+    QTemporaryDir folder;
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    {
+        Connection db(book);
+        Transaction transaction(db);
+        auto &insert =
+            db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1, Obs) VALUES (?, 0, '555', ?)");
+        for (int i = 0; i < 5000; ++i) {
+            insert.bindText(1, QStringLiteral("Person %1").arg(i, 5, 10, QLatin1Char('0')));
+            insert.bindText(2, QStringLiteral("A note of two\nlines"));
+            insert.execute();
+        }
+        transaction.commit();
+    }
+
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kReportChildFolder), folder.path());
+    environment.insert(QString::fromLatin1(kReportChildRun), QString::fromLatin1(GetParam().run));
+    startChildTest(child, "TerminationSignalReportChild.RunsAReportUntilASignalEndsIt", environment);
+    QByteArray output = readUntil(child, "report-run-under-way");
+    ASSERT_TRUE(output.contains("report-run-under-way")) << output.toStdString();
+
+    output += expectEndsOnSignal(child, 30000);
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-shm")));
+    expectClosedCleanly(book);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TerminationSignalDuringAReportRun,
+                         ::testing::Values(ReportRunCase{"SaveAsPdf", "pdf"},
+                                           ReportRunCase{"SpreadsheetExport", "xlsx"},
+                                           ReportRunCase{"PreviewCountingItsPages", "count"},
+                                           ReportRunCase{"PreviewSavingAsPdf", "previewPdf"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -216,5 +216,12 @@ bool ReportControl::run()
             path += QLatin1String(format.extension);
         done = run.exportTo(path, PrintFileType);
     }
-    return done ? true : fail(run.error);
+    if (done)
+        return true;
+    // Stopped by its Cancel or by a termination signal, the run did not happen: nothing to say.
+    if (run.stopped) {
+        d->lastError = QStringLiteral("The run was stopped.");
+        return false;
+    }
+    return fail(run.error);
 }

@@ -23,6 +23,9 @@ class QWidget;
 // A run that fails (missing template, unreadable database, refused selection,
 // a file that cannot be written, no printer) is reported to the user by a
 // message naming the cause; run() then returns false and lastError() says why.
+// A run that may last more than a moment shows its progress with a Cancel; a
+// run cancelled or stopped by a termination signal leaves nothing behind,
+// says nothing, and run() returns false.
 class ReportControl : public QObject
 {
     Q_OBJECT

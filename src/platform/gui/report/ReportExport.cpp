@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 
@@ -120,6 +121,19 @@ void appendTextValue(QByteArray &line, QByteArrayView value)
     line += '"';
 }
 
+// Frees a workbook without writing it: a run that stops leaves no file, and
+// zipping what it had written would keep it for seconds at a large list.
+void abandon(lxw_workbook *workbook, lxw_worksheet *sheet)
+{
+    // The library closes a constant-memory sheet's temporary file only when
+    // it writes the workbook, and that file holds every row written so far.
+    if (sheet && sheet->optimize_tmpfile) {
+        std::fclose(sheet->optimize_tmpfile);
+        sheet->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(workbook);
+}
+
 } // namespace
 
 QByteArrayView validText(QByteArrayView text, QByteArray &scratch, bool forXml)
@@ -206,10 +220,14 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
             ++r;
         }
     } catch (...) {
-        workbook_close(workbook);
+        abandon(workbook, sheet);
         throw;
     }
-    return workbook_close(workbook) == LXW_NO_ERROR && ok;
+    if (!ok) {
+        abandon(workbook, sheet);
+        return false;
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
 bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)

@@ -5,6 +5,7 @@
 #include "ui/MsgBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -172,6 +173,9 @@ ReportPreview::ReportPreview(ReportRun run, const QString &title)
 
     m_counting.setSingleShot(true);
     connect(&m_counting, &QTimer::timeout, this, &ReportPreview::countSomePages);
+    // The program's end closes the window and its reading of the book with it:
+    // a read left open at the exit keeps the book's log files beside it.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
     setZoom(0, true);
     showPage(1);
 }
@@ -266,7 +270,8 @@ void ReportPreview::printReport()
     printer.setPageLayout(m_layout);
     if (!ReportControl::askPrinter(printer, this))
         return;
-    if (!m_run.print(printer))
+    m_run.pageCount = m_countKnown ? pagesFound() : 0;
+    if (!m_run.print(printer) && !m_run.stopped)
         MsgBox::show(m_run.error, MsgBox::OK, MsgBox::Critical);
 }
 
@@ -281,6 +286,7 @@ void ReportPreview::saveReportAsPdf()
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    if (!m_run.savePdf(path))
+    m_run.pageCount = m_countKnown ? pagesFound() : 0;
+    if (!m_run.savePdf(path) && !m_run.stopped)
         MsgBox::show(m_run.error, MsgBox::OK, MsgBox::Critical);
 }

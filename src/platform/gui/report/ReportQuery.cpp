@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -216,25 +217,44 @@ std::optional<ReportQuery> ReportQuery::build(Connection &db, const ReportTempla
         !parseSort(sort, schema, report.table, orderBy, error))
         return std::nullopt;
     query.m_sql = "SELECT " + columns + from + where + orderBy + " LIMIT -1 OFFSET ?";
+    query.m_countSql = "SELECT count(*)" + from + where;
     return query;
+}
+
+sqlite3_stmt *ReportQuery::prepare(Connection &db, const QByteArray &sql) const
+{
+    sqlite3 *handle = db.handle();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+    int index = 1;
+    for (const QVariant &value : m_binds) {
+        if (value.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(stmt, index++, value.toLongLong());
+        } else {
+            const QByteArray utf8 = value.toString().toUtf8();
+            sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    }
+    return stmt;
+}
+
+qint64 ReportQuery::count(Connection &db) const
+{
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(prepare(db, m_countSql),
+                                                                      sqlite3_finalize);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) {
+        sqlite3 *handle = db.handle();
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+    }
+    return sqlite3_column_int64(stmt.get(), 0);
 }
 
 RowCursor::RowCursor(Connection &db, const ReportQuery &query, qint64 firstRow)
 {
-    sqlite3 *handle = db.handle();
-    if (sqlite3_prepare_v2(handle, query.m_sql.constData(), int(query.m_sql.size()), &m_stmt, nullptr) !=
-        SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
-    int index = 1;
-    for (const QVariant &value : query.m_binds) {
-        if (value.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(m_stmt, index++, value.toLongLong());
-        } else {
-            const QByteArray utf8 = value.toString().toUtf8();
-            sqlite3_bind_text(m_stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-    }
-    sqlite3_bind_int64(m_stmt, index, firstRow);
+    m_stmt = query.prepare(db, query.m_sql);
+    sqlite3_bind_int64(m_stmt, int(query.m_binds.size()) + 1, firstRow);
     m_columns = sqlite3_column_count(m_stmt);
 }
 

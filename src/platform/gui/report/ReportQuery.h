@@ -31,9 +31,17 @@ class ReportQuery
     int indexOf(const QString &field) const { return m_index.value(field, -1); }
     const QByteArray &sql() const { return m_sql; }
 
+    // How many rows the query gives: what a long run shows its progress against.
+    // A failure throws DbError.
+    qint64 count(Connection &db) const;
+
   private:
     friend class RowCursor;
+    // The statement of sql with the selection's values bound; the caller finalizes it.
+    sqlite3_stmt *prepare(Connection &db, const QByteArray &sql) const;
+
     QByteArray m_sql; // ends with LIMIT -1 OFFSET ?
+    QByteArray m_countSql;
     std::vector<QVariant> m_binds;
     QStringList m_fields;
     QHash<QString, int> m_index;

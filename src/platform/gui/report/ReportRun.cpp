@@ -3,14 +3,13 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "platform/Files.h"
-#include "platform/TerminationSignals.h"
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportExport.h"
 #include "platform/gui/report/ReportLayout.h"
 #include "platform/gui/report/ReportQuery.h"
 #include "shell/core/FailureText.h"
 #include "shell/core/Texts.h"
-#include "ui/BusyWork.h"
+#include "ui/ProgressWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +36,19 @@ enum Message {
     FileUnwritable = 1954,
     PrintFailed = 1956,
     OpenBook = 2010,
+    PrintCaption = 80,
+    ExportCaption = 257,
+    SaveAsPdfCaption = 1958,
+};
+
+QString caption(Message message)
+{
+    return reportText(message).remove(QLatin1Char('&'));
+}
+
+// Thrown by an export's row source when the run must stop.
+struct RunStopped
+{
 };
 
 QString said(Message message, const QString &detail)
@@ -107,6 +119,7 @@ struct ReportPager::Data
     std::shared_ptr<OpenReport> open;
     std::unique_ptr<ReportText> text;
     std::unique_ptr<RowCursor> rows;
+    qint64 rowsRead = 0;
 };
 
 std::unique_ptr<ReportPager> ReportPager::open(ReportRun &run, QSizeF pageSize, const PageStart &start,
@@ -127,13 +140,32 @@ std::unique_ptr<ReportPager> ReportPager::open(ReportRun &run, QSizeF pageSize, 
         run.error = unreadable(run.dataSource, e);
         return nullptr;
     }
-    pager->m_pages =
-        std::make_unique<ReportPages>(*data.text, pageSize, start, firstPageNumber,
-                                      [&data](QStringList &row) { return data.rows->next(row); });
+    pager->m_pages = std::make_unique<ReportPages>(*data.text, pageSize, start, firstPageNumber,
+                                                   [&data](QStringList &row) {
+                                                       if (!data.rows->next(row))
+                                                           return false;
+                                                       ++data.rowsRead;
+                                                       return true;
+                                                   });
     return pager;
 }
 
 ReportPager::~ReportPager() = default;
+
+qint64 ReportPager::rowCount()
+{
+    try {
+        return m_data->open->query->count(m_data->open->db);
+    } catch (const DbError &e) {
+        m_run->error = unreadable(m_run->dataSource, e);
+        return -1;
+    }
+}
+
+qint64 ReportPager::rowsRead() const
+{
+    return m_data->rowsRead;
+}
 
 bool ReportPager::nextPage()
 {
@@ -145,13 +177,12 @@ bool ReportPager::nextPage()
     }
 }
 
-bool ReportRun::print(QPrinter &printer)
+bool ReportRun::print(QPrinter &printer, const QString &runCaption)
 {
     error.clear();
+    stopped = false;
     if (!printer.outputFileName().isEmpty() && refusedAsBook(*this, printer.outputFileName()))
         return false;
-    // A long run keeps the windows painted; what the user types waits for its end.
-    BusyWork busy(BusyWork::Events::NoInput);
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int from = range ? printer.fromPage() : 1;
     const int to = range ? std::max(printer.toPage(), from) : INT_MAX;
@@ -159,6 +190,14 @@ bool ReportRun::print(QPrinter &printer)
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     const int rounds = printer.collateCopies() ? copies : 1;
     const int eachPage = printer.collateCopies() ? 1 : copies;
+    // With the page count known the progress goes by sheets, else by the rows laid out.
+    const int lastPage = pageCount > 0 ? std::min(to, pageCount) : 0;
+    const qint64 sheets = lastPage > 0 ? qint64(std::max(0, lastPage - from + 1)) * eachPage * rounds : 0;
+    ProgressWindow progress(runCaption.isEmpty() ? caption(PrintCaption) : runCaption,
+                            sheets > 0 ? ProgressWindow::Count::Pages : ProgressWindow::Count::PagesOfRows);
+    qint64 painted = 0;
+    qint64 rows = 0;       // of one round
+    qint64 rowsBefore = 0; // in the rounds done
     QPainter painter;
     const auto nextSheet = [&] {
         if (painter.isActive())
@@ -170,9 +209,9 @@ bool ReportRun::print(QPrinter &printer)
         return false;
     };
     const qreal scale = printer.logicalDpiX() / ReportPages::layoutDpi;
-    for (int round = 0; round < rounds && error.isEmpty(); ++round) {
+    for (int round = 0; round < rounds && error.isEmpty() && !stopped; ++round) {
         const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(printer.pageLayout()));
-        if (!pager)
+        if (!pager || (round == 0 && sheets == 0 && (rows = pager->rowCount()) < 0))
             break;
         while (pager->nextPage()) {
             const int number = pager->page().pageNumber();
@@ -180,17 +219,31 @@ bool ReportRun::print(QPrinter &printer)
                 if (!nextSheet())
                     return false;
                 pager->page().paint(painter, scale);
+                ++painted;
             }
             if (number >= to)
                 break;
-            // A termination signal stops a long run between two pages.
-            if (TerminationSignals::requested()) {
-                error = said(PrintFailed, printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                             : printer.outputFileName());
+            const bool goOn = sheets > 0
+                                  ? progress.step(painted, sheets)
+                                  : progress.step(rowsBefore + pager->rowsRead(), rows * rounds, number);
+            if (!goOn) {
+                stopped = true;
                 break;
             }
-            busy.keepPainted();
         }
+        rowsBefore += pager->rowsRead();
+    }
+    // A termination signal stops the statements too: what it stopped did not fail.
+    if (progress.cancelled() && (stopped || !error.isEmpty())) {
+        stopped = true;
+        error.clear();
+        // The printer's job ends as it allows, and a file printed to goes.
+        printer.abort();
+        if (painter.isActive())
+            painter.end();
+        if (!printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        return false;
     }
     if (error.isEmpty() && !painter.isActive())
         nextSheet(); // a range past the end still gives a (blank) document
@@ -234,7 +287,9 @@ namespace {
 class ExportRows
 {
   public:
-    ExportRows(const ReportTemplate &report, const ReportQuery &query, RowCursor &rows) : m_rows(rows)
+    ExportRows(const ReportTemplate &report, const ReportQuery &query, RowCursor &rows, qint64 total,
+               ProgressWindow &progress)
+        : m_rows(rows), m_total(total), m_progress(progress)
     {
         for (const ReportTemplate::Column &column : report.columns) {
             Column c;
@@ -246,11 +301,14 @@ class ExportRows
         m_composed.resize(m_columns.size());
     }
 
+    // Throws RunStopped when the run must stop.
     bool next(ReportExport::Row &row)
     {
-        m_busy.keepPainted();
+        if (!m_progress.step(m_done, m_total))
+            throw RunStopped();
         if (!m_rows.step())
             return false;
+        ++m_done;
         row.resize(m_columns.size());
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const Column &column = m_columns[i];
@@ -296,8 +354,9 @@ class ExportRows
     RowCursor &m_rows;
     std::vector<Column> m_columns;
     std::vector<QByteArray> m_composed; // a date column's typed text, per column
-    // The export window has turned off its buttons: every event may run.
-    BusyWork m_busy{BusyWork::Events::All};
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+    ProgressWindow &m_progress;
 };
 
 } // namespace
@@ -305,16 +364,19 @@ class ExportRows
 bool ReportRun::exportTo(const QString &path, int format)
 {
     error.clear();
+    stopped = false;
     if (refusedAsBook(*this, path))
         return false;
+    ProgressWindow progress(caption(ExportCaption), ProgressWindow::Count::Rows);
     const auto open = openReport(*this);
     if (!open)
         return false;
     const ReportText text(report, *open->query, params, reportText);
     bool written = false;
     try {
+        const qint64 total = open->query->count(open->db);
         RowCursor rows(open->db, *open->query);
-        ExportRows exported(report, *open->query, rows);
+        ExportRows exported(report, *open->query, rows, total, progress);
         const ReportExport::NextRow next = [&](ReportExport::Row &row) { return exported.next(row); };
         QTemporaryFile temporary;
         if (openBeside(temporary, path)) {
@@ -329,8 +391,14 @@ bool ReportRun::exportTo(const QString &path, int format)
             }
             written = written && renameOver(temporary, path);
         }
+    } catch (const RunStopped &) {
+        stopped = true;
+        return false;
     } catch (const DbError &e) {
-        error = unreadable(dataSource, e);
+        // A termination signal stops the statements too: what it stopped did not fail.
+        stopped = progress.cancelled();
+        if (!stopped)
+            error = unreadable(dataSource, e);
         return false;
     }
     if (!written)
@@ -352,7 +420,7 @@ bool ReportRun::savePdf(const QString &path)
     printer.setPageLayout(report.pageLayout());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(temporary.fileName());
-    if (!print(printer))
+    if (!print(printer, caption(SaveAsPdfCaption)))
         return false;
     if (!renameOver(temporary, path)) {
         error = said(FileUnwritable, path);

@@ -27,10 +27,22 @@ struct ReportRun
     // What went wrong, said for the user; empty after a run that worked.
     QString error;
 
+    // The last run was stopped before its end, by the user (Cancel in its
+    // progress window) or by a termination signal: it did not happen, left
+    // no file, and is not said. Its error is empty.
+    bool stopped = false;
+
+    // The report's page count once known (the preview has counted it): a
+    // print run then shows its progress in pages.
+    int pageCount = 0;
+
     // Paints the report on the printer (or PDF printer): every page, or the
-    // pages of the printer's page range. Windows repaint meanwhile. False with
-    // error set when the data cannot be read or the printer cannot be used.
-    bool print(QPrinter &printer);
+    // pages of the printer's page range, showing its progress under 'caption'
+    // (Print when empty). False with error set when the data cannot be read
+    // or the printer cannot be used; false with 'stopped' set when it was
+    // stopped, the printer's job then ended as the printer allows and a file
+    // printed to removed.
+    bool print(QPrinter &printer, const QString &caption = QString());
 
     // Checks the template's fields, the selection and the sort against the
     // database without reading rows; false with error set. The database it
@@ -39,12 +51,11 @@ struct ReportRun
 
     // Writes the rows to a file of the format (ReportControl::ExportFormat),
     // through a temporary file renamed at the end; false with error set, and
-    // no file left behind. The cursor shows the run busy, and the windows'
-    // events are taken meanwhile: the caller keeps its window from starting
-    // another run until this one returns.
+    // no file left behind. Its progress shows as print()'s does, and it may
+    // be stopped the same way.
     bool exportTo(const QString &path, int format);
 
-    // The PDF of the whole report at path, through a temporary file.
+    // The PDF of the whole report at path, through a temporary file; as print().
     bool savePdf(const QString &path);
 
     // The database and query that check() opened, until a pager takes them.
@@ -65,6 +76,11 @@ class ReportPager
     // (then run.error is set).
     bool nextPage();
     const ReportPages &page() const { return *m_pages; }
+
+    // The rows of the report, -1 (with run.error set) when they cannot be counted.
+    qint64 rowCount();
+    // The rows laid out so far.
+    qint64 rowsRead() const;
 
   private:
     ReportPager() = default;

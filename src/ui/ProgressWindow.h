@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/BusyWork.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// Work on the window's thread that a person may wait on for more than a
+// moment (a print run, an export): it lives on the work's stack, and the work
+// calls step() between its pieces (a page, a row). Once the work has lasted
+// kShowAfterMs a small window shows over the others: what the work is, how
+// much of it is done ("N of M rows"), a bar and a Cancel button; a short run
+// shows nothing. While it lives the other windows are painted but take no
+// input (before the window shows, input waits; once it shows, it is modal),
+// so nothing can start a second run. Cancel, Esc, closing the window or a
+// termination signal make step() return false: the work stops there, undoes
+// what it has written and returns as if it had not run.
+class ProgressWindow : public QDialog
+{
+    Q_OBJECT
+
+  public:
+    // What is counted, and so what the line says.
+    enum class Count {
+        Rows,  // "N of M rows"
+        Pages, // "N of M pages"
+        // Pages whose number is not known before the end, the bar by the
+        // rows they hold: "Page P: N of M rows".
+        PagesOfRows,
+    };
+
+    ProgressWindow(const QString &caption, Count count);
+    ~ProgressWindow() override;
+
+    // Says that 'done' of 'total' are done ('page' for PagesOfRows); now and
+    // then lets the windows paint and Cancel be pressed. False once the work
+    // must stop.
+    bool step(qint64 done, qint64 total, qint64 page = 0);
+    bool cancelled() const;
+
+    // What step() was last told, and the line it makes of it.
+    qint64 done() const { return m_done; }
+    qint64 total() const { return m_total; }
+    QString line() const;
+
+    static constexpr int kShowAfterMs = 500;
+    // Test seam: the window shows this long after the work began (negative:
+    // back to kShowAfterMs).
+    static void setShowAfterMs(int ms);
+
+  private:
+    void showOverTheWindows();
+    void refresh();
+
+    BusyWork m_busy{BusyWork::Events::NoInput};
+    Count m_count;
+    QElapsedTimer m_since;
+    QLabel *m_caption = nullptr;
+    QLabel *m_line = nullptr;
+    QProgressBar *m_bar = nullptr;
+    QPushButton *m_cancel = nullptr;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+    qint64 m_page = 0;
+    bool m_cancelled = false;
+    bool m_shown = false;
+    QPointer<QWidget> m_before; // the window that had the keyboard when this one showed
+};
