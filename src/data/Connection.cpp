@@ -218,6 +218,9 @@ void Connection::open(const QString &path, Mode mode)
             throw DbError(QStringLiteral("Database file not found: %1").arg(path));
         if (info.isDir())
             throw DbError(QStringLiteral("Database path is a folder, not a file: %1").arg(path));
+        // A pipe or a device: the engine would wait on it for ever, or read what is not a file.
+        if (!info.isFile())
+            throw DbError(QStringLiteral("Database path is not a regular file: %1").arg(path));
         if (!info.isReadable())
             throw DbError(QStringLiteral("Cannot read the database file: %1").arg(path));
     } else if (info.exists() && (info.isDir() || info.size() > 0)) {
@@ -375,13 +378,13 @@ TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> ta
         }
     }
 
-    // Each b-tree has one schema row, and no row claims the schema's own page.
-    // The root page is stored data: a file can point a table at another's
-    // rows, which the engine then reads as that table's without a word.
-    const Query shared =
-        prepare("SELECT a.name, ifnull(b.name, 'sqlite_schema') FROM main.sqlite_schema a "
-                "LEFT JOIN main.sqlite_schema b ON b.rootpage = a.rootpage AND b.rowid > a.rowid "
-                "WHERE a.rootpage <> 0 AND (a.rootpage = 1 OR b.rowid IS NOT NULL) ORDER BY a.rowid LIMIT 1");
+    // Each b-tree has one schema row. The root page is stored data: a file
+    // can point a table, or an index, at another's rows, which the engine
+    // then reads as its own without a word (it refuses only a table on the
+    // schema's own page, and an index on another index of the same table's).
+    const Query shared = prepare("SELECT a.name, b.name FROM main.sqlite_schema a JOIN main.sqlite_schema b "
+                                 "ON b.rootpage = a.rootpage AND b.rowid > a.rowid WHERE a.rootpage <> 0 "
+                                 "ORDER BY a.rowid LIMIT 1");
     if (!shared)
         return unreadable();
     const int sharedRc = sqlite3_step(shared.get());

@@ -72,8 +72,8 @@ class TablesRefused : public DbError
 // finished, its changes made (and committed, outside a transaction), and then
 // still reports SQLITE_INTERRUPT: such a statement's changes stand. Statement
 // counts it as done (see stepRow), so a store is never reported as failed
-// after it was made, and tried again.
-
+// after it was made, and tried again. A handle used without Statement (a
+// merge source, a backup) only reads, or writes a file it throws away.
 void interruptOnTermination(sqlite3 *db);
 
 // The current row of a running statement, read in place: valid only during

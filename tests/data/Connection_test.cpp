@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray contentsOf(const QString &path)
@@ -556,6 +558,27 @@ TEST(ConnectionInterrupt, AStopAfterTheChangeIsDoneAStopBeforeItChangesNothing)
     }
     EXPECT_GT(stoppedBefore, 0);
     EXPECT_GT(stoppedAfter, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Opening a pipe with no writer waits for one for ever, and the engine opens
+// the database before any check of ours could read it: refused beforehand.
+TEST(ConnectionOpen, APipeAsTheDatabaseIsRefusedWithoutWaitingOnIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zembra.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    for (const Connection::Mode mode : {Connection::Mode::Existing, Connection::Mode::ReadOnly}) {
+        try {
+            Connection connection(path, mode);
+            ADD_FAILURE() << "opened";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.what();
+        }
+    }
 }
 
 } // namespace

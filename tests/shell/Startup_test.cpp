@@ -599,13 +599,15 @@ INSTANTIATE_TEST_SUITE_P(
                               "'TblGrupos'; PRAGMA writable_schema = OFF");
                     },
                     "TblLista and TblGrupos claim the same pages"},
-        CraftedBook{"IndexOnTheSchemasPage",
+        // An index on a table's pages: the engine checks an index only against its table's other indexes.
+        CraftedBook{"IndexOnTheMemosPages",
                     [](const QString &book) {
                         runOn(book,
-                              "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = 1 WHERE "
-                              "name = 'IdxListaNome'; PRAGMA writable_schema = OFF");
+                              "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = (SELECT "
+                              "rootpage FROM sqlite_schema WHERE name = 'TblMemos') WHERE name = "
+                              "'IdxTarefasUtilizador'; PRAGMA writable_schema = OFF");
                     },
-                    "IdxListaNome and sqlite_schema claim the same pages"}),
+                    "TblMemos and IdxTarefasUtilizador claim the same pages"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Startup, AFailingHandlerIsReportedAndTheProgramGoesOn)

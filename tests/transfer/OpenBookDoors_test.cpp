@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -456,7 +457,8 @@ class IrregularCompanionDoor : public ::testing::TestWithParam<std::tuple<const 
 // child passes the door and goes on, and the book keeps every row.
 TEST_P(IrregularCompanionDoor, IsRefusedNamingItAndTheBookKeepsItsRows)
 {
-    const auto &[doorName, irregular] = GetParam();
+    const char *doorName = std::get<0>(GetParam());
+    const Irregular irregular = std::get<1>(GetParam());
     // A database elsewhere; the backup's door gets its folder, the others the file.
     const QString database = QStringLiteral("elsewhere/") + QLatin1String(Backup::FileName);
     const bool backup = std::string(doorName) == "Backup";
