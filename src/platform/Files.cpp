@@ -98,9 +98,7 @@ QString irregularCompanion(const QString &path)
 {
     const QStringList files = engineFiles(path);
     for (qsizetype i = 1; i < files.size(); ++i) {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         // Followed as the engine follows it: a link to a pipe is a pipe.
         if (::stat(QFile::encodeName(files[i]).constData(), &info) == 0 && !S_ISREG(info.st_mode))
             return files[i];
@@ -140,9 +138,7 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, 
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(QString::fromStdString(lastError().message()));
-    struct stat info
-    {
-    };
+    struct stat info {};
     std::optional<QByteArray> content;
     QString why;
     if (::fstat(fd, &info) != 0) {

@@ -26,9 +26,13 @@ enum Text {
     CannotOpen = 2301,
     NoMemory = 2302,
     Stopped = 2303,
-    Lacks = 2013,       // "The file lacks %1, which every database of this program holds."
-    NotStored = 2014,   // "In this file %1 is not plain stored data, so the file is not read."
-    Trigger = 2320,     // "This file holds the trigger %1, ..."
+    Lacks = 2013,     // "The file lacks %1, which every database of this program holds."
+    NotStored = 2014, // "In this file %1 is not plain stored data, so the file is not read."
+    Trigger = 2320,   // "This file holds the trigger %1, ..."
+};
+
+// What a crafted or unusual file name or schema gives.
+enum FileText {
     PagesShared = 2547, // "In this file %1 and %2 claim the same pages, ..."
     NameTooLong = 2548, // "The file's name is longer than the system allows."
 };
@@ -67,7 +71,8 @@ std::optional<Text> systemText(int error)
 
 QString cause(const std::error_code &error)
 {
-    if (nameTooLong(0, error.value(), {}))
+    if ((error.category() == std::generic_category() || error.category() == std::system_category()) &&
+        nameTooLong(0, error.value(), {}))
         return textOrEmpty(NameTooLong);
     if (error.category() == std::generic_category() || error.category() == std::system_category()) {
         if (const auto text = systemText(error.value()))
