@@ -3,12 +3,15 @@
 // target, a merge source, a sound, a report template) refuses the open book under any name:
 // a hard link, its own name relative to the working folder, a symbolic link,
 // and its log and shared memory; a door that hands the name to the database
-// engine also refuses a link to a database elsewhere beside which the engine
-// would open one of the book's files. Had the door opened and closed the file, the
-// program would have lost its locks on the book: another program would then
-// take itself for the only user, delete or rebuild the book's log files, and
-// rows the program writes next would be lost when it is killed. Each case runs
-// the program in a child process, reads the book with the sqlite3 shell,
+// engine (a merge source, the database typed in the options, a backup's
+// folder) also refuses a link to a database elsewhere beside which the engine
+// would open one of the book's files, and a database beside which a file the
+// engine would open is a pipe or a folder. Had the door opened and closed the
+// file, the program would have lost its locks on the book: another program
+// would then take itself for the only user, delete or rebuild the book's log
+// files, and rows the program or another one committed would be lost; at a
+// pipe it would wait for ever. Each case runs the program in a child process,
+// lets another program commit a row, reads the book with the sqlite3 shell,
 // lets the child write, and kills it with SIGKILL. The chooser of files,
 // listing the book's folder, must not read those files either.
 #include "admin/frmOpcoes.h"
