@@ -8,6 +8,8 @@
 // - Merge: a second book of 100,000 contacts read and merged; the goal is
 //   under 3 seconds (counter limit_ms), shown next to inserting its contacts
 //   bare, which no merge can beat.
+// - SourceCheck: the engine's quick_check and integrity_check of that source,
+//   the second within about twice the first for the merge to run it.
 // - Import and merge again beside the same bare inserts into a copy of the
 //   book whose name indexes use the binary order (_binaryNames): what the
 //   name collation adds; the goal is within 1.3 times that.
@@ -16,6 +18,7 @@
 //   program's connection with SQLite alone; the goal is within twice that.
 // The book is put back as it was between iterations, outside the measured time.
 
+#include "data/Collation.h"
 #include "data/DE.h"
 #include "shell/core/SharedState.h"
 #include "support/BinaryNames.h"
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -375,6 +379,33 @@ void BM_Merge_binaryNames(benchmark::State &bench)
     measureBinaryNamesInserts(bench, mergeRows());
 }
 
+// The engine's checks of a source of 100,000 contacts before it is read:
+// quick_check (pages, rows and columns) and integrity_check, which also
+// finds each row in each of its indexes. The merge runs the second when it
+// costs at most about twice the first.
+void measureSourceCheck(benchmark::State &bench, const char *pragma)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(book().sourcePath).toEncoded() + "?mode=ro";
+    sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    registerTextFunctions(db); // the name indexes are in the program's collation
+    for (auto _ : bench) {
+        if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
+            bench.SkipWithError(sqlite3_errmsg(db));
+    }
+    sqlite3_close(db);
+}
+
+void BM_SourceCheck_quick(benchmark::State &bench)
+{
+    measureSourceCheck(bench, "PRAGMA quick_check(1)");
+}
+
+void BM_SourceCheck_integrity(benchmark::State &bench)
+{
+    measureSourceCheck(bench, "PRAGMA integrity_check(1)");
+}
+
 void BM_Backup(benchmark::State &bench)
 {
     const QString folder = book().folder.filePath(QStringLiteral("backup"));
@@ -431,7 +462,8 @@ qint64 bareScalar(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *statement = nullptr;
     qint64 value = 0;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
         value = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
     return value;
@@ -507,6 +539,8 @@ int main(int argc, char **argv)
         {"Merge", BM_Merge},
         {"Merge_bareInserts", BM_Merge_bareInserts},
         {"Merge_binaryNames", BM_Merge_binaryNames},
+        {"SourceCheck_quick", BM_SourceCheck_quick},
+        {"SourceCheck_integrity", BM_SourceCheck_integrity},
         {"Backup", BM_Backup},
         {"Backup_limit", BM_Backup_limit},
     };

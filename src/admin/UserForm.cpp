@@ -2,6 +2,7 @@
 
 #include "data/DE.h"
 #include "shell/FormServices.h"
+#include "shell/core/Passwords.h"
 #include "shell/core/Texts.h"
 #include "ui/ComboBox.h"
 #include "ui/FocusColours.h"
@@ -151,6 +152,15 @@ bool UserForm::nameFree(qint64 ownId)
     if (holder == 0 || holder == ownId)
         return true;
     MsgBox::show(textOrEmpty(100), MsgBox::OK, MsgBox::Critical);
+    return false;
+}
+
+bool UserForm::nameTypable()
+{
+    if (Passwords::loginCanMatch(txtUser->text().toUtf8()))
+        return true;
+    MsgBox::show(textOrEmpty(2546), MsgBox::OK, MsgBox::Critical);
+    txtUser->setFocus();
     return false;
 }
 

@@ -65,6 +65,9 @@ class UserForm : public FormBase<QDialog>
     bool passwordsMatch();
     // Says that a name is taken when another user has it; returns whether it is free.
     bool nameFree(qint64 ownId);
+    // Says so when no login could match the typed name (a control character,
+    // nothing visible); returns whether one can.
+    bool nameTypable();
     // The six rights of the boxes as stored, "1" or "0", in the order of the
     // user commands: SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores.
     QStringList rights() const;

@@ -67,7 +67,7 @@ void frmEditUser::cmdOk_Click()
     const qint64 id = ComboUsers->ItemData(index);
     const QString name = txtUser->text();
     // Keeping the name never conflicts, even with an older double of it.
-    if (name != ComboUsers->List(index) && !nameFree(id))
+    if (name != ComboUsers->List(index) && (!nameTypable() || !nameFree(id)))
         return;
     try {
         DE &de = DE::instance();

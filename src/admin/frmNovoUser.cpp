@@ -38,7 +38,7 @@ void frmNovoUser::Form_Load()
 
 void frmNovoUser::cmdOk_Click()
 {
-    if (!passwordsMatch() || !nameFree(0))
+    if (!nameTypable() || !passwordsMatch() || !nameFree(0))
         return;
     const QString name = txtUser->text();
     qint64 id = 0;

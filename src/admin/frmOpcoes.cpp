@@ -2,6 +2,7 @@
 
 #include "data/DE.h"
 #include "data/DbError.h"
+#include "platform/Files.h"
 #include "platform/gui/Sound.h"
 #include "shell/FormServices.h"
 #include "shell/Main.h"
@@ -10,6 +11,7 @@
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
+#include "transfer/DatabaseMerge.h"
 #include "ui/Colour.h"
 #include "ui/CommonDialog.h"
 #include "ui/Forms.h"
@@ -676,21 +678,25 @@ bool frmOpcoes::databaseUsable(const QString &path)
 {
     const QFileInfo file(path);
     int reason = 0;
+    QString why;
     if (path.isEmpty() || !file.exists()) {
         reason = kTextBDNaoExiste;
     } else if (file.isDir()) {
         reason = kTextBDPasta;
-    } else {
-        // Opened as the next start will open it: the program's tables must be there.
+    } else if (!DE::isOpen() || !Files::sameFile(path, DE::bookFile())) {
+        // Only read, as a merge reads a source: the program's tables must be
+        // there. A book opened and closed here, beside the open book's files,
+        // would cost the open book its locks and its log.
         try {
-            Connection probe(path);
-        } catch (const DbError &) {
+            DatabaseMerge::checkIsBook(path);
+        } catch (const DbError &error) {
             reason = kTextBDEstranha;
+            why = QStringLiteral("\n") + error.message();
         }
     }
     if (reason == 0)
         return true;
-    MsgBox::show(text(reason) + QStringLiteral("\n") + QDir::toNativeSeparators(path), MsgBox::OK,
+    MsgBox::show(text(reason) + QStringLiteral("\n") + QDir::toNativeSeparators(path) + why, MsgBox::OK,
                  MsgBox::Critical);
     showControl(Database, txtCaminho);
     return false;

@@ -130,6 +130,11 @@ class frmOpcoes : public FormBase<QDialog>
     // so a later version still finds and removes what an earlier one wrote.
     static QString nomeArranque();
 
+    // Whether the path may be stored as the database (the open book, or a
+    // file that holds the program's tables, read without being opened as a
+    // book); tells the user why not and shows the path's box.
+    bool databaseUsable(const QString &path);
+
   protected:
     void Form_Load() override;
     void Form_QueryUnload(bool &cancel) override;
@@ -158,9 +163,6 @@ class frmOpcoes : public FormBase<QDialog>
     void placeComboAfter(QLabel *label, QWidget *combo, int gapTwips, QWidget *after = nullptr);
     // Shows the page and puts the focus in the control, after a refusal.
     void showControl(int page, QWidget *control);
-    // Whether the path may be stored as the database; tells the user why not.
-    bool databaseUsable(const QString &path);
-
     KeyPreview *m_keyPreview = nullptr;
     bool m_closingByOk = false;
     QString m_toldDatabase; // the path for which "used from the next start" was shown

@@ -3,6 +3,7 @@
 #include "data/Collation.h"
 #include "data/DbError.h"
 #include "data/Tables.h"
+#include "platform/Files.h"
 #include "platform/TerminationSignals.h"
 
 #include <QFileInfo>
@@ -99,10 +100,14 @@ void Statement::resetAfterRun()
 
 bool Statement::stepRow()
 {
+    if (!sqlite3_stmt_busy(m_stmt))
+        m_changesBefore = sqlite3_total_changes64(m_db);
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    // The connection's count of changes grows only when a statement ends
+    // well: an interrupt reported after that stopped nothing.
+    if (rc == SQLITE_DONE || (rc == SQLITE_INTERRUPT && sqlite3_total_changes64(m_db) != m_changesBefore))
         return false;
     const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
     resetAfterRun();
@@ -213,11 +218,20 @@ void Connection::open(const QString &path, Mode mode)
             throw DbError(QStringLiteral("Database file not found: %1").arg(path));
         if (info.isDir())
             throw DbError(QStringLiteral("Database path is a folder, not a file: %1").arg(path));
+        // A pipe or a device: the engine would wait on it for ever, or read what is not a file.
+        if (!info.isFile())
+            throw DbError(QStringLiteral("Database path is not a regular file: %1").arg(path));
         if (!info.isReadable())
             throw DbError(QStringLiteral("Cannot read the database file: %1").arg(path));
     } else if (info.exists() && (info.isDir() || info.size() > 0)) {
         throw DbError(QStringLiteral("Will not build a database over an existing file: %1").arg(path));
     }
+    // The engine would wait on a pipe there for ever, before any check of ours could run.
+    if (const QString irregular = ::Files::irregularCompanion(path); !irregular.isEmpty())
+        throw DbError(
+            QStringLiteral("The file %1 beside the database is not a regular file (a pipe, a folder "
+                           "or a device): the database is not opened")
+                .arg(irregular));
 
     // Never SQLITE_OPEN_CREATE for an existing database: a wrong path must not leave a new file behind.
     // No mutex: every call of a connection would lock it, and one thread uses it.
@@ -364,6 +378,23 @@ TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> ta
         }
     }
 
+    // Each b-tree has one schema row. The root page is stored data: a file
+    // can point a table, or an index, at another's rows, which the engine
+    // then reads as its own without a word (it refuses only a table on the
+    // schema's own page, and an index on another index of the same table's).
+    const Query shared = prepare("SELECT a.name, b.name FROM main.sqlite_schema a JOIN main.sqlite_schema b "
+                                 "ON b.rootpage = a.rootpage AND b.rowid > a.rowid WHERE a.rootpage <> 0 "
+                                 "ORDER BY a.rowid LIMIT 1");
+    if (!shared)
+        return unreadable();
+    const int sharedRc = sqlite3_step(shared.get());
+    if (sharedRc == SQLITE_ROW)
+        return {Fault::PagesShared, 0, 0,
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(shared.get(), 0))),
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(shared.get(), 1)))};
+    if (sharedRc != SQLITE_DONE)
+        return unreadable();
+
     // The program defines no trigger, and one from elsewhere would run its own
     // statements inside the program's writes. A trigger's schema row has the
     // type "trigger" as the engine knows it: the engine refuses to load a
@@ -417,6 +448,11 @@ void Connection::checkTables() const
         message = QStringLiteral("The column %1 of the table %2 is computed, not stored, in the file %3: "
                                  "the program reads only stored columns")
                       .arg(check.column, check.table, m_path);
+        break;
+    case Fault::PagesShared:
+        message =
+            QStringLiteral("In the file %1, %2 and %3 claim the same pages: the file is damaged or forged")
+                .arg(m_path, check.table, check.column);
         break;
     case Fault::Trigger:
         message = QStringLiteral("The file %1 holds the trigger %2: the program runs nothing a file defines")

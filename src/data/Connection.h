@@ -28,21 +28,26 @@ struct TableCheck
         TableNotStored,
         ColumnMissing,
         ColumnNotStored,
+        PagesShared,
         Trigger
     };
     Fault fault = Fault::None;
     int engineCode = 0;  // Unreadable: the engine's extended result code
     int systemError = 0; // Unreadable: the system's error number behind it, 0 for none
-    QString table;       // as the program names it; for Trigger, the trigger's name
-    QString column;
+    QString table;       // as the program names it; for Trigger, the trigger's name;
+                         // for PagesShared, the first of the two that claim one root page
+    QString column;      // for PagesShared, the other one
 };
 
 // The one rule for reading a file as the program's tables, for the open book
 // and for a merge source alike: each table is a stored table as the engine
 // reports it (a b-tree of its own, not a view or a virtual table, whatever its
 // CREATE text or its schema row says), each column one of its stored columns,
-// not a computed one, and the file defines no trigger; names are compared as
-// SQLite compares them. Only the schema is read: nothing the file defines runs.
+// not a computed one, no two tables or indexes claim the same root page (a
+// forged schema row that would read one table's rows as another's), and the
+// file defines no trigger; names are compared as SQLite compares them. Only
+// the schema is read, never a table's pages, so its cost does not grow with
+// the book: nothing the file defines runs.
 TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> tables);
 
 // A file refused by that rule, with the fault for a message in the interface
@@ -59,10 +64,16 @@ class TablesRefused : public DbError
   private:
     TableCheck m_check;
 };
-// Makes every statement on the handle stop (SQLITE_INTERRUPT, its changes
-// rolled back) when a termination signal asks the program to end: a statement
-// that never ends (a trigger that loops) cannot keep the program from its
-// exit. Every connection of the program, and any handle it opens, gets it.
+// Makes every statement on the handle stop (SQLITE_INTERRUPT) when a
+// termination signal asks the program to end: a statement that never ends (a
+// trigger that loops) cannot keep the program from its exit. Every connection
+// of the program, and any handle it opens, gets it. A statement stopped midway
+// has its changes undone; but the engine also asks once its statement has
+// finished, its changes made (and committed, outside a transaction), and then
+// still reports SQLITE_INTERRUPT: such a statement's changes stand. Statement
+// counts it as done (see stepRow), so a store is never reported as failed
+// after it was made, and tried again. A handle used without Statement (a
+// merge source, a backup) only reads, or writes a file it throws away.
 void interruptOnTermination(sqlite3 *db);
 
 // The current row of a running statement, read in place: valid only during
@@ -106,12 +117,15 @@ class Statement
 
   private:
     [[noreturn]] void fail(int rc) const;
-    bool stepRow(); // true on a row, false at the end; throws (and resets) on a failure
+    // True on a row, false at the end; throws (and resets) on a failure. A
+    // statement whose changes were made before an interrupt came has ended.
+    bool stepRow();
     void resetAfterRun();
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
-    QString m_label; // command name or SQL, for error messages
+    QString m_label;            // command name or SQL, for error messages
+    qint64 m_changesBefore = 0; // the connection's changes when the run began
 };
 
 // The connection to the database file. It opens only an existing file that

@@ -94,6 +94,18 @@ bool engineReachesBook(const QString &path)
     return std::any_of(files.begin(), files.end(), isBookFile);
 }
 
+QString irregularCompanion(const QString &path)
+{
+    const QStringList files = engineFiles(path);
+    for (qsizetype i = 1; i < files.size(); ++i) {
+        struct stat info = {};
+        // Followed as the engine follows it: a link to a pipe is a pipe.
+        if (::stat(QFile::encodeName(files[i]).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return files[i];
+    }
+    return {};
+}
+
 std::error_code createNew(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -47,6 +47,14 @@ QStringList engineFiles(const QString &path);
 // the engine then gets.
 bool engineReachesBook(const QString &path);
 
+// The first of the files the engine keeps beside a database of this name
+// (its log, shared memory and journal, as engineFiles names them) that exists
+// and is not a regular file: a named pipe, a folder, a device. The engine
+// would open it as a file and wait on it for ever (a pipe with no writer) or
+// fail midway; every door that gives the engine a name refuses it before the
+// engine opens anything. Empty when there is none. Only looks the names up.
+QString irregularCompanion(const QString &path);
+
 // Creates an empty file that only its owner may read and write; fails
 // (file_exists) when the name is taken.
 std::error_code createNew(const QString &path);

@@ -30,9 +30,10 @@ namespace Backup {
 namespace {
 
 enum Text {
-    CannotCopy = 2009,      // "The backup could not be made in the folder %1."
-    NoFolder = 2007,        // "The folder %1 does not exist."
-    WouldReplaceBook = 2008 // "... would replace the open database %1 ..."
+    CannotCopy = 2009,       // "The backup could not be made in the folder %1."
+    NoFolder = 2007,         // "The folder %1 does not exist."
+    WouldReplaceBook = 2008, // "... would replace the open database %1 ..."
+    NotRegular = 2545,       // "The file %1 beside this database is not a regular file ..."
 };
 
 // How long a backup waits for other programs to stop reading the book's log
@@ -160,8 +161,9 @@ QString createPartial(const QDir &folder, const QString &where)
         for (int k = 0; k < 6; ++k)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
         const QString path = folder.filePath(name + QStringLiteral(".mdb"));
-        // The engine writes the copy's journal beside it: a name whose files are the book's is passed over.
-        if (Files::engineReachesBook(path))
+        // The engine writes the copy's journal beside it: a name whose files
+        // are the book's, or not regular files, is passed over.
+        if (Files::engineReachesBook(path) || !Files::irregularCompanion(path).isEmpty())
             continue;
         const std::error_code error = Files::createNew(path);
         if (!error)
@@ -320,6 +322,10 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
     // program went on writing into the deleted file.
     if (Files::engineReachesBook(target))
         throw DbError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
+    // Its log files are removed before the copy takes its name: a pipe or a
+    // folder there would stop the backup midway, after the target is claimed.
+    if (const QString irregular = Files::irregularCompanion(target); !irregular.isEmpty())
+        fail(folder, textOrEmpty(NotRegular).arg(QDir::toNativeSeparators(irregular)));
 
     const std::unique_ptr<EngineFile> held = claimTarget(target, folder);
 

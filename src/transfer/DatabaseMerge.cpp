@@ -14,8 +14,10 @@
 #include "shell/core/Texts.h"
 #include "shell/core/FailureText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 
@@ -32,6 +34,7 @@ enum Text {
     LogUnreadable = 2015,        // "The latest changes of this file are in %1, ..."
     NotWritten = 2016,           // "The merge could not be written into the open database, ..."
     JournalNotPlayedBack = 2061, // "%1 holds a change of this file that was never finished ..."
+    NotRegular = 2545,           // "The file %1 beside this database is not a regular file ..."
 };
 
 // The tables and columns the merge reads: every one must be stored data.
@@ -111,9 +114,14 @@ void DatabaseMerge::CloseSource::operator()(sqlite3 *db) const
     sqlite3_close(db);
 }
 
-DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
+DatabaseMerge::DatabaseMerge(const QString &path) : DatabaseMerge(path, kSourceTables, true) {}
+
+DatabaseMerge::DatabaseMerge(const QString &path, std::initializer_list<TableColumns> tables, bool merging)
+    : m_path(path)
 {
-    DE::instance(); // the book is open, so the guard knows its files
+    // The book is open, so the guard knows its files; a mere check opens no book.
+    if (merging || DE::isOpen())
+        DE::instance();
     if (Files::engineReachesBook(engineName(path)))
         throw DbError(textOrEmpty(OpenBook));
     const QFileInfo file(path);
@@ -121,6 +129,8 @@ DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
         throw DbError(textOrEmpty(NoFile));
     if (!file.isFile())
         throw DbError(textOrEmpty(NotOurs));
+    if (const QString irregular = Files::irregularCompanion(engineName(path)); !irregular.isEmpty())
+        throw DbError(textOrEmpty(NotRegular).arg(QDir::toNativeSeparators(irregular)));
 
     open(OpenAs::ReadOnly, m_path);
     if (const int rc = loadSchema(); rc != SQLITE_OK) {
@@ -143,10 +153,15 @@ DatabaseMerge::DatabaseMerge(const QString &path) : m_path(path)
         if (const int again = loadSchema(); again != SQLITE_OK)
             failReading(again, sqlite3_system_errno(m_source.get()));
     }
-    checkTables();
+    checkTables(tables);
 }
 
 DatabaseMerge::~DatabaseMerge() = default;
+
+void DatabaseMerge::checkIsBook(const QString &path)
+{
+    DatabaseMerge probe(path, kProgramTables, false);
+}
 
 // Rows of the book found by name as its commands find them (the name
 // collation's equality on the stored bytes; of several, the row of the very
@@ -284,9 +299,9 @@ void DatabaseMerge::failReading(int engineCode, int systemError) const
     throw DbError(FailureText::cause(engineCode, systemError, m_path), engineCode);
 }
 
-void DatabaseMerge::checkTables()
+void DatabaseMerge::checkTables(std::initializer_list<TableColumns> tables)
 {
-    const TableCheck check = checkStoredTables(m_source.get(), kSourceTables);
+    const TableCheck check = checkStoredTables(m_source.get(), tables);
     if (check.fault != TableCheck::Fault::None)
         throw DbError(FailureText::refusal(check, m_path), check.engineCode);
 }
@@ -338,6 +353,12 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
     // Asked every thousand steps of the engine, so a long read lets the window
     // paint and stop it; the window's check lets a termination signal's call
     // run and stops for it. Without one, the signal stops the read itself.
+    // The handler points at this frame: the signal's own check is put back on
+    // every way out while the source is open, a refusal thrown by a check too.
+    const auto restore = qScopeGuard([this] {
+        if (m_source)
+            interruptOnTermination(m_source.get());
+    });
     sqlite3_progress_handler(
         db, 1000,
         [](void *context) {
@@ -378,7 +399,6 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
                 [this](sqlite3_stmt *row) {
                     m_memos.append({texts(row, 0, 11), {}, sqlite3_column_int64(row, 11)});
                 });
-    interruptOnTermination(db);
     if (!complete) {
         m_contacts.clear();
         m_groups.clear();
@@ -431,9 +451,10 @@ qint64 DatabaseMerge::ownerFor(qint64 sourceOwner, Outcome &outcome)
     } else if (!state().PermUtilizadores) {
         // Only a user who may manage users creates them; the records become his own.
         ++outcome.recordsToCurrentUser;
-    } else if (!Passwords::verifiable(user.values.first())) {
-        // No login could ever be him (or his password would hold every login
-        // for minutes and gigabytes): not brought in.
+    } else if (!Passwords::loginCanMatch(name) || !Passwords::verifiable(user.values.first())) {
+        // No login could ever be him: a name nobody can type, a password
+        // nothing verifies (or one that would hold every login for minutes
+        // and gigabytes). Not brought in.
         ++outcome.usersRefused;
     } else {
         // The stored password string stays valid in any book; the rights are the source's.

@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct TableColumns;
 
 // Merges another database of this program into the open one: its contacts
 // with their groups, its tasks and memos with their owners. Groups and users
@@ -34,6 +36,12 @@ class DatabaseMerge
     explicit DatabaseMerge(const QString &path);
     ~DatabaseMerge();
 
+    // Whether the file holds this program's tables, read as a source is read
+    // (through the same guard, read-only, nothing it defines run, never
+    // beside the open book's files), every table the program uses checked.
+    // Throws DbError, with the reason in the interface language, when not.
+    static void checkIsBook(const QString &path);
+
     // Reads the source's records, then lets go of the file. keepGoing is
     // called every so often while it reads; when it returns false the read
     // stops and read() returns false. Throws DbError, with the reason in the
@@ -51,7 +59,8 @@ class DatabaseMerge
         QStringList usersCreated;
         int contactsWithoutGroup = 0; // left out: their group is not in the source
         int recordsToCurrentUser = 0; // tasks and memos whose owner is not in the source
-        int usersRefused = 0;         // not created (no name, or a password no login can verify):
+        int usersRefused = 0;         // not created (a name no login can match, or a password no
+                                      // login can verify):
                                       // their records are the importing user's
         int rowsRefused = 0;          // rows the database would not take
     };
@@ -110,7 +119,8 @@ class DatabaseMerge
     void open(OpenAs how, const QString &file);
     void openRolledBackCopy(const Connection::Files &files);
     int loadSchema();
-    void checkTables();
+    DatabaseMerge(const QString &path, std::initializer_list<TableColumns> tables, bool merging);
+    void checkTables(std::initializer_list<TableColumns> tables);
     bool checkIntegrity();
     bool eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit);
     [[noreturn]] void failReading(int engineCode, int systemError) const;

@@ -203,6 +203,14 @@ TEST_F(UserDialogsTest, NamesAndPasswordsOfANewUser)
         {"another script", "Ζωή 李", "κωδικός", "κωδικός", 0},
         {"a very long name", "", "p", "p", 0},
         {"empty passwords", "Tó", "", "", 0},
+        // Names no login can match: nobody could ever log in as him.
+        {"a line break", "Rui\nLima", "p", "p", 2546},
+        {"a tab", "Rui\tLima", "p", "p", 2546},
+        {"a control character", "Rui\x01", "p", "p", 2546},
+        {"only blanks", "   ", "p", "p", 2546},
+        {"only zero-width and format characters", "\u200B\u2060\u00AD", "p", "p", 2546},
+        {"only a filler", "\u3164", "p", "p", 2546},
+        {"a line separator", "Rui\u2028", "p", "p", 2546},
     };
     for (const NewUserCase &c : cases) {
         SCOPED_TRACE(c.why);
@@ -323,6 +331,23 @@ TEST_F(UserDialogsTest, RenamingIsRefusedOnlyForAnotherUsersName)
     EXPECT_EQ(state().UtilizadorActual, QStringLiteral("Ana Maria"));
     EXPECT_FALSE(state().PermSystemTray);
     EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral(" Ana Maria")));
+}
+
+TEST_F(UserDialogsTest, RenamingToANameNoLoginCanMatchIsRefused)
+{
+    const qint64 ana = addUser(QStringLiteral("Ana"), QStringLiteral("a"));
+    logIn(QStringLiteral("Ana"), ana, true);
+    for (const char *name : {"Ana\nMaria", "\u200B", " \u00A0 ", "Ana\x7F"}) {
+        SCOPED_TRACE(name);
+        MsgBox::setTestDouble(true);
+        frmEditUser dialog(main.get());
+        dialog.show();
+        dialog.txtUser->setText(QString::fromUtf8(name));
+        dialog.cmdOk_Click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(messages(), QStringList{Ler_Texto(2546)});
+        EXPECT_EQ(storedName(ana), QStringLiteral("Ana"));
+    }
 }
 
 TEST_F(UserDialogsTest, EditingAnotherUserLeavesTheRunningProgramAlone)

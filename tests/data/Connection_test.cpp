@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray contentsOf(const QString &path)
@@ -504,5 +506,79 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{u"%FATURA%", u"Fatura nº 3 é", 0, true}, LikeCase{u"%a n%", u"aº n", 0, false},
                       LikeCase{u"%s%", u"ſ", 0, true}, LikeCase{u"%k", u"\u212A", 0, true},
                       LikeCase{u"x%", u"éx", 0, false}, LikeCase{u"%x", u"xé", 0, false}));
+
+} // namespace
+
+namespace {
+
+// The engine asks its progress handler once more after a statement has
+// finished, its change made (committed, outside a transaction), and then
+// reports the stop all the same. Such a statement is done: were it reported
+// as failed, a caller that stores again (a memo at the exit) would store the
+// row twice. One stopped before its end changed nothing and failed.
+TEST(ConnectionInterrupt, AStopAfterTheChangeIsDoneAStopBeforeItChangesNothing)
+{
+    QTemporaryDir folder;
+    Connection cn(folder.filePath(QStringLiteral("t.db")), Connection::Mode::CreateNew);
+    cn.execute("PRAGMA journal_mode = WAL; CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, a TEXT); "
+               "CREATE INDEX ta ON t (a)");
+    struct Ticker
+    {
+        int calls = 0;
+        int stopAt = 0;
+    } ticker;
+    int stoppedBefore = 0;
+    int stoppedAfter = 0;
+    for (ticker.stopAt = 1; ticker.stopAt < 200; ++ticker.stopAt) {
+        SCOPED_TRACE(ticker.stopAt);
+        const qint64 before = cn.statement("SELECT count(*) FROM t").fetchAll().id(0, 0);
+        ticker.calls = 0;
+        sqlite3_progress_handler(
+            cn.handle(), 1,
+            [](void *context) {
+                auto *t = static_cast<Ticker *>(context);
+                return ++t->calls >= t->stopAt ? 1 : 0;
+            },
+            &ticker);
+        bool failed = false;
+        try {
+            Statement &insert = cn.statement("INSERT INTO t (a) VALUES (?1)");
+            insert.bindText(1, QStringLiteral("row"));
+            EXPECT_EQ(insert.execute(), 1);
+        } catch (const DbError &) {
+            failed = true;
+        }
+        const bool asked = ticker.calls >= ticker.stopAt;
+        sqlite3_progress_handler(cn.handle(), 0, nullptr, nullptr);
+        const qint64 stored = cn.statement("SELECT count(*) FROM t").fetchAll().id(0, 0) - before;
+        EXPECT_EQ(failed, stored == 0);
+        if (!asked)
+            break; // the statement ends before the handler is asked that often
+        (failed ? stoppedBefore : stoppedAfter) += 1;
+    }
+    EXPECT_GT(stoppedBefore, 0);
+    EXPECT_GT(stoppedAfter, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Opening a pipe with no writer waits for one for ever, and the engine opens
+// the database before any check of ours could read it: refused beforehand.
+TEST(ConnectionOpen, APipeAsTheDatabaseIsRefusedWithoutWaitingOnIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zembra.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    for (const Connection::Mode mode : {Connection::Mode::Existing, Connection::Mode::ReadOnly}) {
+        try {
+            Connection connection(path, mode);
+            ADD_FAILURE() << "opened";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.what();
+        }
+    }
+}
 
 } // namespace

@@ -15,6 +15,9 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 namespace {
 
 class Startup : public MainWindowTest
@@ -531,6 +534,81 @@ TEST_F(Startup, ADamagedBookIsSaidToBeDamaged)
         << MsgBox::shown()[0].text.toStdString();
     EXPECT_EQ(window.ComboGrupos->ListCount(), 2);
 }
+
+// A book crafted to be read wrongly or to hold the start for ever: refused
+// at once, saying why, and left as it was.
+struct CraftedBook
+{
+    const char *label;
+    std::function<void(const QString &book)> craft;
+    const char *said; // in the message
+};
+
+class CraftedBookAtStart : public Startup, public ::testing::WithParamInterface<CraftedBook>
+{
+};
+
+TEST_P(CraftedBookAtStart, IsRefusedSayingWhyAndLeftAsItWas)
+{
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('g');"
+        "INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1), ('Rui', 1)");
+    DE::reset();
+    GetParam().craft(databasePath());
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Main &window = start();
+
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
+    EXPECT_TRUE(MsgBox::shown()[0].text.contains(QLatin1String(GetParam().said)))
+        << MsgBox::shown()[0].text.toStdString();
+    EXPECT_EQ(window.ComboGrupos->ListCount(), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+void runOn(const QString &book, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(book).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, CraftedBookAtStart,
+    ::testing::Values(
+        // Opening a pipe with no writer would wait for ever, before any window.
+        CraftedBook{"PipeAsJournal",
+                    [](const QString &book) {
+                        ASSERT_EQ(::mkfifo(QFile::encodeName(book + "-journal").constData(), 0600), 0);
+                    },
+                    "zembra.mdb-journal"},
+        CraftedBook{"FolderAsLog", [](const QString &book) { ASSERT_TRUE(QDir().mkdir(book + "-wal")); },
+                    "zembra.mdb-wal"},
+        // The groups' schema row points at the contacts' pages: their rows
+        // would be read as groups, and no contact would show.
+        CraftedBook{"GroupsOnTheContactsPages",
+                    [](const QString &book) {
+                        runOn(book,
+                              "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = (SELECT "
+                              "rootpage FROM sqlite_schema WHERE name = 'TblLista') WHERE name = "
+                              "'TblGrupos'; PRAGMA writable_schema = OFF");
+                    },
+                    "TblLista and TblGrupos claim the same pages"},
+        // An index on a table's pages: the engine checks an index only against its table's other indexes.
+        CraftedBook{"IndexOnTheMemosPages",
+                    [](const QString &book) {
+                        runOn(book,
+                              "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = (SELECT "
+                              "rootpage FROM sqlite_schema WHERE name = 'TblMemos') WHERE name = "
+                              "'IdxTarefasUtilizador'; PRAGMA writable_schema = OFF");
+                    },
+                    "TblMemos and IdxTarefasUtilizador claim the same pages"}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Startup, AFailingHandlerIsReportedAndTheProgramGoesOn)
 {

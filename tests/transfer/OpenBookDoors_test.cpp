@@ -3,14 +3,18 @@
 // target, a merge source, a sound, a report template) refuses the open book under any name:
 // a hard link, its own name relative to the working folder, a symbolic link,
 // and its log and shared memory; a door that hands the name to the database
-// engine also refuses a link to a database elsewhere beside which the engine
-// would open one of the book's files. Had the door opened and closed the file, the
-// program would have lost its locks on the book: another program would then
-// take itself for the only user, delete or rebuild the book's log files, and
-// rows the program writes next would be lost when it is killed. Each case runs
-// the program in a child process, reads the book with the sqlite3 shell,
+// engine (a merge source, the database typed in the options, a backup's
+// folder) also refuses a link to a database elsewhere beside which the engine
+// would open one of the book's files, and a database beside which a file the
+// engine would open is a pipe or a folder. Had the door opened and closed the
+// file, the program would have lost its locks on the book: another program
+// would then take itself for the only user, delete or rebuild the book's log
+// files, and rows the program or another one committed would be lost; at a
+// pipe it would wait for ever. Each case runs the program in a child process,
+// lets another program commit a row, reads the book with the sqlite3 shell,
 // lets the child write, and kills it with SIGKILL. The chooser of files,
 // listing the book's folder, must not read those files either.
+#include "admin/frmOpcoes.h"
 #include "contacts/ContactPhoto.h"
 #include "data/DE.h"
 #include "data/DbError.h"
@@ -22,14 +26,17 @@
 #include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/UiDoubles.h"
+#include "transfer/Backup.h"
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
 #include "ui/CommonDialog.h"
+#include "ui/MsgBox.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -45,6 +52,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +148,36 @@ const Door kDoors[] = {
      }},
 };
 
+// The doors that hand a name to the database engine, beside the merge: the
+// check of the database typed in the options, and a backup into a folder.
+const Door kEngineDoors[] = {
+    {"Options", true,
+     [](const QString &name) {
+         frmOpcoes options;
+         const bool usable = options.databaseUsable(QFileInfo(name).absoluteFilePath());
+         const QList<MsgBox::Shown> said = MsgBox::shown();
+         return Outcome{!usable, said.isEmpty() ? QString() : said.last().text};
+     }},
+    {"Backup", true,
+     [](const QString &name) {
+         try {
+             Backup::copyTo(name);
+             return Outcome{false, QString()};
+         } catch (const DbError &error) {
+             return Outcome{true, error.message()};
+         }
+     }},
+};
+
+const Door &door(const char *name)
+{
+    const auto named = [name](const Door &d) { return std::string(d.name) == name; };
+    const Door *found = std::find_if(std::begin(kDoors), std::end(kDoors), named);
+    if (found == std::end(kDoors))
+        found = std::find_if(std::begin(kEngineDoors), std::end(kEngineDoors), named);
+    return *found;
+}
+
 // A merge source given as a symbolic link in the book's folder to a book in
 // another folder, left with its log and shared memory by a killed writer.
 const char kSourceLink[] = "source.dat";
@@ -188,9 +226,13 @@ TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
     Sound::setTestDouble(false); // the sound door reads its file for real
     DE::instance();
     layCompanion(folder, qEnvironmentVariable(kCompanion));
+    // Another program commits a row meanwhile: it is in the book's log only.
+    std::cout << "book-open" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
 
-    const QString door = qEnvironmentVariable(kDoor);
-    if (door == QLatin1String(kFileDialog)) {
+    const QByteArray doorName = qgetenv(kDoor);
+    if (doorName == kFileDialog) {
         // The real chooser lists the book's folder for a while, then is cancelled.
         CommonDialog::setTestDouble(false);
         bool shown = false;
@@ -202,17 +244,13 @@ TEST(OpenBookDoorChild, PassesADoorThenWritesWhenTold)
         });
         CommonDialog::openFile(QString(), folder, QStringLiteral("Pictures|*.jpg"));
         std::cout << "shown=" << shown << "\ndoor-passed" << std::endl;
-    }
-    for (const Door &d : kDoors) {
-        if (door == QLatin1String(d.name)) {
-            const Outcome outcome = d.pass(qEnvironmentVariable(kName));
-            std::cout << "refused=" << outcome.refused << "\nsaid=" << outcome.said.toUtf8().toBase64().data()
-                      << "\nbook=" << textOrEmpty(2010).toUtf8().toBase64().data() << "\ndoor-passed"
-                      << std::endl;
-        }
+    } else {
+        const Outcome outcome = door(doorName.constData()).pass(qEnvironmentVariable(kName));
+        std::cout << "refused=" << outcome.refused << "\nsaid=" << outcome.said.toUtf8().toBase64().data()
+                  << "\nbook=" << textOrEmpty(2010).toUtf8().toBase64().data() << "\ndoor-passed"
+                  << std::endl;
     }
 
-    std::string line;
     std::getline(std::cin, line);
     DE::instance().cn.execute("INSERT INTO TblLista (Nome, Grupo) VALUES "
                               "('Kept 1', 1), ('Kept 2', 1), ('Kept 3', 1), ('Kept 4', 1), ('Kept 5', 1)");
@@ -277,13 +315,17 @@ void PrintTo(const Companion &companion, std::ostream *out)
     *out << companion.label;
 }
 
-// Runs the child on a fresh book beside a hard and a symbolic link to it:
-// 'atDoor' gets what it printed once the door is passed. Then the program
-// must still hold its read locks, another program reads the book, the child
-// writes five contacts and is killed (SIGKILL): the five are in the book.
+// Runs the child on a fresh book beside a hard and a symbolic link to it
+// ('lay' adds files of its own to the folder): once the child has the book
+// open, another program commits a contact to it, which stays in the book's
+// log; 'atDoor' gets what the child printed once the door is passed. Then the
+// program must still hold its read locks, another program reads the book, the
+// child writes five contacts and is killed (SIGKILL): the other program's
+// contact and the five are in the book.
 void passTheDoorThenCheckTheBook(const char *door, const char *name,
                                  const std::function<void(const QByteArray &output)> &atDoor,
-                                 const char *companion = "")
+                                 const char *companion = "",
+                                 const std::function<void(const QDir &folder)> &lay = {})
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -303,6 +345,8 @@ void passTheDoorThenCheckTheBook(const char *door, const char *name,
                     QFile::exists(target + QStringLiteral("-shm")));
         ASSERT_TRUE(QFile::link(target, folder.filePath(QLatin1String(kSourceLink))));
     }
+    if (lay)
+        lay(QDir(folder.path()));
 
     QProcess child;
     QProcessEnvironment environment;
@@ -315,6 +359,10 @@ void passTheDoorThenCheckTheBook(const char *door, const char *name,
         child.kill();
         child.waitForFinished();
     });
+    ASSERT_TRUE(readUntil(child, "book-open").contains("book-open"))
+        << child.readAllStandardError().toStdString();
+    otherProgram(book, "INSERT INTO TblLista (Nome, Grupo) VALUES ('Theirs', 1)");
+    child.write("go\n");
     const QByteArray output = readUntil(child, "door-passed");
     ASSERT_TRUE(output.contains("door-passed"))
         << output.toStdString() << child.readAllStandardError().toStdString();
@@ -332,6 +380,8 @@ void passTheDoorThenCheckTheBook(const char *door, const char *name,
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_EQ(otherProgram(book, "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome LIKE 'Kept%'"),
               QStringLiteral("5"));
+    EXPECT_EQ(otherProgram(book, "SELECT count(*) FROM TblLista NOT INDEXED WHERE Nome = 'Theirs'"),
+              QStringLiteral("1"));
 }
 
 class OpenBookDoor : public ::testing::TestWithParam<std::tuple<Door, Name>>
@@ -360,19 +410,88 @@ TEST_P(OpenBookDoor, RefusesTheBookWhichKeepsItsLocksAndItsLaterRows)
 
 // The engine opens the files beside the database a link leads to, not beside
 // the link: a door that hands a name to the engine judges those.
-class OpenBookCompanionDoor : public ::testing::TestWithParam<Companion>
+class OpenBookCompanionDoor : public ::testing::TestWithParam<std::tuple<const char *, Companion>>
 {
 };
 
 TEST_P(OpenBookCompanionDoor, RefusesASourceWhoseFileBesideTheLinksTargetIsTheBooks)
 {
-    const Door &merge = *std::find_if(std::begin(kDoors), std::end(kDoors),
-                                      [](const Door &d) { return std::string(d.name) == "Merge"; });
-    passTheDoorThenCheckTheBook(merge.name, kSourceLink, refusedAsTheBook(merge), GetParam().label);
+    const auto &[doorName, companion] = GetParam();
+    const Door &d = door(doorName);
+    passTheDoorThenCheckTheBook(d.name, kSourceLink, refusedAsTheBook(d), companion.label);
 }
 
-INSTANTIATE_TEST_SUITE_P(MergeSource, OpenBookCompanionDoor, ::testing::ValuesIn(kCompanions),
-                         [](const auto &info) { return std::string(info.param.label); });
+// The merge's source, and the database typed in the options, which is only
+// checked, never opened beside the book's files.
+INSTANTIATE_TEST_SUITE_P(EngineDoors, OpenBookCompanionDoor,
+                         ::testing::Combine(::testing::Values("Merge", "Options"),
+                                            ::testing::ValuesIn(kCompanions)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).label;
+                         });
+
+// A file the engine keeps beside a database, that is there but is no regular
+// file. Opening a named pipe with no writer waits for one for ever; a folder
+// or a device fails midway.
+struct Irregular
+{
+    const char *label;
+    const char *suffix;
+    bool pipe; // else a folder
+};
+
+const Irregular kIrregulars[] = {
+    {"PipeAsJournal", "-journal", true},
+    {"PipeAsLog", "-wal", true},
+    {"FolderAsSharedMemory", "-shm", false},
+};
+
+void PrintTo(const Irregular &irregular, std::ostream *out)
+{
+    *out << irregular.label;
+}
+
+class IrregularCompanionDoor : public ::testing::TestWithParam<std::tuple<const char *, Irregular>>
+{
+};
+
+// Refused at once, naming the file, before the engine opens anything: the
+// child passes the door and goes on, and the book keeps every row.
+TEST_P(IrregularCompanionDoor, IsRefusedNamingItAndTheBookKeepsItsRows)
+{
+    const char *doorName = std::get<0>(GetParam());
+    const Irregular irregular = std::get<1>(GetParam());
+    // A database elsewhere; the backup's door gets its folder, the others the file.
+    const QString database = QStringLiteral("elsewhere/") + QLatin1String(Backup::FileName);
+    const bool backup = std::string(doorName) == "Backup";
+    const QString companion = database + QLatin1String(irregular.suffix);
+    passTheDoorThenCheckTheBook(
+        doorName, backup ? "elsewhere" : "elsewhere/Zembra.mdb",
+        [&companion](const QByteArray &output) {
+            EXPECT_EQ(field(output, "refused"), QStringLiteral("1"));
+            const QString said = decoded(field(output, "said"));
+            EXPECT_TRUE(said.contains(QFileInfo(companion).fileName())) << said.toStdString();
+        },
+        "",
+        [&](const QDir &folder) {
+            ASSERT_TRUE(folder.mkdir(QStringLiteral("elsewhere")) &&
+                        copySuppliedBook(folder.filePath(database)));
+            const QString path = folder.filePath(companion);
+            if (irregular.pipe)
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else
+                ASSERT_TRUE(folder.mkdir(companion));
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineDoors, IrregularCompanionDoor,
+                         ::testing::Combine(::testing::Values("Merge", "Options", "Backup"),
+                                            ::testing::ValuesIn(kIrregulars)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).label;
+                         });
 
 // The chooser of files lists the book's folder, its log and shared memory
 // among the files, without reading them.

@@ -649,6 +649,60 @@ TEST_F(MergeTest, UsersWhoCouldNotLogInAreNotCreated)
         << MsgBox::shown().last().text.toStdString();
 }
 
+// A user whose name no login can match (a NUL, bytes that are not UTF-8, a
+// line break or other control character, nothing visible) is not created,
+// whatever his password: his records become the importing user's, counted.
+TEST_F(MergeTest, UsersWhoseNamesNoLoginCanMatchAreNotCreated)
+{
+    const QByteArray names[] = {
+        QByteArray("Bob\0", 4),
+        QByteArray("Bob\xFF"),
+        QByteArray("Bob\nSmith"),
+        QByteArray("Bob\x1B[2J"),
+        QByteArray("Bo\xC2\x85"
+                   "b"),                                // next line, a control character
+        QByteArray("\xE2\x80\x8B"),                     // zero-width space
+        QByteArray("\xC2\xA0\xE2\x81\xA0\xEF\xBB\xBF"), // no-break space, word joiner, byte order mark
+        QByteArray("\xE3\x85\xA4\xE2\xA0\x80"),         // a filler and the blank Braille pattern
+        QByteArray("Zo\xC3\xAB \xE2\x80\x8B"),          // visible, with a zero-width space: created
+    };
+    {
+        Connection other(source);
+        Statement &user =
+            other.statement("INSERT INTO TblUsers (ID, Utilizador, Pass, SystemTray, Adicionar, "
+                            "Editar, Eliminar, Grupos, Utilizadores) VALUES (?, ?, ?, 1, 1, 1, 1, 1, 1)");
+        Statement &memo = other.statement(
+            "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, "
+            "FontBold, FontItalic, CorFundo, Utilizador) VALUES (?, '', 0, 0, 3000, 2000, 'Tahoma', '10', "
+            "'False', 'False', 0, ?)");
+        int id = 40;
+        for (const QByteArray &name : names) {
+            user.bindInt(1, ++id);
+            user.bindUtf8(2, name);
+            user.bindText(3, QString::fromLatin1(kVerifiableHash));
+            user.execute();
+            memo.bindText(1, QStringLiteral("Memo %1").arg(id));
+            memo.bindInt(2, id);
+            memo.execute();
+        }
+    }
+    state().PermUtilizadores = true;
+    state().IDUtilizador = QStringLiteral("1");
+    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run();
+
+    EXPECT_EQ(outcome.usersRefused, int(std::size(names)) - 1);
+    EXPECT_TRUE(outcome.usersCreated.contains(QString::fromUtf8(names[std::size(names) - 1])));
+    EXPECT_EQ(rows("SELECT count(*) FROM TblUsers WHERE ID > 1 AND Utilizador NOT IN ('Rui')").id(0, 0), 1);
+    const qint64 zoe = rows("SELECT max(ID) FROM TblUsers").id(0, 0);
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(
+            rows("SELECT Utilizador FROM TblMemos WHERE Titulo = 'Memo " + QByteArray::number(41 + i) + "'")
+                .id(0, 0),
+            i == int(std::size(names)) - 1 ? zoe : 1);
+    }
+}
+
 // A book without users opens without a login. A merge that brings only users
 // nobody can log in as creates none of them: the book stays without users,
 // their records are the importing user's, and it still opens without a login.
@@ -805,6 +859,19 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
               "Descricao AS (upper(Titulo)), LeftForm, TopForm, Width, Height, FontName, FontSize, "
               "FontBold, FontItalic, CorFundo, Utilizador)");
 
+    // The groups' schema row points at the contacts' pages: contacts would be read as groups.
+    const QString forgedRoot = craft(
+        QStringLiteral("forgedroot.mdb"),
+        "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM "
+        "sqlite_schema WHERE name = 'TblLista') WHERE name = 'TblGrupos'; PRAGMA writable_schema = OFF");
+    // A file whose name is longer than the engine takes, in folders whose names the system takes.
+    QString deep = filePath(QStringLiteral("deep")) + u'/';
+    for (int level = 0; level < 3; ++level) {
+        deep += QString(200, QChar(u'a' + level)) + u'/';
+        QDir().mkpath(deep);
+    }
+    const QString longName = deep + QStringLiteral("source.mdb");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra.mdb"), longName));
     const struct
     {
         QString path;
@@ -826,6 +893,8 @@ TEST_F(MergeTest, RefusesWhatIsNotAnotherBookOfThisProgram)
         {forgedVirtual, textOrEmpty(2014).arg(QStringLiteral("TblGrupos"))},
         {trigger, textOrEmpty(2320).arg(QStringLiteral("Runaway"))},
         {computed, textOrEmpty(2014).arg(QStringLiteral("TblMemos.Descricao"))},
+        {forgedRoot, textOrEmpty(2547).arg(QStringLiteral("TblLista"), QStringLiteral("TblGrupos"))},
+        {longName, textOrEmpty(2548)},
     };
     for (const auto &refused : cases) {
         SCOPED_TRACE(refused.path.toStdString());

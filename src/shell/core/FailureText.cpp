@@ -3,6 +3,8 @@
 #include "data/Connection.h"
 #include "shell/core/Texts.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -29,6 +31,26 @@ enum Text {
     Trigger = 2320,   // "This file holds the trigger %1, ..."
 };
 
+// What a crafted or unusual file name or schema gives.
+enum FileText {
+    PagesShared = 2547, // "In this file %1 and %2 claim the same pages, ..."
+    NameTooLong = 2548, // "The file's name is longer than the system allows."
+};
+
+// A file the engine could not open because its name, or the name of a file
+// it keeps beside it, is longer than the system or the engine takes: the
+// system says so, or the engine refuses the name before asking the system.
+bool nameTooLong(int engineCode, int systemError, const QString &file)
+{
+    if (systemError == ENAMETOOLONG)
+        return true;
+    if ((engineCode & 0xff) != SQLITE_CANTOPEN || file.isEmpty())
+        return false;
+    const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    // "-journal", the longest name the engine makes beside a database.
+    return vfs && QFileInfo(file).absoluteFilePath().toUtf8().size() + 8 >= vfs->mxPathname;
+}
+
 std::optional<Text> systemText(int error)
 {
     switch (error) {
@@ -49,6 +71,9 @@ std::optional<Text> systemText(int error)
 
 QString cause(const std::error_code &error)
 {
+    if ((error.category() == std::generic_category() || error.category() == std::system_category()) &&
+        nameTooLong(0, error.value(), {}))
+        return textOrEmpty(NameTooLong);
     if (error.category() == std::generic_category() || error.category() == std::system_category()) {
         if (const auto text = systemText(error.value()))
             return textOrEmpty(*text);
@@ -58,6 +83,8 @@ QString cause(const std::error_code &error)
 
 QString cause(int engineCode, int systemError, const QString &damagedFile)
 {
+    if (nameTooLong(engineCode, systemError, damagedFile))
+        return textOrEmpty(NameTooLong);
     switch (engineCode & 0xff) {
     case SQLITE_FULL:
         return textOrEmpty(DiskFull);
@@ -115,6 +142,8 @@ QString refusal(const TableCheck &check, const QString &file)
         return textOrEmpty(NotStored).arg(column);
     case Fault::Trigger:
         return textOrEmpty(Trigger).arg(check.table);
+    case Fault::PagesShared:
+        return textOrEmpty(PagesShared).arg(check.table, check.column);
     }
     return {};
 }

@@ -9,7 +9,8 @@ struct TableCheck;
 // Why work on a file failed (a backup, a merge, a report's data), in the
 // interface language: the disk is full, permission is denied, the disk is
 // read-only, a file is damaged or in use, the disk failed to read or write, a
-// file could not be opened, memory ran out, the work was stopped; any other
+// file could not be opened, a file's name is too long, memory ran out, the
+// work was stopped; any other
 // cause is named by its code. The one wording of these causes.
 namespace FailureText {
 
@@ -17,8 +18,9 @@ namespace FailureText {
 QString cause(const std::error_code &error);
 
 // The cause of a failed step of the database engine: its result code, and
-// the system's error number behind it (0 when none). A damaged file is named
-// by its path.
+// the system's error number behind it (0 when none). The file is the one the
+// engine was given: a damaged file is named by its path, and a name too long
+// for the engine is told by it.
 QString cause(int engineCode, int systemError, const QString &damagedFile);
 
 // Why a file is not read as the program's tables (the open book, a merge

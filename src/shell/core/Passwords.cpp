@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <sodium.h>
 
@@ -126,6 +127,44 @@ bool verifiable(const QString &stored)
     std::memcpy(hashed, latin1.constData(), size_t(latin1.size()));
     return crypto_pwhash_str_needs_rehash(hashed, crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
+namespace {
+
+// Characters that take no room and show nothing, though Unicode files them
+// as letters or marks: fillers, the combining grapheme joiner, variation
+// selectors, the blank Braille pattern.
+bool invisibleLetter(char32_t c)
+{
+    return c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
+           (c >= 0x180B && c <= 0x180F) || c == 0x2800 || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFFA0 || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+} // namespace
+
+bool loginCanMatch(QByteArrayView storedName)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = decoder.decode(storedName);
+    if (decoder.hasError())
+        return false; // a login's name is typed text, always well-formed
+    bool visible = false;
+    for (const char32_t c : name.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+            break;
+        default:
+            visible = visible || !invisibleLetter(c);
+        }
+    }
+    return visible;
 }
 
 bool verifyPassword(const QString &stored, const QString &typed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,14 @@ bool costlierThanOurs(const QString &stored);
 // (empty, old-style, malformed, overlong, costlier) is a user nobody can log
 // in as.
 bool verifiable(const QString &stored);
+
+// Whether a login can match a user of this name as stored (UTF-8, byte for
+// byte): it is well-formed UTF-8, holds no control character (NUL, a line
+// break, a tab...) nor line or paragraph separator, and at least one visible
+// character (not only blanks, zero-width or other format characters). A user
+// of any other name could never log in, whatever his password: no such user
+// is created or renamed to it, by hand or by a merge.
+bool loginCanMatch(QByteArrayView storedName);
 
 // Does the work of one verifyPassword against a fixed Argon2id string that no
 // password matches, so that a name with no row is answered no sooner than a
