@@ -783,7 +783,7 @@ void frmOpcoes::cmdOk_Click()
         }
         transaction.commit();
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
 
@@ -906,7 +906,7 @@ void frmOpcoes::cmdEliminar_Click()
         DE::instance().run("cmdEliminarEmail", {QString::number(m_idEmail)});
         Carregar_Emails();
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
 }
 

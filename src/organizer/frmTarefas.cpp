@@ -5,6 +5,7 @@
 #include "organizer/frmAddEditTarefa.h"
 #include "platform/Clock.h"
 #include "platform/gui/report/ReportControl.h"
+#include "shell/FormServices.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/Forms.h"
@@ -106,7 +107,7 @@ bool frmTarefas::write(const char *command, const QStringList &params)
         TaskWrites::instance().announce();
         return true;
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return false;
     }
 }

@@ -49,8 +49,8 @@ const QRegularExpression &partialName()
 
 [[noreturn]] void fail(const QString &folder, const QString &cause)
 {
-    throw DbError(textOrEmpty(CannotCopy).arg(QDir::toNativeSeparators(folder)) + QStringLiteral("\r\n") +
-                  cause);
+    throw WordedError(textOrEmpty(CannotCopy).arg(QDir::toNativeSeparators(folder)) + QStringLiteral("\r\n") +
+                      cause);
 }
 
 // A file opened through SQLite's own file layer, as SQLite opens a database:
@@ -309,7 +309,7 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
             progress(percent);
     };
     if (!QFileInfo(folder).isDir())
-        throw DbError(textOrEmpty(NoFolder).arg(QDir::toNativeSeparators(folder)));
+        throw WordedError(textOrEmpty(NoFolder).arg(QDir::toNativeSeparators(folder)));
     // Every name below is the folder's real one, so the engine, the guard and
     // the renaming all reach the same files (a link and ".." in the typed
     // name resolve alike for each).
@@ -319,7 +319,7 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
     // Renamed over the open book, the copy would take its place while the
     // program went on writing into the deleted file.
     if (Files::engineReachesBook(target))
-        throw DbError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
+        throw WordedError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
 
     const std::unique_ptr<EngineFile> held = claimTarget(target, folder);
 
