@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
 #include "shell/core/BirthDate.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -445,7 +446,7 @@ void frmAddEdit::cmdOk_Click()
     try {
         save();
     } catch (const DbError &error) {
-        reportFailure(error);
+        MsgBox::show(FailureText::of(error), MsgBox::OK, MsgBox::Critical);
         // Not saved: the editor stays open with everything typed, unless its
         // contact is gone; then the list no longer shows it either.
         if (!m_contactGone)

@@ -311,7 +311,7 @@ TEST_F(frmAddEditTest, AFullDiskIsSaidInTheUsersWordsAndKeepsEverythingTyped)
     editor->cmdOk_Click();
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2460) + QStringLiteral("\n\n") + Ler_Texto(2001));
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2001));
     EXPECT_TRUE(editor->isLoaded()) << "the editor stays open";
     EXPECT_EQ(contactCount(), 0);
     EXPECT_EQ(editor->txtNome->text(), QStringLiteral("João Gonçalves"));
