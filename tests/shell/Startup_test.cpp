@@ -526,9 +526,8 @@ TEST_F(Startup, ADamagedBookIsSaidToBeDamaged)
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
     // Said in the book's language, which was read before the damage showed.
-    EXPECT_EQ(MsgBox::shown()[0].text,
-              Ler_Texto(2460) + QStringLiteral("\n\n") +
-                  Ler_Texto(2004).arg(QDir::toNativeSeparators(state().CaminhoBD)));
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2460) + QStringLiteral("\n\n") +
+                                           Ler_Texto(2004).arg(QDir::toNativeSeparators(state().CaminhoBD)));
     EXPECT_EQ(window.ComboGrupos->ListCount(), 2);
 }
 
