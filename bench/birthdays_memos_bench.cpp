@@ -361,21 +361,18 @@ void BM_MemoDragStep_limit(benchmark::State &bench)
     sqlite3 *db = DE::instance().cn.handle();
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, findCommand("cmdUpdateMemo")->sql, -1, &stmt, nullptr);
-    const QByteArray title = memo->lblTitle->text().toUtf8();
     int step = 0;
     for (auto _ : bench) {
-        sqlite3_bind_text(stmt, 1, title.constData(), int(title.size()), SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, "", 0, SQLITE_STATIC);
-        sqlite3_bind_int64(stmt, 3, 495 + (step++ % 2) * 15);
-        sqlite3_bind_int64(stmt, 4, 645);
-        sqlite3_bind_int64(stmt, 5, 2775);
-        sqlite3_bind_int64(stmt, 6, 1395);
-        sqlite3_bind_text(stmt, 7, "Tahoma", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 8, "8,25", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 9, "False", -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 10, "False", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(stmt, 11, 65535);
-        sqlite3_bind_int64(stmt, 12, memo->txtId.toLongLong());
+        sqlite3_bind_int64(stmt, 1, 495 + (step++ % 2) * 15);
+        sqlite3_bind_int64(stmt, 2, 645);
+        sqlite3_bind_int64(stmt, 3, 2775);
+        sqlite3_bind_int64(stmt, 4, 1395);
+        sqlite3_bind_text(stmt, 5, "Tahoma", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 6, "8,25", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 7, "False", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 8, "False", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 9, 65535);
+        sqlite3_bind_int64(stmt, 10, memo->txtId.toLongLong());
         sqlite3_step(stmt);
         sqlite3_reset(stmt);
     }

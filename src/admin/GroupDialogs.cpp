@@ -98,7 +98,7 @@ qint64 donoDe(qint64 grupo)
 {
     const Recordset rs = DE::instance().run("cmdVerGrupo", {id(grupo)});
     if (rs.RecordCount() == 0)
-        throw DbError(textOrEmpty(2461).arg(grupo)); // "Group number %1 is no longer in the database."
+        throw WordedError(textOrEmpty(2461).arg(grupo)); // "Group number %1 is no longer in the database."
     return rs.id(0, rs.column(QStringLiteral("IdUtilizador")));
 }
 
@@ -113,7 +113,7 @@ void actualizarMain()
     try {
         Carregar_Grupos(QStringLiteral("Main"));
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
     // The filter was empty, so this selection always reloads the list.
     filter->setListIndex(0);

@@ -68,7 +68,7 @@ void frmDeleteGroup::Form_Load()
         Carregar_Grupos(QStringLiteral("frmDeleteGroup2"));
         ComboGrupos2->setListIndex(0);
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
     // Without a group there is nothing to delete.
     cmdOk->setEnabled(ComboGrupos->ListCount() > 0);

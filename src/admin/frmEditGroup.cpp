@@ -101,7 +101,7 @@ void frmEditGroup::Form_Load()
         Carregar_Grupos(QStringLiteral("frmEditGroup2"));
         ComboGrupos2->setListIndex(0);
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
     // Without a group there is nothing to change.
     if (ComboGrupos->ListCount() == 0) {

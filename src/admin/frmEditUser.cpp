@@ -9,8 +9,6 @@
 #include "ui/MsgBox.h"
 #include "ui/Twips.h"
 
-#include <stdexcept>
-
 frmEditUser::frmEditUser(QWidget *parent) : UserForm(parent, QStringLiteral("frmEditUser"), 720, 4980)
 {
     Label5 = new QLabel(this);
@@ -78,8 +76,7 @@ void frmEditUser::cmdOk_Click()
         } else {
             pass = Passwords::hashPassword(txtPass1->text());
             if (pass.isEmpty())
-                throw std::runtime_error(
-                    textOrEmpty(2463).toStdString()); // "The password could not be stored."
+                throw WordedError(textOrEmpty(2463)); // "The password could not be stored."
         }
         de.run("cmdUpdateUser", QStringList{name, pass} + rights() + QStringList{QString::number(id)});
     } catch (const std::exception &error) {

@@ -9,8 +9,6 @@
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
 
-#include <stdexcept>
-
 frmNovoUser::frmNovoUser(QWidget *parent) : UserForm(parent, QStringLiteral("frmNovoUser"), 240, 4500)
 {
     connect(cmdOk, &QPushButton::clicked, this, &frmNovoUser::cmdOk_Click);
@@ -46,7 +44,7 @@ void frmNovoUser::cmdOk_Click()
     try {
         const QString pass = Passwords::hashPassword(txtPass1->text());
         if (pass.isEmpty())
-            throw std::runtime_error(textOrEmpty(2463).toStdString()); // "The password could not be stored."
+            throw WordedError(textOrEmpty(2463)); // "The password could not be stored."
         DE &de = DE::instance();
         // The new row and, for the first user, his taking over of the book: all or nothing.
         Transaction transaction(de.cn);

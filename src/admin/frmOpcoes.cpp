@@ -789,7 +789,7 @@ void frmOpcoes::cmdOk_Click()
         }
         transaction.commit();
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
 
@@ -912,7 +912,7 @@ void frmOpcoes::cmdEliminar_Click()
         DE::instance().run("cmdEliminarEmail", {QString::number(m_idEmail)});
         Carregar_Emails();
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
 }
 

@@ -98,7 +98,7 @@ void Main::ListaNomes_Click()
     try {
         rs = DE::instance().run("cmdEditarNome", {QString::number(s.IDContactoActual)});
         if (rs.eof())
-            throw DbError(textOrEmpty(2462)); // "The contact is no longer in the database."
+            throw WordedError(textOrEmpty(2462)); // "The contact is no longer in the database."
         nascimento = BirthdayText::describe(rs.textOrEmpty(QStringLiteral("Dia")),
                                             rs.textOrEmpty(QStringLiteral("Mes")),
                                             rs.textOrEmpty(QStringLiteral("Ano")), Clock::today(),

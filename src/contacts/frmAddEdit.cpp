@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
 #include "shell/core/BirthDate.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -312,7 +313,7 @@ bool frmAddEdit::fillGroups()
     try {
         Carregar_Grupos(QStringLiteral("frmAddEdit"));
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
     if (ComboGrupos->ListCount() == 0)
         return false;
@@ -342,7 +343,7 @@ void frmAddEdit::loadContact(qint64 id)
     try {
         rs = DE::instance().run("cmdEditarNome", {QString::number(id)});
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
     if (rs.eof()) {
         // The contact is no longer there: there is nothing to edit or save,
@@ -445,7 +446,7 @@ void frmAddEdit::cmdOk_Click()
     try {
         save();
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(FailureText::of(error), MsgBox::OK, MsgBox::Critical);
         // Not saved: the editor stays open with everything typed, unless its
         // contact is gone; then the list no longer shows it either.
         if (!m_contactGone)
@@ -482,7 +483,7 @@ void frmAddEdit::save()
         // nothing was saved.
         if (de.cn.changes() == 0) {
             m_contactGone = true;
-            throw DbError(textOrEmpty(2046));
+            throw WordedError(textOrEmpty(2046));
         }
     }
     Main *main = Main::instance();

@@ -1,6 +1,7 @@
 #include "contacts/frmProcurar.h"
 
 #include "data/DbError.h"
+#include "shell/FormServices.h"
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -143,7 +144,7 @@ void frmProcurar::cmdProcurar_Click()
         }
     } catch (const DbError &error) {
         Reset_Pesquisa();
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
     }
 }
 

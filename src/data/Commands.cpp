@@ -157,16 +157,20 @@ constexpr Command kCommands[] = {
      "INSERT INTO TblMemos (Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, "
      "FontBold, FontItalic, CorFundo, Utilizador) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
      "TTIIIITTTTII"},
+    // A memo window's place, size, font and colour; its text apart, so that a
+    // move never writes back a text another copy of the program stored since.
     {"cmdUpdateMemo",
-     "UPDATE TblMemos SET Titulo = ?, Descricao = ?, LeftForm = ?, TopForm = ?, Width = ?, Height = ?, "
-     "FontName = ?, FontSize = ?, FontBold = ?, FontItalic = ?, CorFundo = ? WHERE ID = ?",
-     "TTIIIITTTTII"},
-    // The same without the place and size, which stay as stored until the user
-    // moves or sizes the memo.
-    {"cmdUpdateMemoTexto",
-     "UPDATE TblMemos SET Titulo = ?, Descricao = ?, FontName = ?, FontSize = ?, FontBold = ?, "
-     "FontItalic = ?, CorFundo = ? WHERE ID = ?",
-     "TTTTTTII"},
+     "UPDATE TblMemos SET LeftForm = ?, TopForm = ?, Width = ?, Height = ?, FontName = ?, FontSize = ?, "
+     "FontBold = ?, FontItalic = ?, CorFundo = ? WHERE ID = ?",
+     "IIIITTTTII"},
+    // The font and colour alone: the place and size stay as stored until the
+    // user moves or sizes the memo.
+    {"cmdUpdateMemoFonte",
+     "UPDATE TblMemos SET FontName = ?, FontSize = ?, FontBold = ?, FontItalic = ?, CorFundo = ? "
+     "WHERE ID = ?",
+     "TTTTII"},
+    {"cmdVerMemo", "SELECT Descricao FROM TblMemos WHERE ID = ?", "I"},
+    {"cmdUpdateMemoTexto", "UPDATE TblMemos SET Descricao = ? WHERE ID = ?", "TI"},
     {"cmdEliminarMemo", "DELETE FROM TblMemos WHERE ID = ?", "I"},
     {"cmdUpdateMemos", "UPDATE TblMemos SET Utilizador = ?", "I"},
     {"cmdDeleteMemosPorUtilizador", "DELETE FROM TblMemos WHERE Utilizador = ?", "I"},

@@ -43,7 +43,8 @@ Statement::Statement(sqlite3 *db, const QByteArray &sql, const QString &label)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DbError(QStringLiteral("%1: %2").arg(m_label, errorText(db)), sqlite3_extended_errcode(db));
+        throw DbError(QStringLiteral("%1: %2").arg(m_label, errorText(db)), sqlite3_extended_errcode(db),
+                      sqlite3_system_errno(db));
     }
     if (!m_stmt)
         throw DbError(QStringLiteral("%1: no SQL statement").arg(m_label));
@@ -64,7 +65,7 @@ void Statement::fail(int rc) const
     QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
     if (rc == SQLITE_RANGE)
         message = QStringLiteral("%1: no parameter at that position").arg(m_label);
-    throw DbError(message, rc);
+    throw DbError(message, rc, sqlite3_system_errno(m_db));
 }
 
 void Statement::bindText(int index, const QString &value)
@@ -110,8 +111,9 @@ bool Statement::stepRow()
     if (rc == SQLITE_DONE || (rc == SQLITE_INTERRUPT && sqlite3_total_changes64(m_db) != m_changesBefore))
         return false;
     const QString message = QStringLiteral("%1: %2").arg(m_label, errorText(m_db));
+    const int systemError = sqlite3_system_errno(m_db);
     resetAfterRun();
-    throw DbError(message, rc);
+    throw DbError(message, rc, systemError);
 }
 
 int RowReader::column(const char *name) const
@@ -242,8 +244,10 @@ void Connection::open(const QString &path, Mode mode)
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = db ? errorText(db) : QStringLiteral("out of memory");
+        const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(path, reason));
+        throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(path, reason), rc,
+                      systemError);
     }
     m_db = db;
     m_path = path;
@@ -271,7 +275,8 @@ Connection::Files Connection::filesOf(sqlite3 *db)
 void Connection::configure(Mode mode)
 {
     if (registerTextFunctions(m_db) != SQLITE_OK)
-        throw DbError(QStringLiteral("Cannot prepare the database file %1: %2").arg(m_path, errorText(m_db)));
+        throw DbError(QStringLiteral("Cannot prepare the database file %1: %2").arg(m_path, errorText(m_db)),
+                      sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db));
 
     // Nothing the file's schema defines runs with the program's rights: no
     // function of ours from a trigger, view or index expression.
@@ -512,7 +517,7 @@ void Connection::execute(const QByteArray &sql)
     if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("%1: %2").arg(m_path, QString::fromUtf8(error));
         sqlite3_free(error);
-        throw DbError(message, rc);
+        throw DbError(message, rc, sqlite3_system_errno(db));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "platform/Pop3Check.h"
+#include "shell/FormServices.h"
 #include "shell/core/Passwords.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -113,7 +114,7 @@ void frmAddEditEmail::Form_Load()
                 m_storedSecret = rs.textOrEmpty(QStringLiteral("PalavraPasse"));
             }
         } catch (const DbError &error) {
-            MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+            reportFailure(error);
         }
         // Only a password that can still be read is kept by leaving the box empty.
         const std::optional<QString> readable = Passwords::decryptSecret(m_storedSecret);
@@ -187,7 +188,7 @@ void frmAddEditEmail::cmdOk_Click()
                                 QString::number(m_account), s.IDUtilizador});
         }
     } catch (const DbError &error) {
-        MsgBox::show(error.message(), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
     close();

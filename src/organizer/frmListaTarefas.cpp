@@ -3,6 +3,7 @@
 #include "organizer/frmAddEditTarefa.h"
 #include "platform/Clock.h"
 #include "shell/FormServices.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/BlankIcon.h"
@@ -112,8 +113,7 @@ void frmListaTarefas::listarEPreencher()
         tasks = TaskRow::all("cmdListarTarefas", {state().IDUtilizador});
     } catch (const std::exception &error) {
         // A book that cannot be read is not one without tasks: the user is told.
-        MsgBox::show(textOrEmpty(textListUnreadable) + QStringLiteral("\n\n") +
-                         QString::fromUtf8(error.what()),
+        MsgBox::show(textOrEmpty(textListUnreadable) + QStringLiteral("\n\n") + FailureText::of(error),
                      MsgBox::OK, MsgBox::Critical);
     }
     Preencher_Lista(std::move(tasks));

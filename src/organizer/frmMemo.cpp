@@ -3,6 +3,7 @@
 #include "data/DE.h"
 #include "organizer/MainOwned.h"
 #include "shell/Program.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/Colour.h"
@@ -21,6 +22,21 @@
 #include <optional>
 
 namespace {
+
+enum Text {
+    NotStored = 2500,     // "The memo could not be stored. Its text stays in this window..."
+    LeaveUnstored = 2501, // "The text of these memos could not be stored and is lost if you leave now:"
+    LeaveAnyway = 2502,   // "Leave the program anyway?"
+    Gone = 2503,          // "This memo no longer exists: another copy of the program deleted it."
+    KeepAsNew = 2504,     // "Keep its text as a new memo?"
+    Changed = 2505,       // "Another copy of the program changed the text of this memo since..."
+    ChooseReplace = 2506, // "Yes: replace it with the text of this window."
+    ChooseStored = 2507,  // "No: keep the stored text and show it in this window."
+    ChooseBack = 2508,    // "Cancel: go back to the memo without storing it."
+    NotDeleted = 2509,    // "The memo could not be deleted."
+};
+
+const QString kCaption = QStringLiteral("Zembra - Memo");
 
 QList<QPointer<frmMemo>> &memos()
 {
@@ -203,7 +219,9 @@ frmMemo *frmMemo::abrir(const Recordset &memo)
     w->m_height = windowSize(text("Height")).value_or(w->m_height);
     w->applyGeometry();
     w->lblTitle->setText(text("Titulo"));
-    w->txtMemo->setPlainText(text("Descricao"));
+    w->m_stored = text("Descricao");
+    w->txtMemo->setPlainText(w->m_stored);
+    w->m_shown = w->txtMemo->toPlainText();
     w->setFonte(text("FontName"), text("FontSize"), text("FontBold"), text("FontItalic"));
     w->setCorFundo(text("CorFundo"));
     w->pinToScreen();
@@ -234,12 +252,23 @@ frmMemo *frmMemo::novo(const QString &titulo)
     return w;
 }
 
-void frmMemo::guardarMemos()
+bool frmMemo::guardarMemos(bool perguntar)
 {
+    QStringList unstored;
+    QList<frmMemo *> shown;
     for (frmMemo *memo : abertos()) {
-        if (!memo->cmdGuardar->isHidden())
-            memo->Guardar();
+        if (memo->cmdGuardar->isHidden() || memo->guardarNoFim())
+            continue;
+        unstored << MsgBox::bounded(memo->lblTitle->text()) + QStringLiteral(": ") + memo->m_failure;
+        shown << memo;
     }
+    if (unstored.isEmpty() || !perguntar)
+        return true;
+    for (frmMemo *memo : std::as_const(shown))
+        memo->raise(); // what would be lost is in sight
+    const QString question = textOrEmpty(LeaveUnstored) + u'\n' + MsgBox::boundedList(unstored) +
+                             QStringLiteral("\n\n") + textOrEmpty(LeaveAnyway);
+    return MsgBox::show(question, MsgBox::YesNo, MsgBox::Exclamation, kCaption) == MsgBox::Yes;
 }
 
 QList<frmMemo *> frmMemo::abertos()
@@ -273,10 +302,16 @@ void frmMemo::Form_Load()
 
 void frmMemo::Form_QueryUnload(bool &cancel)
 {
-    Q_UNUSED(cancel);
-    // Closed by the window system or at the end of the program: typed text is kept.
-    if (!m_deleting && !cmdGuardar->isHidden())
-        Guardar();
+    // Closed by the window system or at the end of the program: typed text is
+    // kept. What cannot be stored keeps its window, unless the program ends.
+    if (!m_deleting && !cmdGuardar->isHidden()) {
+        if (Program::ending()) {
+            guardarNoFim();
+        } else if (!guardarPedido()) {
+            cancel = true;
+            return;
+        }
+    }
     memos().removeAll(this);
 }
 
@@ -569,7 +604,7 @@ void frmMemo::cmdCor_Click()
     if (!chosen)
         return;
     setCorFundo(QString::number(*chosen));
-    Guardar();
+    guardarPedido();
 }
 
 void frmMemo::cmdFonte_Click()
@@ -584,51 +619,132 @@ void frmMemo::cmdFonte_Click()
         return;
     setFonte(chosen->family(), QLocale().toString(chosen->pointSizeF()), trueFalse(chosen->bold()),
              trueFalse(chosen->italic()));
-    Guardar();
+    guardarPedido();
 }
 
 // --- storing and deleting ---
 
 void frmMemo::Guardar()
 {
-    const QString title = lblTitle->text();
+    store();
+}
+
+frmMemo::Outcome frmMemo::store()
+{
     const QString text = txtMemo->toPlainText();
     const QStringList look{txtFontName, txtFontSize, txtFontBold, txtFontItalic, txtCorFundo};
     const QStringList geometry{QString::number(m_left), QString::number(m_top), QString::number(m_width),
                                QString::number(m_height)};
+    Outcome outcome = Outcome::Stored;
     try {
         DE &de = DE::instance();
         if (txtId.isEmpty()) {
             de.run("cmdAdicionarMemo",
-                   QStringList{title, text} + geometry + look + QStringList{state().IDUtilizador});
+                   QStringList{lblTitle->text(), text} + geometry + look + QStringList{state().IDUtilizador});
             txtId = QString::number(de.cn.lastInsertId());
-        } else if (m_keepStoredGeometry) {
-            de.run("cmdUpdateMemoTexto", QStringList{title, text} + look + QStringList{txtId});
+            m_stored = m_shown = text;
         } else {
-            de.run("cmdUpdateMemo", QStringList{title, text} + geometry + look + QStringList{txtId});
+            // Untyped text is never written: a move cannot put back a text
+            // another copy of the program stored meanwhile.
+            const bool typed = text != m_shown;
+            std::optional<Transaction> change;
+            if (typed)
+                change.emplace(de.cn);
+            // The place and look first: that write takes the book, so the text
+            // read after it is the latest and stays so until the commit.
+            if (m_keepStoredGeometry)
+                de.run("cmdUpdateMemoFonte", look + QStringList{txtId});
+            else
+                de.run("cmdUpdateMemo", geometry + look + QStringList{txtId});
+            if (de.cn.changes() == 0) {
+                outcome = Outcome::Gone;
+            } else if (typed) {
+                const Recordset now = de.run("cmdVerMemo", {txtId});
+                const QString stored = now.eof() ? QString() : now.textOrEmpty(QStringLiteral("Descricao"));
+                if (stored != m_stored) {
+                    m_otherText = stored;
+                    outcome = Outcome::Changed;
+                } else {
+                    de.run("cmdUpdateMemoTexto", {text, txtId});
+                }
+            }
+            if (change)
+                change->commit();
+            if (outcome == Outcome::Stored && typed)
+                m_stored = m_shown = text;
         }
-        cmdGuardar->hide();
-    } catch (const std::exception &) {
-        // Not stored: the window keeps its text and Save stays.
+    } catch (const std::exception &error) {
+        m_failure = FailureText::of(error);
+        outcome = Outcome::Failed;
     }
+    cmdGuardar->setHidden(outcome == Outcome::Stored);
+    return outcome;
+}
+
+bool frmMemo::guardarPedido()
+{
+    for (;;) {
+        switch (store()) {
+        case Outcome::Stored:
+            return true;
+        case Outcome::Failed:
+            MsgBox::show(textOrEmpty(NotStored) + QStringLiteral("\n\n") + m_failure, MsgBox::OK,
+                         MsgBox::Critical, kCaption);
+            return false;
+        case Outcome::Gone:
+            if (MsgBox::show(textOrEmpty(Gone) + QStringLiteral("\n\n") + textOrEmpty(KeepAsNew),
+                             MsgBox::YesNo, MsgBox::Question, kCaption) != MsgBox::Yes)
+                return false;
+            txtId.clear(); // the next store inserts it, with its place, size, font and colour
+            break;
+        case Outcome::Changed: {
+            const QString question = textOrEmpty(Changed) + QStringLiteral("\n\n") +
+                                     textOrEmpty(ChooseReplace) + u'\n' + textOrEmpty(ChooseStored) + u'\n' +
+                                     textOrEmpty(ChooseBack);
+            const MsgBox::Result choice =
+                MsgBox::show(question, MsgBox::YesNoCancel, MsgBox::Exclamation, kCaption);
+            if (choice != MsgBox::Yes && choice != MsgBox::No)
+                return false;
+            // Seen now: the next store writes over it, and a further change asks again.
+            m_stored = m_otherText;
+            if (choice == MsgBox::No) {
+                txtMemo->setPlainText(m_otherText);
+                m_shown = txtMemo->toPlainText();
+            }
+            break;
+        }
+        }
+    }
+}
+
+bool frmMemo::guardarNoFim()
+{
+    const Outcome outcome = store();
+    if (outcome != Outcome::Gone && outcome != Outcome::Changed)
+        return outcome == Outcome::Stored;
+    // Nobody to ask: the text is kept beside what the other copy left.
+    txtId.clear();
+    return store() == Outcome::Stored;
 }
 
 void frmMemo::cmdGuardar_Click()
 {
-    Guardar();
+    guardarPedido();
 }
 
 void frmMemo::cmdFechar_Click()
 {
-    if (MsgBox::show(textOrEmpty(111), MsgBox::YesNo, MsgBox::NoIcon, QStringLiteral("Zembra - Memo")) !=
-        MsgBox::Yes)
+    if (MsgBox::show(textOrEmpty(111), MsgBox::YesNo, MsgBox::NoIcon, kCaption) != MsgBox::Yes)
         return;
     // A memo never stored has no row to delete.
     if (!txtId.isEmpty()) {
         try {
             DE::instance().run("cmdEliminarMemo", {txtId});
-        } catch (const std::exception &) {
-            return; // not deleted: the memo stays on the desktop
+        } catch (const std::exception &error) {
+            // Not deleted: the memo stays on the desktop, and the user knows why.
+            MsgBox::show(textOrEmpty(NotDeleted) + QStringLiteral("\n\n") + FailureText::of(error),
+                         MsgBox::OK, MsgBox::Critical, kCaption);
+            return;
         }
     }
     m_deleting = true;

@@ -18,8 +18,11 @@
 // and the colour and delete it; every move, size, colour and font is stored
 // at once, typed text with Save (or the next store). Text typed since the
 // last store is stored before the window closes and when the program ends.
-// Geometry is kept in twips, as stored, so opening and storing a memo never
-// shifts it by rounding to pixels.
+// A store that fails is never silent: the window keeps its text and Save, and
+// Save says why. The text is written only over the text the window read or
+// last stored: another copy of the program that changed or deleted the memo
+// meanwhile is told to the user, who chooses. Geometry is kept in twips, as
+// stored, so opening and storing a memo never shifts it by rounding to pixels.
 class frmMemo : public FormBase<QWidget>
 {
     Q_OBJECT
@@ -32,8 +35,12 @@ class frmMemo : public FormBase<QWidget>
     // A new memo with that title and the memo settings, shown at its design
     // place and stored at once.
     static frmMemo *novo(const QString &titulo);
-    // Stores the typed text of every open memo whose text is not stored yet.
-    static void guardarMemos();
+    // Stores what every open memo holds unstored, as the program ends. A memo
+    // deleted or changed meanwhile by another copy of the program is kept as
+    // a new memo (nobody is there to choose). True when all is stored; with
+    // 'perguntar', a memo that could not be stored is said with its reason and
+    // the user chooses to leave without it (true) or to stay (false).
+    static bool guardarMemos(bool perguntar);
     // The memo windows open now, oldest first.
     static QList<frmMemo *> abertos();
 
@@ -75,9 +82,16 @@ class frmMemo : public FormBase<QWidget>
     void LabelHV_MouseDown(const QPoint &twips);
     void LabelHV_MouseMove(Qt::MouseButtons buttons, const QPoint &twips);
 
-    // Stores the memo: inserts it when it has no ID yet, otherwise updates
-    // it; hides Save. A failure leaves everything as it was (Save stays).
+    // Stores the memo as a move or a size step does, saying nothing: inserts
+    // it when it has no ID yet, otherwise stores its place, size, font and
+    // colour, and its text when typed since it was read or last stored. Save
+    // hides once all is stored and shows while anything is not.
     void Guardar();
+
+    // What a store found. Failed: the book refused the write (m_failure says
+    // why). Gone: the memo's row is no longer there. Changed: its stored text
+    // is no longer the one this window read or last stored.
+    enum class Outcome { Stored, Failed, Gone, Changed };
 
     // The point where the mouse went down on a title or grip, in twips of
     // that control; one pair serves every memo.
@@ -117,6 +131,13 @@ class frmMemo : public FormBase<QWidget>
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    Outcome store();
+    // A store the user asked for (Save, font, colour, closing the window):
+    // a failure is said, a deleted memo may be kept as a new one, a text
+    // changed elsewhere is replaced, taken or left as the user chooses.
+    // True when all is stored.
+    bool guardarPedido();
+    bool guardarNoFim();     // as the program ends, without a question
     void applyGeometry();    // the twips geometry to the window, in pixels
     void pinToScreen();      // a window off every screen is shown on the first one
     QSize shownSize() const; // the stored size in twips, no larger than the largest screen
@@ -134,4 +155,8 @@ class frmMemo : public FormBase<QWidget>
     bool m_keepStoredGeometry = false;
     bool m_laidOut = false; // the first showing lays out and stores
     bool m_deleting = false;
+    QString m_stored;    // the text as read from the book or last stored there
+    QString m_shown;     // the text the window showed then: typed text differs
+    QString m_otherText; // Changed: the text another copy stored
+    QString m_failure;   // Failed: why, in the user's words
 };

@@ -5,6 +5,7 @@
 #include "organizer/frmAddEditTarefa.h"
 #include "platform/Clock.h"
 #include "platform/gui/report/ReportControl.h"
+#include "shell/FormServices.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/Forms.h"
@@ -105,7 +106,7 @@ void frmTarefas::writeAndClose(const char *command, const QStringList &values)
     try {
         written = m_task.writeOccurrence(command, values, state().IDUtilizador);
     } catch (const std::exception &error) {
-        MsgBox::show(QString::fromUtf8(error.what()), MsgBox::OK, MsgBox::Critical);
+        reportFailure(error);
         return;
     }
     // Written here or elsewhere, an open task list shows the book as it is now.

@@ -6,6 +6,7 @@
 #include "platform/gui/Sound.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/ComboBox.h"
@@ -20,7 +21,6 @@
 namespace {
 
 enum Text {
-    Damaged = 2004,      // "The file %1 is damaged."
     NotCompleted = 2460, // "The operation could not be completed:"
 };
 
@@ -154,30 +154,28 @@ void Fechar_Dialogo()
 void reportFailure(const std::exception &error)
 {
     const QString path = QDir::toNativeSeparators(state().CaminhoBD);
-    const auto *dbError = dynamic_cast<const DbError *>(&error);
-    // The program's own reasons are in the interface language; the engine's
-    // message follows as it is, bounded like any value from outside.
-    const QString reason = MsgBox::bounded(QString::fromUtf8(error.what()));
     // The language is stored in the book: without it the message speaks both.
-    const QString notCompleted = DE::isOpen() ? textOrEmpty(NotCompleted) : QString();
-    QString text;
-    if (notCompleted.isEmpty()) {
-        if (!DE::isOpen())
-            text =
-                QStringLiteral("A base de dados não está aberta | The database is not open:\n%1").arg(path);
-        else if (dbError && dbError->corrupt())
-            text =
-                QStringLiteral(
-                    "O ficheiro da base de dados está danificado | The database file is damaged:\n%1\n\n%2")
-                    .arg(path, reason);
-        else
-            text = QStringLiteral(
-                       "Não foi possível concluir a operação | The operation could not be completed:\n\n%1")
-                       .arg(reason);
-    } else if (dbError && dbError->corrupt()) {
-        text = textOrEmpty(Damaged).arg(path) + QStringLiteral("\n\n") + reason;
-    } else {
-        text = notCompleted + QStringLiteral("\n\n") + reason;
+    if (!DE::isOpen()) {
+        MsgBox::show(
+            QStringLiteral("A base de dados não está aberta | The database is not open:\n%1").arg(path),
+            MsgBox::OK, MsgBox::Critical);
+        return;
     }
+    const QString notCompleted = textOrEmpty(NotCompleted);
+    const QString reason = FailureText::of(error);
+    if (!notCompleted.isEmpty() && !reason.isEmpty()) {
+        MsgBox::show(notCompleted + QStringLiteral("\n\n") + reason, MsgBox::OK, MsgBox::Critical);
+        return;
+    }
+    const auto *dbError = dynamic_cast<const DbError *>(&error);
+    QString text;
+    if (dbError && dbError->corrupt())
+        text =
+            QStringLiteral("O ficheiro da base de dados está danificado | The database file is damaged:\n%1")
+                .arg(path);
+    else
+        text =
+            QStringLiteral("Não foi possível concluir a operação | The operation could not be completed (%1)")
+                .arg(dbError ? dbError->engineCode() : 0);
     MsgBox::show(text, MsgBox::OK, MsgBox::Critical);
 }

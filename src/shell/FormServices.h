@@ -37,7 +37,9 @@ void Abrir_Endereco(const QString &address);
 // Plays a wave file without waiting; every failure is silent.
 void Tocar_Som(const QString &file);
 
-// Tells the user that something he asked for failed: that the database is not
-// open, that its file is damaged, or what else went wrong. Every failure that
-// leaves an event handler ends here (Application's failure handler).
+// Tells the user that something he asked for failed, and why in his words
+// (FailureText::of): that the database is not open, that its file is
+// damaged, that the disk is full or read-only, that another program holds the
+// book. Every failure that leaves an event handler ends here (Application's
+// failure handler).
 void reportFailure(const std::exception &error);

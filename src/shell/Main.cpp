@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -483,10 +484,15 @@ void Main::connectShellHandlers()
     connect(SystemTraySair, &QAction::triggered, this, &Main::Sair_Click);
 
     Tray::setEventHandler([this](int owner, Tray::Event event) { Picture_MouseMove(owner, event); });
-    // The desktop session ends: memo text typed since its last store is kept, as at Exit.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [] {
-        if (const auto &guardarMemos = neighbours().guardarMemos)
-            guardarMemos();
+    // The desktop session ends: memo text typed since its last store is kept,
+    // and asked about as at Exit when the session lets the program ask.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &session) {
+        const bool mayAsk = session.allowsInteraction();
+        const bool leave = memosGuardados(mayAsk);
+        if (mayAsk)
+            session.release();
+        if (!leave)
+            session.cancel();
     });
 
     m_keyPreview = new KeyPreview(
@@ -553,6 +559,12 @@ void Main::Form_Unload(bool &cancel)
     }
 }
 
+bool Main::memosGuardados(bool perguntar)
+{
+    const auto &guardarMemos = neighbours().guardarMemos;
+    return !guardarMemos || guardarMemos(perguntar);
+}
+
 void Main::Sair_Click()
 {
     // Leaving while tasks are scheduled means their reminders will not come:
@@ -569,6 +581,8 @@ void Main::Sair_Click()
         if (MsgBox::show(question, MsgBox::YesNo, MsgBox::Exclamation) != MsgBox::Yes)
             return;
     }
+    if (!memosGuardados(true))
+        return;
     Tray::remove(1);
     Tray::remove(2);
     state().IconeTray = IconeTrayRecord();

@@ -83,6 +83,11 @@ class Main : public FormBase<QMainWindow>
     // --- exit, keys (shell/Main.cpp) ---
 
     void Sair_Click();
+    // Leaving at the user's word (Exit, the tray's Exit, the desktop
+    // session's end): memo text typed since its last store is stored first;
+    // with 'perguntar', text that cannot be stored is said and the user may
+    // stay (false). One door for every such end.
+    static bool memosGuardados(bool perguntar);
     // The window's key preview: F2, Delete, Esc. Returns whether the key was
     // used; the focused control still receives it.
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);

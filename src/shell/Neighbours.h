@@ -43,9 +43,12 @@ struct Neighbours
     std::function<void(const Recordset &memo)> abrirMemo;
     // A new memo window with that title and the memo defaults, modeless.
     std::function<void(const QString &titulo)> novoMemo;
-    // Stores the text typed into open memos since their last store; the
-    // program runs it as it ends (Program::end, the desktop session's end).
-    std::function<void()> guardarMemos;
+    // Stores what open memos hold unstored (text typed since their last
+    // store); true when all is stored. Leaving at the user's word (Exit, the
+    // tray's Exit, the desktop session's end) asks: what cannot be stored is
+    // said, and false means the user stays. Program::end runs it without a
+    // question (after a termination signal nobody is there to answer).
+    std::function<bool(bool perguntar)> guardarMemos;
 
     // Runs cmdListarAniversarios for the current user and, when it returns
     // any row, fills the birthday window from them; returns how many entries

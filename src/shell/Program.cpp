@@ -78,7 +78,7 @@ void end(int exitCode)
 {
     TerminationSignals::exitPathBegins();
     if (const auto &guardarMemos = neighbours().guardarMemos; guardarMemos && !g_ending)
-        guardarMemos();
+        guardarMemos(false);
     g_ending = true;
     if (g_endHandler) {
         g_endHandler(exitCode);

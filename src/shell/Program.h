@@ -27,7 +27,8 @@ void loadResources();
 
 // Ends the program at once: no window is closed or asked. Every change was
 // stored when it was made, except text typed into a memo since its last store,
-// which is stored first. Leaves the event loop, or, before it runs, makes
+// which is stored first, without a question (leaving at the user's word asks
+// before it calls this: see Main::memosGuardados). Leaves the event loop, or, before it runs, makes
 // main() return instead of entering it.
 void end(int exitCode = 0);
 // From now on SIGTERM, SIGHUP and SIGINT end the program through end(), as

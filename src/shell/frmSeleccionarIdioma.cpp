@@ -3,6 +3,7 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "shell/FormServices.h"
+#include "shell/core/FailureText.h"
 #include "shell/Main.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
@@ -248,7 +249,7 @@ void frmSeleccionarIdioma::seed(const QString &language, Seed which)
         MsgBox::show(
             QStringLiteral(
                 "Não foi possível preparar a base de dados | The database could not be prepared:\n%1\n\n%2")
-                .arg(QDir::toNativeSeparators(state().CaminhoBD), error.message()),
+                .arg(QDir::toNativeSeparators(state().CaminhoBD), FailureText::of(error)),
             MsgBox::OK, MsgBox::Critical);
         return;
     }

@@ -50,8 +50,8 @@ const QRegularExpression &partialName()
 
 [[noreturn]] void fail(const QString &folder, const QString &cause)
 {
-    throw DbError(textOrEmpty(CannotCopy).arg(QDir::toNativeSeparators(folder)) + QStringLiteral("\r\n") +
-                  cause);
+    throw WordedError(textOrEmpty(CannotCopy).arg(QDir::toNativeSeparators(folder)) + QStringLiteral("\r\n") +
+                      cause);
 }
 
 // A file opened through SQLite's own file layer, as SQLite opens a database:
@@ -311,7 +311,7 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
             progress(percent);
     };
     if (!QFileInfo(folder).isDir())
-        throw DbError(textOrEmpty(NoFolder).arg(QDir::toNativeSeparators(folder)));
+        throw WordedError(textOrEmpty(NoFolder).arg(QDir::toNativeSeparators(folder)));
     // Every name below is the folder's real one, so the engine, the guard and
     // the renaming all reach the same files (a link and ".." in the typed
     // name resolve alike for each).
@@ -321,7 +321,7 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
     // Renamed over the open book, the copy would take its place while the
     // program went on writing into the deleted file.
     if (Files::engineReachesBook(target))
-        throw DbError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
+        throw WordedError(textOrEmpty(WouldReplaceBook).arg(QDir::toNativeSeparators(book)));
     // Its log files are removed before the copy takes its name: a pipe or a
     // folder there would stop the backup midway, after the target is claimed.
     if (const QString irregular = Files::irregularCompanion(target); !irregular.isEmpty())

@@ -123,14 +123,14 @@ DatabaseMerge::DatabaseMerge(const QString &path, std::initializer_list<TableCol
     if (merging || DE::isOpen())
         DE::instance();
     if (Files::engineReachesBook(engineName(path)))
-        throw DbError(textOrEmpty(OpenBook));
+        throw WordedError(textOrEmpty(OpenBook));
     const QFileInfo file(path);
     if (!file.exists())
-        throw DbError(textOrEmpty(NoFile));
+        throw WordedError(textOrEmpty(NoFile));
     if (!file.isFile())
-        throw DbError(textOrEmpty(NotOurs));
+        throw WordedError(textOrEmpty(NotOurs));
     if (const QString irregular = Files::irregularCompanion(engineName(path)); !irregular.isEmpty())
-        throw DbError(textOrEmpty(NotRegular).arg(QDir::toNativeSeparators(irregular)));
+        throw WordedError(textOrEmpty(NotRegular).arg(QDir::toNativeSeparators(irregular)));
 
     open(OpenAs::ReadOnly, m_path);
     if (const int rc = loadSchema(); rc != SQLITE_OK) {
@@ -142,7 +142,7 @@ DatabaseMerge::DatabaseMerge(const QString &path, std::initializer_list<TableCol
         case Access::Fails:
             failReading(rc, sqlite3_system_errno(m_source.get()));
         case Access::LogUnreadable:
-            throw DbError(textOrEmpty(LogUnreadable).arg(log.fileName()));
+            throw WordedError(textOrEmpty(LogUnreadable).arg(log.fileName()));
         case Access::Immutable:
             open(OpenAs::Immutable, m_path);
             break;
@@ -282,7 +282,7 @@ void DatabaseMerge::openRolledBackCopy(const Connection::Files &files)
     if (!m_copyFolder->isValid() || !QFile::copy(files.database, copy) ||
         !QFile::copy(files.journal, copy + QStringLiteral("-journal")) ||
         namesJournalOfSeveralFiles(copy + QStringLiteral("-journal")))
-        throw DbError(textOrEmpty(JournalNotPlayedBack).arg(QFileInfo(files.journal).fileName()));
+        throw WordedError(textOrEmpty(JournalNotPlayedBack).arg(QFileInfo(files.journal).fileName()));
     open(OpenAs::PrivateCopy, copy);
 }
 
@@ -296,14 +296,14 @@ int DatabaseMerge::loadSchema()
 
 void DatabaseMerge::failReading(int engineCode, int systemError) const
 {
-    throw DbError(FailureText::cause(engineCode, systemError, m_path), engineCode);
+    throw WordedError(FailureText::cause(engineCode, systemError, m_path), engineCode);
 }
 
 void DatabaseMerge::checkTables(std::initializer_list<TableColumns> tables)
 {
     const TableCheck check = checkStoredTables(m_source.get(), tables);
     if (check.fault != TableCheck::Fault::None)
-        throw DbError(FailureText::refusal(check, m_path), check.engineCode);
+        throw WordedError(FailureText::refusal(check, m_path), check.engineCode);
 }
 
 // A damaged page can hand over altered values, or lose rows, without an
@@ -316,7 +316,7 @@ bool DatabaseMerge::checkIntegrity()
                  [&sound](sqlite3_stmt *row) { sound = sound && bytes(row, 0) == "ok"; }))
         return false;
     if (!sound)
-        throw DbError(FailureText::cause(SQLITE_CORRUPT, 0, m_path), SQLITE_CORRUPT);
+        throw WordedError(FailureText::cause(SQLITE_CORRUPT, 0, m_path), SQLITE_CORRUPT);
     return true;
 }
 
@@ -498,8 +498,14 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
     const auto insert = [&](const char *command, const QStringList &values) {
         try {
             de.run(command, values);
-        } catch (const DbError &) {
-            // A row the book will not take (a value of the wrong kind) is left out and counted.
+        } catch (const DbError &error) {
+            // A row the book will not take (a value of the wrong kind) is left
+            // out and counted; a book that takes nothing more (a full or
+            // read-only disk, another program holding it) stops the merge.
+            const int refusal = error.engineCode() & 0xff;
+            if (error.engineCode() != 0 && refusal != SQLITE_CONSTRAINT && refusal != SQLITE_MISMATCH &&
+                refusal != SQLITE_TOOBIG && refusal != SQLITE_RANGE)
+                throw;
             ++outcome.rowsRefused;
         }
     };
@@ -544,9 +550,9 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
     } catch (const DbError &) {
         // The transaction is undone as this leaves; the book's engine still holds the cause.
         const int code = sqlite3_extended_errcode(de.cn.handle());
-        throw DbError(textOrEmpty(NotWritten) + QStringLiteral("\r\n") +
-                          FailureText::cause(code, sqlite3_system_errno(de.cn.handle()), de.cn.path()),
-                      code);
+        throw WordedError(textOrEmpty(NotWritten) + QStringLiteral("\r\n") +
+                              FailureText::cause(code, sqlite3_system_errno(de.cn.handle()), de.cn.path()),
+                          code);
     }
 
     // A created user starts with mail notification every 60 minutes and no

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "shell/FormServices.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
 #include "transfer/Backup.h"
@@ -102,7 +103,7 @@ void frmBackup::cmdIniciar_Click()
                 },
                 [&busy] { busy.keepPainted(); });
         } catch (const DbError &error) {
-            failure = error.message();
+            failure = FailureText::of(error);
         }
     }
     ProgressBar1->hide();

@@ -1,6 +1,7 @@
 #include "transfer/frmImportar.h"
 
 #include "shell/FormServices.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "transfer/OldDataFile.h"
@@ -95,7 +96,7 @@ void frmImportar::cmdSeguinte_Click()
     try {
         merge = std::make_unique<frmImportarMDB>(path, parentWidget());
     } catch (const DbError &error) {
-        naoImportado(path, error.message());
+        naoImportado(path, FailureText::of(error));
         return;
     }
     close();

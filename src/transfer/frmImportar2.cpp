@@ -3,6 +3,7 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "shell/FormServices.h"
+#include "shell/core/FailureText.h"
 #include "shell/Main.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -69,7 +70,7 @@ void frmImportar2::cmdSeguinte_Click()
         try {
             counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), [&busy] { busy.keepPainted(); });
         } catch (const DbError &error) {
-            failure = error.message();
+            failure = FailureText::of(error);
         }
         if (Main *main = Main::instance(); main && !failure) {
             main->Limpar_Dados();

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "shell/FormServices.h"
+#include "shell/core/FailureText.h"
 #include "shell/Program.h"
 #include "shell/core/Texts.h"
 #include "ui/BusyWork.h"
@@ -133,7 +134,7 @@ void frmImportarMDB::lerOrigem()
                 return !m_cancelled && !Program::ending();
             });
         } catch (const DbError &error) {
-            failure = error.message();
+            failure = FailureText::of(error);
         }
     }
     m_busy = Busy::No;
@@ -182,7 +183,7 @@ void frmImportarMDB::cmdSeguinte_Click()
         try {
             outcome = m_merge->run(progress);
         } catch (const DbError &error) {
-            failure = error.message();
+            failure = FailureText::of(error);
         }
     }
     if (failure) {

@@ -146,7 +146,9 @@ TEST_F(UserDialogsTest, AFailureWhileTakingOverLeavesTheBookAsItWas)
     dialog.cmdOk_Click();
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_TRUE(MsgBox::shown()[0].text.contains(QStringLiteral("disk trouble")));
+    // Said in the user's words, the engine's own in the log.
+    EXPECT_TRUE(MsgBox::shown()[0].text.startsWith(Ler_Texto(2460)));
+    EXPECT_FALSE(MsgBox::shown()[0].text.contains(QStringLiteral("disk trouble")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TblUsers")), 0);
     EXPECT_EQ(owners(), before);
     EXPECT_TRUE(state().UtilizadorActual.isEmpty());

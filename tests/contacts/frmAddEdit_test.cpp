@@ -297,6 +297,27 @@ TEST_F(frmAddEditTest, InvalidBirthDateKeepsEverythingTyped)
     EXPECT_EQ(contactCount(), 1);
 }
 
+// A book that can take no more (a full disk) is said in the user's words,
+// never as the engine's text after a command's name; all that was typed stays.
+TEST_F(frmAddEditTest, AFullDiskIsSaidInTheUsersWordsAndKeepsEverythingTyped)
+{
+    auto editor = open("Add");
+    fill(*editor, fullContact(amigos));
+    editor->txtObs->setPlainText(QString(100000, u'x'));
+    Connection &cn = DE::instance().cn;
+    const QByteArray pages = cn.statement("PRAGMA page_count").fetchAll().textOrEmpty(0, 0).toUtf8();
+    cn.execute("PRAGMA max_page_count = " + pages);
+
+    editor->cmdOk_Click();
+
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2001));
+    EXPECT_TRUE(editor->isLoaded()) << "the editor stays open";
+    EXPECT_EQ(contactCount(), 0);
+    EXPECT_EQ(editor->txtNome->text(), QStringLiteral("João Gonçalves"));
+    EXPECT_EQ(editor->txtObs->toPlainText(), QString(100000, u'x'));
+}
+
 TEST_F(frmAddEditTest, WithoutAGroupTheEditorSaysSoAndKeepsTheData)
 {
     DE::instance().cn.execute("DELETE FROM TblGrupos");

@@ -78,7 +78,7 @@ class Commands : public ProgramFolderTest
 
 TEST_F(Commands, EveryCommandPreparesWithItsDeclaredParameters)
 {
-    EXPECT_EQ(commandTable().size(), 77u);
+    EXPECT_EQ(commandTable().size(), 79u);
     for (const Command &command : commandTable()) {
         SCOPED_TRACE(command.name);
         Statement &statement = de().cn.statement(command.sql, QString::fromLatin1(command.name));
@@ -360,15 +360,17 @@ TEST_F(Commands, MemosBelongToTheirOwner)
     EXPECT_EQ(rs.id("CorFundo"), 65535);
     EXPECT_EQ(rs.id("Width"), 2775);
 
-    run("cmdUpdateMemo",
-        {"Compras!", "leite", "10", "20", "3000", "1500", "Arial", "10", "True", "False", "255", second});
+    run("cmdUpdateMemo", {"10", "20", "3000", "1500", "Arial", "10", "True", "False", "255", second});
     rs = run("cmdListarMemos", {"3"});
-    EXPECT_EQ(rs.text("Titulo"), "Compras!");
     EXPECT_EQ(rs.text("FontBold"), "True");
-    EXPECT_EQ(rs.id("Utilizador"), 3); // the update leaves the owner alone
-    run("cmdUpdateMemoTexto", {"Lista", "pão", "Tahoma", "9", "False", "True", "65535", second});
+    EXPECT_EQ(rs.id("Width"), 3000);
+    EXPECT_EQ(rs.text("Descricao"), "text"); // the text apart
+    EXPECT_EQ(rs.id("Utilizador"), 3);       // the update leaves the owner alone
+    run("cmdUpdateMemoFonte", {"Tahoma", "9", "False", "True", "65535", second});
+    run("cmdUpdateMemoTexto", {"pão", second});
     rs = run("cmdListarMemos", {"3"});
     EXPECT_EQ(rs.text("Descricao"), "pão");
+    EXPECT_EQ(run("cmdVerMemo", {second}).text("Descricao"), "pão");
     EXPECT_EQ(rs.text("FontItalic"), "True");
     EXPECT_EQ(rs.id("Width"), 3000); // the place and size stay
     EXPECT_EQ(rs.id("LeftForm"), 10);

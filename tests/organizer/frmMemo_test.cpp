@@ -1,10 +1,7 @@
 // Memo windows: creation, moving and sizing by mouse, colour and font, Save,
 // deletion, and the way back after a restart, all read back from TblMemos.
 
-#include "contacts/frmFixture.h"
-#include "organizer/Organizer.h"
-#include "organizer/frmMemo.h"
-#include "shell/Program.h"
+#include "organizer/MemoFixture.h"
 #include "support/Screenshot.h"
 #include "support/UiDoubles.h"
 #include "support/WindowManagerRun.h"
@@ -22,92 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class Memos : public DialogsTest
-{
-  protected:
-    void SetUp() override
-    {
-        DialogsTest::SetUp();
-        registerOrganizer();
-        Program::reset();
-        Program::setEndHandler([this](int) { ++ended; });
-        SharedState &s = state();
-        s.MemoFontName = QStringLiteral("Tahoma");
-        s.MemoFontSize = QStringLiteral("8,25");
-        s.MemoFontBold = false;
-        s.MemoFontItalic = false;
-        s.MemoCorFundo = 65535;
-    }
-
-    void TearDown() override
-    {
-        main.reset(); // deletes the memo windows
-        Program::reset();
-        DialogsTest::TearDown();
-    }
-
-    // A new memo through the main window's command.
-    frmMemo *create(const QString &title)
-    {
-        CommonDialog::setNextInput(title);
-        main->Memo_Click();
-        const QList<frmMemo *> open = frmMemo::abertos();
-        return open.isEmpty() ? nullptr : open.last();
-    }
-
-    // The stored row: Titulo|Descricao|LeftForm|TopForm|Width|Height|FontName|
-    // FontSize|FontBold|FontItalic|CorFundo|Utilizador.
-    static QString row(const QString &id)
-    {
-        const Recordset rs = DE::instance()
-                                 .cn
-                                 .statement("SELECT Titulo || '|' || Descricao || '|' || LeftForm || '|' || "
-                                            "TopForm || '|' || Width || '|' || "
-                                            "Height || '|' || FontName || '|' || FontSize || '|' || FontBold "
-                                            "|| '|' || FontItalic || '|' || "
-                                            "CorFundo || '|' || Utilizador AS r FROM TblMemos WHERE ID = " +
-                                            id.toUtf8())
-                                 .fetchAll();
-        return rs.eof() ? QStringLiteral("<none>") : rs.textOrEmpty(QStringLiteral("r"));
-    }
-
-    static void sql(const char *statements) { DE::instance().cn.execute(statements); }
-
-    static int memoRows()
-    {
-        return int(DE::instance().cn.statement("SELECT ID FROM TblMemos").fetchAll().RecordCount());
-    }
-
-    // A mouse event on a control of a memo, 'at' in pixels of the control.
-    static void mouse(frmMemo *memo, QWidget *control, QEvent::Type type, const QPoint &at,
-                      Qt::MouseButtons buttons)
-    {
-        const QPoint global = memo->pos() + control->pos() + at;
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(at), QPointF(global), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(control, &event);
-    }
-
-    // Presses the left button at 'from' and moves it by 'by' pixels.
-    static void drag(frmMemo *memo, QWidget *control, const QPoint &from, const QPoint &by)
-    {
-        mouse(memo, control, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        mouse(memo, control, QEvent::MouseMove, from + by, Qt::LeftButton);
-        mouse(memo, control, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
-    }
-
-    // The program ends and starts again: the memo windows go with the main
-    // window and the start-up opens them anew.
-    void restart()
-    {
-        main.reset();
-        main = std::make_unique<Main>();
-        main->Load();
-    }
-
-    int ended = 0;
-};
 
 // --- creating ---
 
@@ -456,6 +367,10 @@ TEST_F(Memos, AFailedDeleteKeepsTheMemoAndItsWindow)
     EXPECT_EQ(frmMemo::abertos(), QList<frmMemo *>{memo});
     EXPECT_TRUE(memo->isVisible());
     EXPECT_EQ(ended, 0);
+    // The user is told, in his words.
+    ASSERT_EQ(MsgBox::shown().size(), 2);
+    EXPECT_TRUE(MsgBox::shown()[1].text.startsWith(Ler_Texto(2509) + QStringLiteral("\n\n")));
+    EXPECT_EQ(MsgBox::shown()[1].icon, MsgBox::Critical);
 }
 
 TEST_F(Memos, AMemoWhoseFirstStoreFailedKeepsItsWindowAndText)
@@ -470,6 +385,8 @@ TEST_F(Memos, AMemoWhoseFirstStoreFailedKeepsItsWindowAndText)
     memo->cmdGuardar->click();
     EXPECT_FALSE(memo->cmdGuardar->isHidden());
     EXPECT_EQ(memo->txtMemo->toPlainText(), QStringLiteral("não perder"));
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_TRUE(MsgBox::shown()[0].text.startsWith(Ler_Texto(2500) + QStringLiteral("\n\n")));
 
     // Once the database takes it, Save inserts it.
     sql("DROP TRIGGER refuse;");
@@ -594,7 +511,7 @@ TEST_P(StoredGeometry, ShowsTheDesignSizeAndKeepsTheStoredValuesUntilTheUserSize
     QTest::qWait(50);
     memo->txtMemo->setPlainText(QStringLiteral("novo"));
     memo->cmdGuardar_Click();
-    frmMemo::guardarMemos();
+    EXPECT_TRUE(frmMemo::guardarMemos(false));
     EXPECT_TRUE(memo->cmdGuardar->isHidden());
     EXPECT_EQ(DE::instance()
                   .cn.statement("SELECT Descricao FROM TblMemos WHERE ID = " + memo->txtId.toUtf8())

@@ -1,4 +1,5 @@
 #include "admin/GroupDialogs.h"
+#include "data/DE.h"
 #include "data/DbError.h"
 #include "shell/FormServices.h"
 #include "shell/MainFixture.h"
@@ -209,13 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A failure is reported in the interface language once the book has told it:
-// the wrapper and the program's own reasons from the texts, the engine's
-// message after them as a detail, a damaged file by its path. Before the
-// language is known the box speaks Portuguese and English.
+// the wrapper, then the cause in the user's words (a damaged file by its
+// path, the program's own reasons as they are); the engine's message and the
+// command's name never reach the box. Before the language is known the box
+// speaks Portuguese and English.
 TEST_F(FormServices, FailuresAreReportedInTheInterfaceLanguage)
 {
-    const QString path = QDir::toNativeSeparators(state().CaminhoBD);
-    const QString engine = QStringLiteral("disk I/O error");
+    const QString engine = QStringLiteral("cmdAdicionarNome: disk I/O error");
+    const QString malformed = QStringLiteral("database disk image is malformed");
     inEveryLanguage([&](const QString &) {
         MsgBox::setTestDouble(true);
         reportFailure(DbError(engine, 10));
@@ -225,26 +227,32 @@ TEST_F(FormServices, FailuresAreReportedInTheInterfaceLanguage)
         } catch (const DbError &missing) {
             reportFailure(missing);
         }
-        reportFailure(DbError(QStringLiteral("database disk image is malformed"), 11));
+        reportFailure(DbError(malformed, 11));
         reportFailure(DbError(QString(100000, u'x')));
+        reportFailure(DbError(engine, 13, 0)); // SQLITE_FULL
         const QList<MsgBox::Shown> &shown = MsgBox::shown();
-        ASSERT_EQ(shown.size(), 4);
-        EXPECT_EQ(shown[0].text, Ler_Texto(2460) + QStringLiteral("\n\n") + engine);
-        EXPECT_EQ(shown[1].text, Ler_Texto(2460) + QStringLiteral("\n\n") + Ler_Texto(2461).arg(987654));
-        EXPECT_TRUE(shown[2].text.startsWith(Ler_Texto(2004).arg(path))) << shown[2].text.toStdString();
-        EXPECT_EQ(shown[3].text,
-                  Ler_Texto(2460) + QStringLiteral("\n\n") + MsgBox::bounded(QString(100000, u'x')));
-        for (const MsgBox::Shown &box : shown)
+        ASSERT_EQ(shown.size(), 5);
+        const QString wrapper = Ler_Texto(2460) + QStringLiteral("\n\n");
+        EXPECT_EQ(shown[0].text, wrapper + Ler_Texto(2300).arg(10));
+        EXPECT_EQ(shown[1].text, wrapper + Ler_Texto(2461).arg(987654));
+        EXPECT_EQ(shown[2].text, wrapper + Ler_Texto(2004).arg(QDir::toNativeSeparators(DE::bookFile())));
+        EXPECT_EQ(shown[3].text, wrapper + Ler_Texto(2006).arg(0));
+        EXPECT_EQ(shown[4].text, wrapper + Ler_Texto(2001));
+        for (const MsgBox::Shown &box : shown) {
             EXPECT_FALSE(box.text.contains(u'|')) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QStringLiteral("cmd"))) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(malformed)) << box.text.toStdString();
+        }
     });
 
     state().IdiomaActual.clear();
     MsgBox::setTestDouble(true);
     reportFailure(DbError(engine, 10));
     ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_TRUE(MsgBox::shown()[0].text.contains(
-        QStringLiteral(" | The operation could not be completed:\n\n") + engine))
+    EXPECT_TRUE(
+        MsgBox::shown()[0].text.contains(QStringLiteral(" | The operation could not be completed (10)")))
         << MsgBox::shown()[0].text.toStdString();
+    EXPECT_FALSE(MsgBox::shown()[0].text.contains(engine));
 }
 
 } // namespace

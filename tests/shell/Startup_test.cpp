@@ -529,9 +529,8 @@ TEST_F(Startup, ADamagedBookIsSaidToBeDamaged)
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
     // Said in the book's language, which was read before the damage showed.
-    EXPECT_TRUE(
-        MsgBox::shown()[0].text.startsWith(Ler_Texto(2004).arg(QDir::toNativeSeparators(state().CaminhoBD))))
-        << MsgBox::shown()[0].text.toStdString();
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2460) + QStringLiteral("\n\n") +
+                                           Ler_Texto(2004).arg(QDir::toNativeSeparators(state().CaminhoBD)));
     EXPECT_EQ(window.ComboGrupos->ListCount(), 2);
 }
 
@@ -623,7 +622,8 @@ TEST_F(Startup, AFailingHandlerIsReportedAndTheProgramGoesOn)
     QTest::mouseClick(window.ListaNomes->viewport(), Qt::LeftButton, {}, row.center());
 
     ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_TRUE(MsgBox::shown()[0].text.contains("Email2")) << MsgBox::shown()[0].text.toStdString();
+    // The program's own fault is unexpected to the user; its details go to the log.
+    EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2460) + QStringLiteral("\n\n") + Ler_Texto(2006).arg(0));
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
 }
 

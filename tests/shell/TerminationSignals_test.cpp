@@ -87,18 +87,23 @@ class TerminationSignal : public ::testing::TestWithParam<SignalCase>
 {
 };
 
-TEST_P(TerminationSignal, StoresTypedMemoTextAndClosesTheBook)
+// The child on a copy of the supplied book in 'folder', started and ready
+// for its signal: its output so far.
+QByteArray startChild(QProcess &child, const QTemporaryDir &folder, const QString &book)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
-    ASSERT_TRUE(copySuppliedBook(book));
-
-    QProcess child;
+    EXPECT_TRUE(folder.isValid() && copySuppliedBook(book));
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kChildFolder), folder.path());
     startChildTest(child, "TerminationSignalChild.RunsUntilASignalEndsIt", environment);
-    QByteArray output = readUntil(child, "signal-child-ready");
+    return readUntil(child, "signal-child-ready");
+}
+
+TEST_P(TerminationSignal, StoresTypedMemoTextAndClosesTheBook)
+{
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
+    QProcess child;
+    QByteArray output = startChild(child, folder, book);
     ASSERT_TRUE(output.contains("signal-child-ready")) << output.toStdString();
     // The book is in use, its log beside it.
     ASSERT_TRUE(QFileInfo::exists(book + QStringLiteral("-wal")));
@@ -126,6 +131,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                                            // A second signal while the end is under way changes nothing.
                                            SignalCase{"TwoInARow", {SIGTERM, SIGINT, SIGTERM}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A signal while another program holds the book: the memo cannot be stored,
+// nobody is asked whether to stay, and the program ends as usual once the
+// store has had its try.
+TEST(TerminationSignalHeld, TriesOnceAndEndsWithoutAQuestion)
+{
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("zembra.mdb"));
+    QProcess child;
+    QByteArray output = startChild(child, folder, book);
+    ASSERT_TRUE(output.contains("signal-child-ready")) << output.toStdString();
+
+    Connection other(book);
+    other.execute("BEGIN IMMEDIATE");
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const bool ended = child.waitForFinished(30000);
+    if (!ended)
+        child.kill();
+    output += child.readAllStandardOutput();
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    other.execute("ROLLBACK");
+    // The memo as it was stored when it was made; the typed text could not be.
+    const Recordset memos = other.statement("SELECT Titulo, Descricao FROM TblMemos").fetchAll();
+    ASSERT_EQ(memos.RecordCount(), 1);
+    EXPECT_EQ(memos.textOrEmpty(0, 0), QStringLiteral("Compras"));
+    EXPECT_EQ(memos.textOrEmpty(0, 1), QString());
+}
 
 // The program itself on the offscreen platform, in 'folder'.
 void startProgram(QProcess &program, const QString &folder)

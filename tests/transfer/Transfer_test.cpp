@@ -553,6 +553,31 @@ TEST_F(MergeTest, FailureInTheMiddleLeavesTheBookAsItWas)
     EXPECT_EQ(count("TblTarefas"), 0);
 }
 
+// A book that takes no more (a full disk) stops the merge and says so: no
+// row is counted as refused and left out while the rest goes in.
+TEST_F(MergeTest, AFullDiskStopsTheMergeAndSaysWhy)
+{
+    state().PermUtilizadores = true;
+    {
+        Connection other(source);
+        other.execute("UPDATE TblLista SET Obs = printf('%.600000c', 'x') WHERE Nome = 'Luís'");
+    }
+    const QByteArray pages = rows("PRAGMA page_count").textOrEmpty(0, 0).toUtf8();
+    DE::instance().cn.execute("PRAGMA max_page_count = " + pages);
+    const int contacts = count("TblLista");
+    const int groups = count("TblGrupos");
+    const int memos = count("TblMemos");
+    try {
+        DatabaseMerge(source).run();
+        ADD_FAILURE() << "the merge went through";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.message(), textOrEmpty(2016) + QStringLiteral("\r\n") + textOrEmpty(2001));
+    }
+    EXPECT_EQ(count("TblLista"), contacts);
+    EXPECT_EQ(count("TblGrupos"), groups);
+    EXPECT_EQ(count("TblMemos"), memos);
+}
+
 TEST_F(MergeTest, WindowMergesShowsWhatItCreatedAndEndsTheProgram)
 {
     state().PermUtilizadores = true;

@@ -1,13 +1,17 @@
 #include "shell/core/FailureText.h"
 
 #include "data/Connection.h"
+#include "data/DE.h"
+#include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <new>
 #include <optional>
 
 namespace FailureText {
@@ -121,6 +125,25 @@ QString cause(int engineCode, int systemError, const QString &damagedFile)
     default:
         return textOrEmpty(Unexpected).arg(engineCode);
     }
+}
+
+QString of(const std::exception &error, const QString &file)
+{
+    const auto *dbError = dynamic_cast<const DbError *>(&error);
+    if (dynamic_cast<const WordedError *>(&error))
+        return dbError->message();
+    // The program's own wording of the cause; its log keeps the rest.
+    qWarning("Failed: %s", error.what());
+    const QString named = QDir::toNativeSeparators(!file.isEmpty() ? file
+                                                   : DE::isOpen()  ? DE::bookFile()
+                                                                   : state().CaminhoBD);
+    if (const auto *refused = dynamic_cast<const TablesRefused *>(&error))
+        return refusal(refused->check(), named);
+    if (dbError && dbError->engineCode() != 0)
+        return cause(dbError->engineCode(), dbError->systemError(), named);
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return textOrEmpty(NoMemory);
+    return textOrEmpty(Unexpected).arg(0);
 }
 
 QString refusal(const TableCheck &check, const QString &file)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <system_error>
 
 struct TableCheck;
@@ -22,6 +23,14 @@ QString cause(const std::error_code &error);
 // engine was given: a damaged file is named by its path, and a name too long
 // for the engine is told by it.
 QString cause(int engineCode, int systemError, const QString &damagedFile);
+
+// What a person reads of any failed step of the program's work, a store into
+// the book above all: a reason already in the user's words (WordedError) as
+// it is, a file refused as the program's tables by its fault, an engine
+// failure by its cause, anything else as unexpected. Never a command's name
+// nor the engine's own text, which go to the log. A damaged file is named as
+// 'file', the open book when it is empty.
+QString of(const std::exception &error, const QString &file = QString());
 
 // Why a file is not read as the program's tables (the open book, a merge
 // source, a report's data): the fault that checkStoredTables found in it.

@@ -56,14 +56,10 @@ QString said(Message message, const QString &detail)
     return reportText(message) + QLatin1Char(' ') + detail;
 }
 
-// Why the data cannot be read: a file refused as the program's tables in the
-// interface language, any other failure in the engine's words.
+// Why the data cannot be read, in the interface language.
 QString unreadable(const QString &dataSource, const DbError &error)
 {
-    const auto *refused = dynamic_cast<const TablesRefused *>(&error);
-    return said(DataUnreadable,
-                dataSource + QStringLiteral("\n") +
-                    (refused ? FailureText::refusal(refused->check(), dataSource) : error.message()));
+    return said(DataUnreadable, dataSource + QStringLiteral("\n") + FailureText::of(error, dataSource));
 }
 
 // A target that is the open book or a file of it is never written or renamed over.
