@@ -139,12 +139,17 @@ bool frmAddEditTarefa::setTarefa(const TaskRow &task)
     return true;
 }
 
+LoadedRow frmAddEditTarefa::readStored() const
+{
+    return LoadedRow("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador},
+                     {QStringLiteral("Tarefa"), QStringLiteral("Data"), QStringLiteral("Hora"),
+                      QStringLiteral("Utilizador"), QStringLiteral("IDRepeticao")});
+}
+
 bool frmAddEditTarefa::loadStored()
 {
     try {
-        m_loaded = LoadedRow("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador},
-                             {QStringLiteral("Tarefa"), QStringLiteral("Data"), QStringLiteral("Hora"),
-                              QStringLiteral("Utilizador"), QStringLiteral("IDRepeticao")});
+        m_loaded = readStored();
         return m_loaded.isLoaded();
     } catch (const std::exception &) {
         m_loaded = LoadedRow();
@@ -187,12 +192,11 @@ void frmAddEditTarefa::cmdOk_Click()
             DE::instance().run("cmdAdicionarTarefa", values);
         } else {
             // Unread at load (the book failed then): read now, with nothing older to compare.
-            if (!m_loaded.isLoaded() && !loadStored())
-                outcome = LoadedRow::Outcome::Gone;
-            else
-                outcome = storeEdited(m_loaded, values, [&](const QStringList &columns) {
-                    DE::instance().run("cmdUpdateTarefa", columns + QStringList{QString::number(m_id)});
-                });
+            if (!m_loaded.isLoaded())
+                m_loaded = readStored();
+            outcome = storeEdited(m_loaded, values, [&](const QStringList &columns) {
+                DE::instance().run("cmdUpdateTarefa", columns + QStringList{QString::number(m_id)});
+            });
         }
     } catch (const std::exception &error) {
         reportFailure(error);

@@ -56,6 +56,7 @@ class frmAddEditTarefa : public FormBase<QDialog>
     // book that cannot be read leaves it unloaded and counts as stored: OK
     // says what fails.
     bool loadStored();
+    LoadedRow readStored() const; // failures throw
     // Says the task is no longer in the book and closes: there is nothing to edit.
     void taskGone();
 

@@ -112,7 +112,7 @@ TEST_F(GroupsInTwoCopies, AnOwnerChangeOverAGroupSharedMeanwhileNeedsTheRight)
     state().PermUtilizadores = false;
     auto mine = openOnAmigos();
     {
-        OtherCopy other;
+        OtherCopy other(mine.get());
         auto theirs = openOnAmigos();
         share(*theirs);
         theirs->cmdOk_Click();

@@ -136,7 +136,7 @@ TEST_F(ContactEditedInBoth, AnUnchangedRowSavesWithoutAQuestion)
     const qint64 bruno = addContact(QStringLiteral("Bruno"), amigos);
     auto mine = openEditor();
     {
-        OtherCopy other;
+        OtherCopy other(mine.get());
         auto theirs = openEditor();
         theirs->cmdOk_Click();
         QStringList values = contact(QStringLiteral("Bruno"), amigos);

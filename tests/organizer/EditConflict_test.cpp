@@ -188,7 +188,7 @@ TEST_F(TasksInTwoCopies, AnUnchangedTaskSavesWithoutAQuestion)
 {
     auto mine = openEditor();
     {
-        OtherCopy other;
+        OtherCopy other(mine.get());
         auto theirs = openEditor();
         theirs->cmdOk_Click(); // written as it was
         addTask(QStringLiteral("Another"), today.addDays(4), QTime(8, 0));

@@ -10,19 +10,40 @@
 #include "ui/MsgBox.h"
 
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
+// One process shows both copies' windows here, and the program finds an
+// open window by its name: a window of this copy named in 'mine' is nameless
+// while the other copy runs, as the windows of two processes never find
+// each other.
 class OtherCopy
 {
   public:
-    OtherCopy() { DE::switchCopy(); }
-    ~OtherCopy() { DE::switchCopy(); }
+    explicit OtherCopy(QWidget *mine = nullptr) : m_mine(mine)
+    {
+        if (m_mine) {
+            m_name = m_mine->objectName();
+            m_mine->setObjectName(QString());
+        }
+        DE::switchCopy();
+    }
+    ~OtherCopy()
+    {
+        DE::switchCopy();
+        if (m_mine)
+            m_mine->setObjectName(m_name);
+    }
     OtherCopy(const OtherCopy &) = delete;
     OtherCopy &operator=(const OtherCopy &) = delete;
+
+  private:
+    QWidget *m_mine;
+    QString m_name;
 };
 
 // The answer the next question about a row changed meanwhile gets.
@@ -56,11 +77,13 @@ std::unique_ptr<Editor> editInBoth(const std::function<std::unique_ptr<Editor>()
 {
     auto mine = open();
     {
-        OtherCopy other;
+        OtherCopy other(mine.get());
         auto theirs = open();
         theirEdit(*theirs);
         theirs->cmdOk_Click();
-        EXPECT_FALSE(theirs->isVisible()) << "the other copy stored its change";
+        EXPECT_FALSE(theirs->isVisible())
+            << "the other copy stored its change"
+            << (MsgBox::shown().isEmpty() ? QString() : MsgBox::shown().last().text).toStdString();
     }
     MsgBox::setTestDouble(true); // what this copy is told, from here on
     myEdit(*mine);
