@@ -81,8 +81,8 @@ std::unique_ptr<Editor> editInBoth(const std::function<std::unique_ptr<Editor>()
         auto theirs = open();
         theirEdit(*theirs);
         theirs->cmdOk_Click();
+        // Closed by its OK; when not, what it said tells why.
         EXPECT_FALSE(theirs->isVisible())
-            << "the other copy stored its change"
             << (MsgBox::shown().isEmpty() ? QString() : MsgBox::shown().last().text).toStdString();
     }
     MsgBox::setTestDouble(true); // what this copy is told, from here on
