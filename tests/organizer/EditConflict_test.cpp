@@ -30,7 +30,7 @@ void PrintTo(const MailCase &c, std::ostream *os)
     *os << c.label;
 }
 
-class MailEditedInBoth : public MailTest, public ::testing::WithParamInterface<MailCase>
+class MailInTwoCopies : public MailTest
 {
   protected:
     std::unique_ptr<frmAddEditEmail> openEditor()
@@ -56,6 +56,10 @@ class MailEditedInBoth : public MailTest, public ::testing::WithParamInterface<M
     }
 
     qint64 account = 0;
+};
+
+class MailEditedInBoth : public MailInTwoCopies, public ::testing::WithParamInterface<MailCase>
+{
 };
 
 TEST_P(MailEditedInBoth, AskAndDoWhatTheUserChose)
@@ -98,6 +102,35 @@ INSTANTIATE_TEST_SUITE_P(
         MailCase{"SameFieldGoBack", "pop.b.pt", nullptr, "pop.c.pt", Choice::GoBack, "pop.b.pt",
                  "user-ana@a.pt", "pw", true}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// Deleted by the other copy, or given to another user: said to be gone, and
+// nothing is written.
+TEST_F(MailInTwoCopies, AnAccountGoneMeanwhileIsSaidToBeGone)
+{
+    for (const char *change : {"cmdUpdateEmails", "cmdEliminarEmail"}) {
+        SCOPED_TRACE(change);
+        MsgBox::setTestDouble(true);
+        account = addAccount(QLatin1String(change) + QStringLiteral("@a.pt"), QStringLiteral("pop.a.pt"));
+        auto mine = openEditor();
+        {
+            OtherCopy other;
+            DE::instance().run(change,
+                               {QString::number(change == QLatin1String("cmdEliminarEmail") ? account : 7)});
+        }
+        mine->txtUsername->setText(QStringLiteral("ana"));
+
+        mine->cmdOk_Click();
+
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_EQ(MsgBox::shown()[0].text, Ler_Texto(2605));
+        EXPECT_FALSE(mine->isVisible());
+        EXPECT_EQ(DE::instance()
+                      .cn.statement("SELECT ID FROM TblEmails WHERE Username = 'ana'")
+                      .fetchAll()
+                      .RecordCount(),
+                  0);
+    }
+}
 
 // --- tasks: one task changed in the task editors of two copies ---
 
