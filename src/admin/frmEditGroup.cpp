@@ -127,20 +127,49 @@ void frmEditGroup::Form_Activate()
 
 void frmEditGroup::ComboGrupos_Click()
 {
+    // The columns the dialog writes, as the user sees them now.
+    m_grupo = LoadedRow();
+    try {
+        const qint64 grupo = GroupDialogs::idSeleccionado(ComboGrupos);
+        if (grupo >= 0)
+            m_grupo = LoadedRow("cmdVerGrupo", {QString::number(grupo)},
+                                {QStringLiteral("NomeGrupo"), QStringLiteral("IdUtilizador")});
+    } catch (const DbError &) {
+        // Not loaded: OK says the group is gone.
+    }
     mostrarDono();
+}
+
+bool frmEditGroup::gravar(qint64 grupo, const QString &nome, qint64 dono,
+                          const std::function<void(const QStringList &values)> &store)
+{
+    LoadedRow::Outcome outcome = LoadedRow::Outcome::WentBack;
+    if (!GroupDialogs::executar(275, [&] {
+            outcome = storeEdited(m_grupo, {nome, QString::number(dono)}, store);
+        }))
+        return false;
+    switch (outcome) {
+    case LoadedRow::Outcome::Written:
+        return true;
+    case LoadedRow::Outcome::WentBack:
+        return false;
+    case LoadedRow::Outcome::Gone:
+        MsgBox::show(textOrEmpty(2461).arg(grupo), MsgBox::OK, MsgBox::Critical);
+        break;
+    case LoadedRow::Outcome::KeptStored:
+        break;
+    }
+    // The main window shows the groups as stored.
+    GroupDialogs::actualizarMain();
+    close();
+    return false;
 }
 
 void frmEditGroup::mostrarDono()
 {
-    // By the group's ID: another group of the same name may have another owner.
-    qint64 dono = 0;
-    try {
-        const qint64 grupo = GroupDialogs::idSeleccionado(ComboGrupos);
-        if (grupo >= 0)
-            dono = GroupDialogs::donoDe(grupo);
-    } catch (const DbError &) {
-        dono = 0;
-    }
+    // As the group was read by its ID when it was selected: another group of
+    // the same name may have another owner. Shared when it could not be read.
+    const qint64 dono = m_grupo.text(QStringLiteral("IdUtilizador")).toLongLong();
     if (!GroupDialogs::seleccionarPorId(ComboUsers, dono))
         ComboUsers->setListIndex(ComboUsers->ListCount() > 0 ? 0 : -1);
 }
@@ -195,7 +224,9 @@ void frmEditGroup::renomear(qint64 grupo)
     const QString nome = GroupDialogs::nomeGrupo(txtRenomearGrupo->text());
     if (nome.isEmpty() || !GroupDialogs::nomeAceite(nome))
         return;
-    if (!GroupDialogs::executar(275, [&] { GroupDialogs::renomear(grupo, nome); }))
+    const qint64 dono = m_grupo.text(QStringLiteral("IdUtilizador")).toLongLong();
+    if (!gravar(grupo, nome, dono,
+                [&](const QStringList &values) { GroupDialogs::renomear(grupo, values[0]); }))
         return;
     GroupDialogs::actualizarMain();
     close();
@@ -222,16 +253,23 @@ void frmEditGroup::mudarDono(qint64 grupo)
     const qint64 dono = GroupDialogs::idSeleccionado(ComboUsers);
     if (dono < 0)
         return;
-    qint64 donoActual = 0;
-    if (!GroupDialogs::executar(275, [&] { donoActual = GroupDialogs::donoDe(grupo); }))
-        return;
-    // A shared group belongs to everybody: only who may manage users can take
-    // it away from the others.
-    if (donoActual == 0 && dono != 0 && !state().PermUtilizadores) {
+    bool recusado = false;
+    const auto store = [&](const QStringList &values) {
+        // Judged on the owner stored now, in the write's transaction: a shared
+        // group belongs to everybody, and only who may manage users can take
+        // it away from the others.
+        const qint64 donoActual = m_grupo.stored().value(QStringLiteral("IdUtilizador")).toLongLong();
+        const qint64 novo = values[1].toLongLong();
+        recusado = donoActual == 0 && novo != 0 && !state().PermUtilizadores;
+        if (!recusado)
+            GroupDialogs::mudarDono(grupo, novo);
+    };
+    const bool gravado = gravar(grupo, m_grupo.text(QStringLiteral("NomeGrupo")), dono, store);
+    if (recusado) {
         MsgBox::show(textOrEmpty(102), MsgBox::OK, MsgBox::Critical);
         return;
     }
-    if (!GroupDialogs::executar(275, [&] { GroupDialogs::mudarDono(grupo, dono); }))
+    if (!gravado)
         return;
     MsgBox::show(textOrEmpty(262) + u' ' + MsgBox::bounded(ComboGrupos->currentText()) + u' ' +
                      textOrEmpty(263) + u' ' + MsgBox::bounded(ComboUsers->currentText()),

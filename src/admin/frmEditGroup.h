@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LoadedRow.h"
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
 
@@ -54,4 +55,11 @@ class frmEditGroup : public FormBase<QDialog>
     void renomear(qint64 grupo);
     void mover(qint64 grupo);
     void mudarDono(qint64 grupo);
+    // Writes the group's name and owner through 'store' over the group as
+    // loaded; false when nothing more is to be done (the user went back, kept
+    // the stored group, or the group is gone: the last two said and shown).
+    bool gravar(qint64 grupo, const QString &nome, qint64 dono,
+                const std::function<void(const QStringList &values)> &store);
+
+    LoadedRow m_grupo; // the selected group as stored when it was selected
 };

@@ -45,9 +45,14 @@ void frmEditUser::ComboUsers_Click()
 {
     txtPass1->clear();
     txtPass2->clear();
+    m_user = LoadedRow();
     try {
-        const Recordset user = DE::instance().run(
-            "cmdEditarUser", {QString::number(ComboUsers->ItemData(ComboUsers->ListIndex()))});
+        m_user =
+            LoadedRow("cmdEditarUser", {QString::number(ComboUsers->ItemData(ComboUsers->ListIndex()))},
+                      {QStringLiteral("Utilizador"), QStringLiteral("Pass"), QStringLiteral("SystemTray"),
+                       QStringLiteral("Adicionar"), QStringLiteral("Editar"), QStringLiteral("Eliminar"),
+                       QStringLiteral("Grupos"), QStringLiteral("Utilizadores")});
+        const Recordset &user = m_user.row();
         if (user.RecordCount() == 0)
             return;
         txtUser->setText(user.textOrEmpty(QStringLiteral("Utilizador")));
@@ -67,31 +72,55 @@ void frmEditUser::cmdOk_Click()
     // Keeping the name never conflicts, even with an older double of it.
     if (name != ComboUsers->List(index) && (!nameTypable() || !nameFree(id)))
         return;
+    LoadedRow::Outcome outcome = LoadedRow::Outcome::Gone;
+    QStringList written;
     try {
         DE &de = DE::instance();
         QString pass;
         if (txtPass1->text().isEmpty()) {
-            // Unchanged: the stored value goes back as it is.
-            pass = de.run("cmdEditarUser", {QString::number(id)}).textOrEmpty(QStringLiteral("Pass"));
+            // Unchanged: the stored value goes back as it is (as stored when
+            // written, should another copy have changed it meanwhile).
+            pass = m_user.text(QStringLiteral("Pass"));
         } else {
             pass = Passwords::hashPassword(txtPass1->text());
             if (pass.isEmpty())
                 throw WordedError(textOrEmpty(2463)); // "The password could not be stored."
         }
-        de.run("cmdUpdateUser", QStringList{name, pass} + rights() + QStringList{QString::number(id)});
+        outcome = storeEdited(m_user, QStringList{name, pass} + rights(), [&](const QStringList &values) {
+            de.run("cmdUpdateUser", values + QStringList{QString::number(id)});
+            written = values;
+        });
     } catch (const std::exception &error) {
         reportFailure(error);
         return;
     }
+    switch (outcome) {
+    case LoadedRow::Outcome::WentBack:
+        return;
+    case LoadedRow::Outcome::Gone:
+        MsgBox::show(textOrEmpty(2604), MsgBox::OK, MsgBox::Critical);
+        break;
+    case LoadedRow::Outcome::Written:
+        followCurrentUser(id, written[0], written[2] == QLatin1String("1"));
+        break;
+    case LoadedRow::Outcome::KeptStored: {
+        const Recordset &stored = m_user.stored();
+        followCurrentUser(id, stored.textOrEmpty(QStringLiteral("Utilizador")),
+                          stored.textOrEmpty(QStringLiteral("SystemTray")) == QLatin1String("1"));
+        break;
+    }
+    }
+    close();
+}
 
-    // The running program follows the logged-in user's new name and tray lock;
-    // his other rights count from his next login.
+void frmEditUser::followCurrentUser(qint64 id, const QString &name, bool tray)
+{
+    // His other rights count from his next login.
     SharedState &s = state();
     if (QString::number(id) == s.IDUtilizador) {
         s.UtilizadorActual = name;
-        s.PermSystemTray = cbSystemTray->isChecked();
+        s.PermSystemTray = tray;
         if (Main *main = Main::instance())
             main->Actualizar_Titulo();
     }
-    close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/UserForm.h"
+#include "data/LoadedRow.h"
 #include "ui/ComboBox.h"
 
 // Changes a user chosen in the list of all users: his name, his password and
@@ -21,4 +22,10 @@ class frmEditUser : public UserForm
 
   protected:
     void Form_Load() override;
+
+  private:
+    // The running program follows the logged-in user's name and tray lock.
+    void followCurrentUser(qint64 id, const QString &name, bool tray);
+
+    LoadedRow m_user; // the chosen user as stored when he was chosen
 };

@@ -56,6 +56,15 @@ long leadingNumber(const QString &text)
     return std::lround(std::nearbyint(number.toDouble()));
 }
 
+// The columns the editor writes, in the order of values() and the commands.
+const QStringList kColumns = {
+    QStringLiteral("Nome"),       QStringLiteral("Telefone1"),  QStringLiteral("Telefone2"),
+    QStringLiteral("Fax"),        QStringLiteral("Telemovel1"), QStringLiteral("Telemovel2"),
+    QStringLiteral("Telemovel3"), QStringLiteral("Dia"),        QStringLiteral("Mes"),
+    QStringLiteral("Ano"),        QStringLiteral("Email1"),     QStringLiteral("Email2"),
+    QStringLiteral("Website"),    QStringLiteral("Morada"),     QStringLiteral("Obs"),
+    QStringLiteral("Fotografia"), QStringLiteral("Grupo")};
+
 } // namespace
 
 frmAddEdit::frmAddEdit(QWidget *parent) : FormBase<QDialog>(parent)
@@ -341,7 +350,8 @@ void frmAddEdit::loadContact(qint64 id)
 {
     Recordset rs;
     try {
-        rs = DE::instance().run("cmdEditarNome", {QString::number(id)});
+        m_loaded = LoadedRow("cmdEditarNome", {QString::number(id)}, kColumns);
+        rs = m_loaded.row();
     } catch (const DbError &error) {
         reportFailure(error);
     }
@@ -444,7 +454,8 @@ void frmAddEdit::cmdOk_Click()
     if (mode != QLatin1String("Add") && mode != QLatin1String("Edit"))
         return;
     try {
-        save();
+        if (!save())
+            return;
     } catch (const DbError &error) {
         MsgBox::show(FailureText::of(error), MsgBox::OK, MsgBox::Critical);
         // Not saved: the editor stays open with everything typed, unless its
@@ -469,29 +480,39 @@ QStringList frmAddEdit::values() const
     return columns << txtFotografia->value() << txtIDGrupo->text();
 }
 
-void frmAddEdit::save()
+bool frmAddEdit::save()
 {
     DE &de = DE::instance();
     qint64 id = 0;
+    qint64 group = txtIDGrupo->text().toLongLong();
     if (state().ModoContacto == QLatin1String("Add")) {
         de.run("cmdAdicionarNome", values());
         id = de.cn.lastInsertId();
     } else {
         id = state().IDContactoActual;
-        de.run("cmdUpdateNome", values() << QString::number(id));
+        const LoadedRow::Outcome outcome = storeEdited(m_loaded, values(), [&](const QStringList &columns) {
+            de.run("cmdUpdateNome", QStringList(columns) << QString::number(id));
+            group = columns.last().toLongLong();
+        });
+        if (outcome == LoadedRow::Outcome::WentBack)
+            return false;
+        // What the main window shows: the contact as stored now.
+        if (outcome == LoadedRow::Outcome::KeptStored)
+            group = m_loaded.stored().id(QStringLiteral("Grupo"));
         // Deleted meanwhile (another copy of the program on the same book):
         // nothing was saved.
-        if (de.cn.changes() == 0) {
+        if (outcome == LoadedRow::Outcome::Gone) {
             m_contactGone = true;
             throw WordedError(textOrEmpty(2046));
         }
     }
     Main *main = Main::instance();
     if (!main)
-        return;
-    showGroupInMain(txtIDGrupo->text().toLongLong());
+        return true;
+    showGroupInMain(group);
     // By ID: equal names, case and accents can never make it select another contact.
     main->selectContactById(id);
+    return true;
 }
 
 void frmAddEdit::showGroupInMain(qint64 groupId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LoadedRow.h"
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
 #include "ui/BoundedLineEdit.h"
@@ -110,7 +111,7 @@ class frmAddEdit : public FormBase<QDialog>
     void openNewGroup();
     void selectGroup(qint64 groupId);
     QStringList values() const; // the seventeen columns, in the commands' order
-    void save();
+    bool save();                // false when the user goes back to the editor
     void showGroupInMain(qint64 groupId);
     bool showPreview(const QString &fotografia); // false when it cannot be shown
     void showProgramPicture(const QString &fileName);
@@ -121,4 +122,5 @@ class frmAddEdit : public FormBase<QDialog>
     bool m_doubleClickRelease = false; // the release that ends a double-click on a date box
     bool m_offerNewGroup = false;      // the book has no group: the group window opens at activation
     bool m_contactGone = false;
+    LoadedRow m_loaded; // Edit: the contact as stored when the editor loaded it
 };

@@ -190,7 +190,8 @@ constexpr Command kCommands[] = {
      "ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
      "DHI"},
     {"cmdVerificarTarefas2",
-     "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data DESC, Hora DESC, ID DESC LIMIT 1",
+     "SELECT * FROM TblTarefas WHERE Data < ? AND Utilizador = ? ORDER BY Data DESC, Hora DESC, ID DESC "
+     "LIMIT 1",
      "DI"},
     {"cmdVerTarefa", "SELECT * FROM TblTarefas WHERE ID = ? AND Utilizador = ?", "II"},
     {"cmdAdicionarTarefa",
@@ -227,6 +228,8 @@ constexpr Command kCommands[] = {
     // --- mail accounts (TblEmails) ---
     {"cmdListarEmails", "SELECT * FROM TblEmails WHERE IdUtilizador = ? ORDER BY ID", "I"},
     {"cmdDadosEmail", "SELECT * FROM TblEmails WHERE ID = ?", "I"},
+    // The account as its editor loads and writes it: one of the user's own.
+    {"cmdDadosEmailUtilizador", "SELECT * FROM TblEmails WHERE ID = ? AND IdUtilizador = ?", "II"},
     {"cmdInserirEmail",
      "INSERT INTO TblEmails (Email, ServerName, Username, PalavraPasse, IdUtilizador) VALUES (?, ?, ?, ?, ?)",
      "TTTTI"},

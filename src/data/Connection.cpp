@@ -551,21 +551,39 @@ LargeCache::~LargeCache()
                      nullptr);
 }
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection, Start start) : m_connection(connection)
 {
+    if (start == Start::Immediate && m_connection.isOpen() && sqlite3_get_autocommit(m_connection.handle())) {
+        m_connection.execute("BEGIN IMMEDIATE");
+        m_began = true;
+    }
     // Savepoints nest; the outermost one begins the transaction.
-    m_connection.execute("SAVEPOINT zembra_change");
+    try {
+        m_connection.execute("SAVEPOINT zembra_change");
+    } catch (...) {
+        if (m_began)
+            sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done && m_connection.isOpen())
+    if (!m_connection.isOpen())
+        return;
+    if (!m_done)
         sqlite3_exec(m_connection.handle(), "ROLLBACK TO zembra_change; RELEASE zembra_change", nullptr,
                      nullptr, nullptr);
+    if (m_began && !sqlite3_get_autocommit(m_connection.handle()))
+        sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit()
 {
     m_connection.execute("RELEASE zembra_change");
     m_done = true;
+    if (m_began) {
+        m_connection.execute("COMMIT");
+        m_began = false;
+    }
 }

@@ -219,7 +219,12 @@ class LargeCache
 class Transaction
 {
   public:
-    explicit Transaction(Connection &connection);
+    // Deferred takes the write lock at the first write. Immediate takes it at
+    // once when it is the outermost, for a change that reads what it is about
+    // to replace: no other connection can write between the read and the
+    // write (a deferred one would fail at the write instead).
+    enum class Start { Deferred, Immediate };
+    explicit Transaction(Connection &connection, Start start = Start::Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -229,4 +234,5 @@ class Transaction
   private:
     Connection &m_connection;
     bool m_done = false;
+    bool m_began = false; // began the transaction with BEGIN IMMEDIATE, so ends it itself
 };

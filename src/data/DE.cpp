@@ -21,6 +21,7 @@
 namespace {
 
 std::unique_ptr<DE> g_instance;
+std::unique_ptr<DE> g_otherCopy; // tests: the command set that switchCopy() makes current
 int g_heldClosed = 0;
 
 qint64 toNumber(const QString &value, bool *ok)
@@ -204,6 +205,12 @@ bool DE::isOpen()
 void DE::reset()
 {
     g_instance.reset();
+    g_otherCopy.reset();
+}
+
+void DE::switchCopy()
+{
+    std::swap(g_instance, g_otherCopy);
 }
 
 Statement &DE::prepared(const char *name, const QStringList &params)

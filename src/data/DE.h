@@ -13,7 +13,11 @@ class DE
 {
   public:
     static DE &instance();
-    static void reset(); // tests: close the connection and forget the instance
+    static void reset(); // tests: close the connection and forget the instance (both copies')
+    // Tests: two copies of the program on one book. Makes the other command
+    // set current, with a connection of its own to the same book (opened on
+    // first use); called again, it makes the first one current again.
+    static void switchCopy();
     // Whether the database has been opened and is open now; never opens it.
     static bool isOpen();
     // The open book's file, as the engine resolved it when it opened the book.

@@ -28,6 +28,7 @@ constexpr int textCannotEncrypt = 1105;
 constexpr int textCannotDecrypt = 1106;
 constexpr int textUnchanged = 1108;
 constexpr int textReplaceDamagedKey = 2081;
+constexpr int textAccountGone = 2605;
 
 } // namespace
 
@@ -106,7 +107,10 @@ void frmAddEditEmail::Form_Load()
         setWindowTitle(textOrEmpty(249));
         setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
         try {
-            const Recordset rs = DE::instance().run("cmdDadosEmail", {QString::number(m_account)});
+            m_loaded = LoadedRow("cmdDadosEmailUtilizador", {QString::number(m_account), s.IDUtilizador},
+                                 {QStringLiteral("Email"), QStringLiteral("ServerName"),
+                                  QStringLiteral("Username"), QStringLiteral("PalavraPasse")});
+            const Recordset &rs = m_loaded.row();
             if (!rs.eof()) {
                 txtEmail->setText(rs.textOrEmpty(QStringLiteral("Email")));
                 txtServerName->setText(rs.textOrEmpty(QStringLiteral("ServerName")));
@@ -178,19 +182,29 @@ void frmAddEditEmail::cmdOk_Click()
         secret = *encrypted;
     }
 
+    LoadedRow::Outcome outcome = LoadedRow::Outcome::Written;
     try {
         if (add) {
             DE::instance().run("cmdInserirEmail", {txtEmail->text(), txtServerName->text(),
                                                    txtUsername->text(), secret, s.IDUtilizador});
         } else {
-            DE::instance().run("cmdUpdateEmail",
-                               {txtEmail->text(), txtServerName->text(), txtUsername->text(), secret,
-                                QString::number(m_account), s.IDUtilizador});
+            // A password kept by an empty box is the stored one, whatever another copy stored meanwhile.
+            outcome = storeEdited(
+                m_loaded, {txtEmail->text(), txtServerName->text(), txtUsername->text(), secret},
+                [&](const QStringList &values) {
+                    DE::instance().run("cmdUpdateEmail",
+                                       values + QStringList{QString::number(m_account), s.IDUtilizador});
+                });
         }
     } catch (const DbError &error) {
         reportFailure(error);
         return;
     }
+    if (outcome == LoadedRow::Outcome::WentBack)
+        return;
+    if (outcome == LoadedRow::Outcome::Gone)
+        MsgBox::show(textOrEmpty(textAccountGone), MsgBox::OK, MsgBox::Critical);
+    // Kept as stored or gone: the options dialog lists the accounts as stored when this closes.
     close();
 }
 

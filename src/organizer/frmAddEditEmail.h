@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LoadedRow.h"
 #include "ui/FormBase.h"
 
 #include <QDialog>
@@ -47,4 +48,5 @@ class frmAddEditEmail : public FormBase<QDialog>
     // Edit mode: the stored, encrypted password, kept while its box stays empty.
     QString m_storedSecret;
     bool m_keepStoredSecret = false;
+    LoadedRow m_loaded; // Edit mode: the account as stored when the editor loaded it
 };

@@ -111,30 +111,49 @@ bool frmAddEditTarefa::setTarefa(const TaskRow &task)
 {
     m_id = task.ID;
     txtIDTarefa->setText(QString::number(task.ID));
-    txtTarefa->setPlainText(task.Tarefa);
-    if (task.Data.isValid())
-        DataTarefa->setDate(task.Data);
-    if (task.Hora.isValid())
-        HoraTarefa->setTime(task.Hora);
+    // The opener's row may be gone: the reminder or another copy of the
+    // program deleted the task.
+    if (!loadStored()) {
+        taskGone();
+        return false;
+    }
+    TaskRow shown = task;
+    if (m_loaded.isLoaded()) {
+        const Recordset &stored = m_loaded.row();
+        shown.Tarefa = stored.textOrEmpty(QStringLiteral("Tarefa"));
+        shown.Data = TaskDates::readDate(stored.textOrEmpty(QStringLiteral("Data")));
+        shown.Hora = TaskDates::readTime(stored.textOrEmpty(QStringLiteral("Hora")));
+        const QVariant repeticao = stored.value(QStringLiteral("IDRepeticao"));
+        shown.IDRepeticao = repeticao.isValid() ? repeticao.toInt() : 0;
+    }
+    txtTarefa->setPlainText(shown.Tarefa);
+    if (shown.Data.isValid())
+        DataTarefa->setDate(shown.Data);
+    if (shown.Hora.isValid())
+        HoraTarefa->setTime(shown.Hora);
     for (int i = 0; i < ComboRepeticao->ListCount(); ++i) {
-        if (ComboRepeticao->ItemData(i) == task.IDRepeticao)
+        if (ComboRepeticao->ItemData(i) == shown.IDRepeticao)
             ComboRepeticao->setListIndex(i);
     }
     txtTarefa->moveCursor(QTextCursor::End);
-    // The opener's row may be gone: the reminder or another copy of the
-    // program deleted the task.
-    if (stillStored())
-        return true;
-    taskGone();
-    return false;
+    return true;
 }
 
-bool frmAddEditTarefa::stillStored() const
+LoadedRow frmAddEditTarefa::readStored() const
+{
+    return LoadedRow("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador},
+                     {QStringLiteral("Tarefa"), QStringLiteral("Data"), QStringLiteral("Hora"),
+                      QStringLiteral("Utilizador"), QStringLiteral("IDRepeticao")});
+}
+
+bool frmAddEditTarefa::loadStored()
 {
     try {
-        return !TaskRow::all("cmdVerTarefa", {QString::number(m_id), state().IDUtilizador}).empty();
+        m_loaded = readStored();
+        return m_loaded.isLoaded();
     } catch (const std::exception &) {
-        return true; // a book that cannot be read is said so by OK
+        m_loaded = LoadedRow();
+        return true;
     }
 }
 
@@ -165,17 +184,32 @@ void frmAddEditTarefa::cmdOk_Click()
     const int entry = ComboRepeticao->ListIndex();
     const QString repeticao =
         QString::number(entry >= 0 ? ComboRepeticao->ItemData(entry) : qint64(TaskDates::Nenhuma));
-    QStringList values{txtTarefa->toPlainText(), data.toString(Qt::ISODate), hourMinute(hora),
-                       state().IDUtilizador, repeticao};
-    if (m_edit)
-        values << QString::number(m_id);
+    const QStringList values{txtTarefa->toPlainText(), data.toString(Qt::ISODate), hourMinute(hora),
+                             state().IDUtilizador, repeticao};
+    LoadedRow::Outcome outcome = LoadedRow::Outcome::Written;
     try {
-        DE::instance().run(m_edit ? "cmdUpdateTarefa" : "cmdAdicionarTarefa", values);
+        if (!m_edit) {
+            DE::instance().run("cmdAdicionarTarefa", values);
+        } else {
+            // Unread at load (the book failed then): read now, with nothing older to compare.
+            if (!m_loaded.isLoaded())
+                m_loaded = readStored();
+            outcome = storeEdited(m_loaded, values, [&](const QStringList &columns) {
+                DE::instance().run("cmdUpdateTarefa", columns + QStringList{QString::number(m_id)});
+            });
+        }
     } catch (const std::exception &error) {
         reportFailure(error);
         return;
     }
-    if (m_edit && DE::instance().cn.changes() == 0) {
+    if (outcome == LoadedRow::Outcome::WentBack)
+        return;
+    if (outcome == LoadedRow::Outcome::KeptStored) {
+        // Nothing written: the opener shows the task as stored.
+        close();
+        return;
+    }
+    if (outcome == LoadedRow::Outcome::Gone) {
         taskGone();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LoadedRow.h"
 #include "organizer/TaskRow.h"
 #include "ui/ComboBox.h"
 #include "ui/FormBase.h"
@@ -22,7 +23,8 @@ class frmAddEditTarefa : public FormBase<QDialog>
   public:
     explicit frmAddEditTarefa(QWidget *parent = nullptr);
 
-    // Edit mode: the task to rewrite, after Load() and before the window shows.
+    // Edit mode: the task to rewrite, after Load() and before the window shows;
+    // the editor shows it as it is stored now (the opener's row may be older).
     // False when the task is no longer in the book: that has been said, the
     // window has closed, and the opener shows nothing.
     [[nodiscard]] bool setTarefa(const TaskRow &task);
@@ -50,11 +52,16 @@ class frmAddEditTarefa : public FormBase<QDialog>
     void Form_Unload(bool &cancel) override;
 
   private:
-    bool stillStored() const;
+    // Reads the task as stored now into m_loaded; false when it is gone. A
+    // book that cannot be read leaves it unloaded and counts as stored: OK
+    // says what fails.
+    bool loadStored();
+    LoadedRow readStored() const; // failures throw
     // Says the task is no longer in the book and closes: there is nothing to edit.
     void taskGone();
 
     bool m_edit = false; // the mode the window loaded in
     bool m_saved = false;
     qint64 m_id = 0;
+    LoadedRow m_loaded; // Edit mode: the task as stored when the editor loaded it
 };

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/LoadedRow.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <exception>
+#include <functional>
 
 // Procedures that nearly every window uses.
 
@@ -10,8 +14,8 @@
 // name, the group ID as item data) to the groups combo of the window the key
 // names ("Main", "frmAddEdit", "frmDeleteGroup", "frmDeleteGroup2",
 // "frmEditGroup", "frmEditGroup2", "frmImprimir", "frmExportar",
-// "frmImportar2"). Never clears, adds a leading entry or selects. A key outside that list, or a window that is not open,
-// appends nothing. A failing query throws DbError.
+// "frmImportar2"). Never clears, adds a leading entry or selects. A key outside that list, or a window that
+// is not open, appends nothing. A failing query throws DbError.
 void Carregar_Grupos(const QString &key);
 
 // Rebuilds the users combo ComboUsers of "frmNovoGrupo" or "frmEditGroup":
@@ -43,3 +47,10 @@ void Tocar_Som(const QString &file);
 // book. Every failure that leaves an event handler ends here (Application's
 // failure handler).
 void reportFailure(const std::exception &error);
+
+// An editor's OK over the row it loaded (see LoadedRow::write): when another
+// user or copy of the program changed the row meanwhile, the user is told so
+// in the interface language and chooses to keep his changes, keep the stored
+// version, or go back to the editor.
+LoadedRow::Outcome storeEdited(LoadedRow &row, const QStringList &edited,
+                               const std::function<void(const QStringList &values)> &store);

@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 #include <QScreen>
+
+#include <functional>
 
 namespace MsgBox {
 
@@ -18,6 +21,7 @@ struct Double
 {
     bool installed = false;
     QQueue<Result> answers;
+    QQueue<int> choices;
     QList<Shown> shown;
 };
 
@@ -170,7 +174,8 @@ class ScreenBox : public QMessageBox
             while (end < text.size() && !text[end].isSpace())
                 ++end;
             const QString word = text.sliced(start, end - start);
-            fitted += metrics.horizontalAdvance(word) > room ? metrics.elidedText(word, Qt::ElideRight, room) : word;
+            fitted += metrics.horizontalAdvance(word) > room ? metrics.elidedText(word, Qt::ElideRight, room)
+                                                             : word;
             while (end < text.size() && text[end].isSpace())
                 fitted += text[end++];
             start = end;
@@ -250,15 +255,45 @@ Result defaultAnswer(Buttons buttons)
     return Ok;
 }
 
+namespace {
+
+// Text and title as every box gives them: bounded here, so no caller can
+// forget (a box lays its whole text out before it shows).
+struct Bounded
+{
+    QString caption;
+    QString text;
+};
+
+Bounded boundedBox(const QString &text, const QString &title)
+{
+    return {boundedTitle(title.isEmpty() ? programTitle() : title), boundedMessage(text)};
+}
+
+// Shows the box modally over the active window, its buttons set by 'prepare',
+// and returns what exec() returns.
+int runBox(Icon icon, const Bounded &bounded, QMessageBox::StandardButtons buttons,
+           const std::function<void(QMessageBox &)> &prepare)
+{
+    // Texts join their lines with CR LF; a lone CR would show as a stray glyph.
+    ScreenBox box(messageIcon(icon), bounded.caption,
+                  QString(bounded.text).replace(QLatin1String("\r\n"), QLatin1String("\n")), buttons,
+                  QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    prepare(box);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec();
+}
+
+} // namespace
+
 Result show(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
-    // A box lays its whole text out before it shows: bounded here, so no caller can forget.
-    const QString caption = boundedTitle(title.isEmpty() ? programTitle() : title);
-    const QString shown = boundedMessage(text);
+    const Bounded bounded = boundedBox(text, title);
     Double &d = testDouble();
     if (d.installed) {
         const Result answer = d.answers.isEmpty() ? defaultAnswer(buttons) : d.answers.dequeue();
-        d.shown.append({shown, buttons, icon, caption, answer});
+        d.shown.append({bounded.text, buttons, icon, bounded.caption, answer});
         return answer;
     }
     // Asked to end, the program shows nothing more: what went wrong meanwhile
@@ -266,14 +301,37 @@ Result show(const QString &text, Buttons buttons, Icon icon, const QString &titl
     // starts nothing.
     if (TerminationSignals::requested())
         return escapeAnswer(buttons);
+    return resultOf(
+        runBox(icon, bounded, standardButtons(buttons),
+               [&](QMessageBox &box) { box.setDefaultButton(standardButton(defaultAnswer(buttons))); }),
+        buttons);
+}
 
-    // Texts join their lines with CR LF; a lone CR would show as a stray glyph.
-    ScreenBox box(messageIcon(icon), caption, QString(shown).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                  standardButtons(buttons), QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(standardButton(defaultAnswer(buttons)));
-    box.setWindowModality(Qt::ApplicationModal);
-    return resultOf(box.exec(), buttons);
+int choose(const QString &text, const QStringList &buttons, int escape, Icon icon, const QString &title)
+{
+    const Bounded bounded = boundedBox(text, title);
+    Double &d = testDouble();
+    if (d.installed) {
+        const int choice = d.choices.isEmpty() ? 0 : d.choices.dequeue();
+        d.shown.append({bounded.text, OK, icon, bounded.caption, Ok, buttons, choice});
+        return choice;
+    }
+    if (TerminationSignals::requested() || buttons.isEmpty())
+        return escape;
+    QList<QAbstractButton *> added;
+    QAbstractButton *clicked = nullptr;
+    runBox(icon, bounded, QMessageBox::NoButton, [&](QMessageBox &box) {
+        for (const QString &button : buttons)
+            added << box.addButton(button, QMessageBox::ActionRole);
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.first()));
+        if (escape >= 0 && escape < added.size())
+            box.setEscapeButton(added[escape]);
+        // Read as the box closes: it is gone when runBox returns.
+        QObject::connect(&box, &QMessageBox::buttonClicked, &box,
+                         [&clicked](QAbstractButton *button) { clicked = button; });
+    });
+    const qsizetype chosen = added.indexOf(clicked);
+    return chosen >= 0 ? int(chosen) : escape;
 }
 
 void setTestDouble(bool installed)
@@ -281,12 +339,18 @@ void setTestDouble(bool installed)
     Double &d = testDouble();
     d.installed = installed;
     d.answers.clear();
+    d.choices.clear();
     d.shown.clear();
 }
 
 void setNextAnswer(Result answer)
 {
     testDouble().answers.enqueue(answer);
+}
+
+void setNextChoice(int index)
+{
+    testDouble().choices.enqueue(index);
 }
 
 const QList<Shown> &shown()

@@ -25,6 +25,13 @@ inline constexpr int MessageLines = 40;
 inline constexpr int MessageLineLength = 1000;
 Result show(const QString &text, Buttons buttons = OK, Icon icon = NoIcon, const QString &title = QString());
 
+// A box whose buttons carry the captions given, in that order, for a choice
+// the classic sets do not name. The first button is the default; Esc, or
+// closing the box, answers 'escape'. Returns the index of the button chosen.
+// Text and title are bounded as show() bounds them.
+int choose(const QString &text, const QStringList &buttons, int escape, Icon icon = Question,
+           const QString &title = QString());
+
 // The text and the title as show() gives them to the box, before any further
 // cut for the screen.
 QString boundedMessage(const QString &text);
@@ -48,14 +55,17 @@ Result defaultAnswer(Buttons buttons);
 // left, so a test never blocks. Installing or removing clears script and record.
 struct Shown
 {
-    QString text;  // as boundedMessage() gives it to the box
+    QString text; // as boundedMessage() gives it to the box
     Buttons buttons;
     Icon icon;
     QString title; // as the box would show it (the program title when none was given)
     Result answer;
+    QStringList choices = {}; // choose(): the buttons' captions (buttons is then OK)
+    int choice = -1;          // choose(): the index answered
 };
 void setTestDouble(bool installed);
 void setNextAnswer(Result answer);
+void setNextChoice(int index); // the next choose() answers this (none left: the first button)
 const QList<Shown> &shown();
 
 } // namespace MsgBox

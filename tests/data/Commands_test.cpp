@@ -78,7 +78,7 @@ class Commands : public ProgramFolderTest
 
 TEST_F(Commands, EveryCommandPreparesWithItsDeclaredParameters)
 {
-    EXPECT_EQ(commandTable().size(), 79u);
+    EXPECT_EQ(commandTable().size(), 80u);
     for (const Command &command : commandTable()) {
         SCOPED_TRACE(command.name);
         Statement &statement = de().cn.statement(command.sql, QString::fromLatin1(command.name));

@@ -10,8 +10,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,16 @@ class DialogDoublesTest : public ::testing::Test
 };
 
 // --- message boxes ---
+
+// The message box on the screen now, or nullptr.
+QMessageBox *shownBox()
+{
+    QMessageBox *box = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<QMessageBox *>(w); found && found->isVisible())
+            box = found;
+    return box;
+}
 
 struct DefaultCase
 {
@@ -85,10 +97,7 @@ TEST(MsgBoxRealTest, ShowsPlainTextAndReturnsTheClickedButton)
 {
     QString format, text, title;
     QTimer::singleShot(0, [&] {
-        QMessageBox *box = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<QMessageBox *>(w); found && found->isVisible())
-                box = found;
+        QMessageBox *box = shownBox();
         if (!box)
             return;
         format = box->textFormat() == Qt::PlainText ? "plain" : "other";
@@ -103,6 +112,76 @@ TEST(MsgBoxRealTest, ShowsPlainTextAndReturnsTheClickedButton)
     EXPECT_EQ(format, "plain");
     EXPECT_EQ(text, QString::fromUtf8("<b>Olá</b>\nAdeus"));
     EXPECT_EQ(title, MsgBox::programTitle());
+}
+
+// A box of the program's own choices: its buttons in the order given, the
+// first the default; the answer is the index of the button clicked, and Esc
+// answers the escape index.
+struct ChoiceCase
+{
+    const char *label;
+    int clicked; // -1: Esc
+    int answer;
+};
+
+void PrintTo(const ChoiceCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class MsgBoxChoiceTest : public ::testing::TestWithParam<ChoiceCase>
+{
+};
+
+TEST_P(MsgBoxChoiceTest, AnswersTheIndexOfTheButtonChosen)
+{
+    const ChoiceCase &c = GetParam();
+    QStringList captions;
+    QString defaultCaption;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = shownBox();
+        if (!box)
+            return;
+        QList<QAbstractButton *> buttons = box->buttons();
+        // In the order they stand in the box.
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QAbstractButton *a, const QAbstractButton *b) { return a->x() < b->x(); });
+        for (const QAbstractButton *button : buttons)
+            captions << button->text();
+        if (box->defaultButton())
+            defaultCaption = box->defaultButton()->text();
+        if (c.clicked < 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            buttons[c.clicked]->click();
+    });
+
+    const int answer = MsgBox::choose("Changed meanwhile", {"Mine", "Stored", "Back"}, 2);
+
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(captions, (QStringList{"Mine", "Stored", "Back"}));
+    EXPECT_EQ(defaultCaption, "Mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MsgBoxChoiceTest,
+                         ::testing::Values(ChoiceCase{"First", 0, 0}, ChoiceCase{"Second", 1, 1},
+                                           ChoiceCase{"Escape", -1, 2}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DialogDoublesTest, ChoicesAreScriptedAndRecorded)
+{
+    MsgBox::setNextChoice(2);
+
+    EXPECT_EQ(MsgBox::choose("Which?", {"A", "B", "C"}, 1, MsgBox::Question, "Title"), 2);
+    EXPECT_EQ(MsgBox::choose("Again?", {"A", "B"}, 1), 0) << "unscripted: the first button";
+
+    const QList<MsgBox::Shown> &shown = MsgBox::shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, "Which?");
+    EXPECT_EQ(shown[0].choices, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(shown[0].choice, 2);
+    EXPECT_EQ(shown[0].title, "Title");
+    EXPECT_EQ(shown[1].choice, 0);
 }
 
 // Values from outside are cut to a prefix, lists to a few and a count, so
@@ -170,7 +249,8 @@ TEST_F(DialogDoublesTest, EveryBoxShowsABoundedCopyOfItsText)
         QString text;
         QString shown;
     } cases[] = {
-        {"short lines kept with their ends", QStringLiteral("Ana\r\nRui\nEva"), QStringLiteral("Ana\r\nRui\nEva")},
+        {"short lines kept with their ends", QStringLiteral("Ana\r\nRui\nEva"),
+         QStringLiteral("Ana\r\nRui\nEva")},
         {"a line of a megabyte", QString(1024 * 1024, u'x') + QStringLiteral("\r\nnext"),
          QString(length, u'x') + QChar(0x2026) + QStringLiteral("\nnext")},
         {"a character across the cut", QString(length - 1, u'a') + emoji + QStringLiteral("b"),
@@ -206,10 +286,11 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
     } cases[] = {
         {"one line of a megabyte without a blank", QString(1024 * 1024, u'x')},
         {"a selection of 25,000 groups", QStringLiteral("selection not understood: {TblLista.Grupo} IN [") +
-                                              groups.join(QStringLiteral(", ")) + u']'},
+                                             groups.join(QStringLiteral(", ")) + u']'},
         {"a line of a megabyte of words", QStringLiteral("word ").repeated(200 * 1024)},
         {"100,000 short lines", shortLines.join(QStringLiteral("\r\n"))},
-        {"forty lines of a thousand characters", QStringList(40, QStringLiteral("ab cd ").repeated(170)).join(u'\n')},
+        {"forty lines of a thousand characters",
+         QStringList(40, QStringLiteral("ab cd ").repeated(170)).join(u'\n')},
     };
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     for (const auto &c : cases) {
@@ -229,10 +310,11 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
         MsgBox::show(c.text, MsgBox::OK, MsgBox::Critical, c.text);
         EXPECT_LT(clock.elapsed(), 2000);
         ASSERT_TRUE(box.isValid());
-        EXPECT_TRUE(screen.contains(box)) << box.width() << "x" << box.height() << " at " << box.x() << ","
-                                          << box.y();
+        EXPECT_TRUE(screen.contains(box))
+            << box.width() << "x" << box.height() << " at " << box.x() << "," << box.y();
         EXPECT_GE(text.size(), 20); // the start of the text still shows
-        EXPECT_TRUE(c.text.left(100).replace(QLatin1String("\r\n"), QLatin1String("\n")).startsWith(text.left(20)));
+        EXPECT_TRUE(
+            c.text.left(100).replace(QLatin1String("\r\n"), QLatin1String("\n")).startsWith(text.left(20)));
     }
 }
 
@@ -242,8 +324,9 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
 TEST(MsgBoxRealTest, AWordWiderThanTheBoxEndsInAnEllipsisInside)
 {
     const QString name(MsgBox::BoundedLength, u'g');
-    const QString text = MsgBox::boundedList({name, QStringLiteral("Amigos")}, QStringLiteral("Grupo criado: ")) +
-                         QStringLiteral("word ").repeated(100);
+    const QString text =
+        MsgBox::boundedList({name, QStringLiteral("Amigos")}, QStringLiteral("Grupo criado: ")) +
+        QStringLiteral("word ").repeated(100);
     QString drawn;
     int widest = 0;
     int room = 0;
@@ -266,7 +349,8 @@ TEST(MsgBoxRealTest, AWordWiderThanTheBoxEndsInAnEllipsisInside)
 
     ASSERT_FALSE(drawn.isEmpty());
     EXPECT_TRUE(drawn.startsWith(QStringLiteral("Grupo criado: ggg")));
-    EXPECT_TRUE(drawn.contains(QStringLiteral("g") + QChar(0x2026) + QStringLiteral("\nGrupo criado: Amigos\n")))
+    EXPECT_TRUE(
+        drawn.contains(QStringLiteral("g") + QChar(0x2026) + QStringLiteral("\nGrupo criado: Amigos\n")))
         << drawn.toStdString();
     EXPECT_FALSE(drawn.contains(name)); // the word was cut, not the box
     EXPECT_TRUE(drawn.endsWith(QStringLiteral("word ").repeated(100)));
