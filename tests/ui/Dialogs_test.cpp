@@ -2,12 +2,12 @@
 #include "support/UiDoubles.h"
 #include "ui/FormBase.h"
 #include "ui/MsgBox.h"
+#include "ui/MsgBoxLayouts.h"
 #include "ui/TextBounds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <ostream>
 
 namespace {
@@ -38,6 +39,19 @@ struct DefaultCase
 void PrintTo(const DefaultCase &c, std::ostream *os)
 {
     *os << "buttons " << c.buttons;
+}
+
+// The last real box was laid out for its bounded text and title only, and
+// again only while halving what did not fit the screen: so it shows at once
+// whatever it was given.
+void expectLaidOutBounded(const QString &text, const QString &title)
+{
+    const qsizetype shownText = MsgBox::boundedMessage(text).size();
+    const qsizetype shownTitle = MsgBox::boundedTitle(title).size();
+    const MsgBox::Layouts laid = MsgBox::lastBoxLayouts();
+    EXPECT_GE(laid.passes, 1);
+    EXPECT_LE(laid.largest, shownText + shownTitle);
+    EXPECT_LE(laid.passes, 2 + std::bit_width(size_t(shownText)) + std::bit_width(size_t(shownTitle)));
 }
 
 class MsgBoxDefaultTest : public DialogDoublesTest, public ::testing::WithParamInterface<DefaultCase>
@@ -146,10 +160,9 @@ TEST(MsgBoxRealTest, OutsideValuesMakeABoxNoTallerThanTheScreen)
                 found->button(QMessageBox::Ok)->click();
             }
     });
-    QElapsedTimer clock;
-    clock.start();
-    MsgBox::show(MsgBox::bounded(huge) + QStringLiteral("\r\n") + list);
-    EXPECT_LT(clock.elapsed(), 2000);
+    const QString text = MsgBox::bounded(huge) + QStringLiteral("\r\n") + list;
+    MsgBox::show(text);
+    expectLaidOutBounded(text, MsgBox::programTitle());
     ASSERT_TRUE(box.isValid());
     EXPECT_LE(box.height(), QApplication::primaryScreen()->availableGeometry().height());
 }
@@ -170,7 +183,8 @@ TEST_F(DialogDoublesTest, EveryBoxShowsABoundedCopyOfItsText)
         QString text;
         QString shown;
     } cases[] = {
-        {"short lines kept with their ends", QStringLiteral("Ana\r\nRui\nEva"), QStringLiteral("Ana\r\nRui\nEva")},
+        {"short lines kept with their ends", QStringLiteral("Ana\r\nRui\nEva"),
+         QStringLiteral("Ana\r\nRui\nEva")},
         {"a line of a megabyte", QString(1024 * 1024, u'x') + QStringLiteral("\r\nnext"),
          QString(length, u'x') + QChar(0x2026) + QStringLiteral("\nnext")},
         {"a character across the cut", QString(length - 1, u'a') + emoji + QStringLiteral("b"),
@@ -206,10 +220,11 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
     } cases[] = {
         {"one line of a megabyte without a blank", QString(1024 * 1024, u'x')},
         {"a selection of 25,000 groups", QStringLiteral("selection not understood: {TblLista.Grupo} IN [") +
-                                              groups.join(QStringLiteral(", ")) + u']'},
+                                             groups.join(QStringLiteral(", ")) + u']'},
         {"a line of a megabyte of words", QStringLiteral("word ").repeated(200 * 1024)},
         {"100,000 short lines", shortLines.join(QStringLiteral("\r\n"))},
-        {"forty lines of a thousand characters", QStringList(40, QStringLiteral("ab cd ").repeated(170)).join(u'\n')},
+        {"forty lines of a thousand characters",
+         QStringList(40, QStringLiteral("ab cd ").repeated(170)).join(u'\n')},
     };
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     for (const auto &c : cases) {
@@ -224,15 +239,14 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
                     found->button(QMessageBox::Ok)->click();
                 }
         });
-        QElapsedTimer clock;
-        clock.start();
         MsgBox::show(c.text, MsgBox::OK, MsgBox::Critical, c.text);
-        EXPECT_LT(clock.elapsed(), 2000);
+        expectLaidOutBounded(c.text, c.text);
         ASSERT_TRUE(box.isValid());
-        EXPECT_TRUE(screen.contains(box)) << box.width() << "x" << box.height() << " at " << box.x() << ","
-                                          << box.y();
+        EXPECT_TRUE(screen.contains(box))
+            << box.width() << "x" << box.height() << " at " << box.x() << "," << box.y();
         EXPECT_GE(text.size(), 20); // the start of the text still shows
-        EXPECT_TRUE(c.text.left(100).replace(QLatin1String("\r\n"), QLatin1String("\n")).startsWith(text.left(20)));
+        EXPECT_TRUE(
+            c.text.left(100).replace(QLatin1String("\r\n"), QLatin1String("\n")).startsWith(text.left(20)));
     }
 }
 
@@ -242,8 +256,9 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
 TEST(MsgBoxRealTest, AWordWiderThanTheBoxEndsInAnEllipsisInside)
 {
     const QString name(MsgBox::BoundedLength, u'g');
-    const QString text = MsgBox::boundedList({name, QStringLiteral("Amigos")}, QStringLiteral("Grupo criado: ")) +
-                         QStringLiteral("word ").repeated(100);
+    const QString text =
+        MsgBox::boundedList({name, QStringLiteral("Amigos")}, QStringLiteral("Grupo criado: ")) +
+        QStringLiteral("word ").repeated(100);
     QString drawn;
     int widest = 0;
     int room = 0;
@@ -266,7 +281,8 @@ TEST(MsgBoxRealTest, AWordWiderThanTheBoxEndsInAnEllipsisInside)
 
     ASSERT_FALSE(drawn.isEmpty());
     EXPECT_TRUE(drawn.startsWith(QStringLiteral("Grupo criado: ggg")));
-    EXPECT_TRUE(drawn.contains(QStringLiteral("g") + QChar(0x2026) + QStringLiteral("\nGrupo criado: Amigos\n")))
+    EXPECT_TRUE(
+        drawn.contains(QStringLiteral("g") + QChar(0x2026) + QStringLiteral("\nGrupo criado: Amigos\n")))
         << drawn.toStdString();
     EXPECT_FALSE(drawn.contains(name)); // the word was cut, not the box
     EXPECT_TRUE(drawn.endsWith(QStringLiteral("word ").repeated(100)));
