@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -224,7 +225,7 @@ class ParsedFile
 
     QByteArray m_data;
     QHash<QString, std::pair<qsizetype, qsizetype>> m_sections; // case folded -> its lines' bytes
-    QHash<QString, QHash<QString, QString>> m_keys;              // case folded -> keysIn() its lines
+    QHash<QString, QHash<QString, QString>> m_keys;             // case folded -> keysIn() its lines
 };
 
 // What tells one state of a file from another without reading it.
@@ -242,11 +243,14 @@ struct Stamp
 std::optional<Stamp> stampOf(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return Stamp{info.st_size, ns(info.st_mtim), ns(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino)};
+    return Stamp{info.st_size, ns(info.st_mtim), ns(info.st_ctim), quint64(info.st_dev),
+                 quint64(info.st_ino)};
 #else
     const QFileInfo info(path);
     if (!info.isFile())
@@ -260,6 +264,10 @@ std::optional<Stamp> stampOf(const QString &path)
 // every setting costs one read of the file, not one per key.
 // A file changed within the last seconds is not kept: a change made in the
 // same tick of the file system's clock could leave its stamp as it was.
+// No test can make that happen on Linux 6.13 and later: once a file's times
+// have been read (and a stamp is always read), its next change gets a
+// fine-grained time, so the stamp always moves. Older kernels and other
+// systems keep the coarse tick, where the rule matters.
 struct Cached
 {
     Stamp stamp;
@@ -267,6 +275,7 @@ struct Cached
 };
 constexpr qint64 kSettledNs = 2'000'000'000;
 constexpr qsizetype kCachedFiles = 4;
+std::atomic<int> g_fileReads{0};
 
 QMutex &cacheLock()
 {
@@ -303,6 +312,7 @@ std::shared_ptr<ParsedFile> currentFile(const QString &path)
     QFile file(key);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
+    ++g_fileReads;
     auto parsed = std::make_shared<ParsedFile>(file.readAll());
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
     if (stampOf(key) == before && before->modified < now - kSettledNs)
@@ -332,6 +342,11 @@ bool storable(const QString &section, const QString &key, const QString &value)
 } // namespace
 
 namespace Profile {
+
+int fileReads()
+{
+    return g_fileReads;
+}
 
 QString read(const QString &path, const QString &section, const QString &key)
 {

@@ -47,4 +47,8 @@ struct Entry
 // once: every key is stored, or none when one of them cannot be.
 bool write(const QString &path, const QList<Entry> &entries);
 
+// How many times read() and contains() have read a file from the disk so far
+// in this run (an answer from the file as kept counts none). For tests.
+int fileReads();
+
 } // namespace Profile

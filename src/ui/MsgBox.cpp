@@ -1,4 +1,5 @@
 #include "ui/MsgBox.h"
+#include "ui/MsgBoxLayouts.h"
 
 #include "platform/TerminationSignals.h"
 #include "ui/TextBounds.h"
@@ -11,6 +12,7 @@
 #include <QQueue>
 #include <QScreen>
 
+#include <algorithm>
 #include <functional>
 
 namespace MsgBox {
@@ -108,6 +110,8 @@ Result resultOf(int clicked, Buttons buttons)
 
 constexpr QChar kEllipsis(0x2026);
 
+Layouts g_lastBox;
+
 // A box that fits its screen: as it is shown (when it knows its screen and
 // sizes itself for its text and title) a title or text still too large for
 // the screen is cut to half until the box fits, before the box is placed.
@@ -117,19 +121,20 @@ class ScreenBox : public QMessageBox
     ScreenBox(Icon icon, const QString &title, const QString &text, StandardButtons buttons, QWidget *parent)
         : QMessageBox(icon, title, text, buttons, parent), m_title(title), m_text(text)
     {
+        g_lastBox = {};
     }
 
   protected:
     void showEvent(QShowEvent *event) override
     {
-        QMessageBox::showEvent(event);
+        layOut(event);
         // The box wraps its text at blanks and grows no wider than its
         // greatest width: a longer word would be clipped at its edge.
         const QString fitted = wordsFitted(m_text);
         if (fitted != m_text) {
             m_text = fitted;
             setText(m_text);
-            QMessageBox::showEvent(event);
+            layOut(event);
         }
         const QSize room = screen()->availableGeometry().size();
         qsizetype title = m_title.size();
@@ -149,11 +154,18 @@ class ScreenBox : public QMessageBox
             } else {
                 return;
             }
-            QMessageBox::showEvent(event); // sized and placed again
+            layOut(event); // sized and placed again
         }
     }
 
   private:
+    void layOut(QShowEvent *event)
+    {
+        QMessageBox::showEvent(event);
+        ++g_lastBox.passes;
+        g_lastBox.largest = std::max(g_lastBox.largest, text().size() + windowTitle().size());
+    }
+
     // The text with each word wider than the room the box leaves its label
     // (from the label's left edge to the box's right margin) cut with an
     // ellipsis to fit.
@@ -332,6 +344,11 @@ int choose(const QString &text, const QStringList &buttons, int escape, Icon ico
     });
     const qsizetype chosen = added.indexOf(clicked);
     return chosen >= 0 ? int(chosen) : escape;
+}
+
+Layouts lastBoxLayouts()
+{
+    return g_lastBox;
 }
 
 void setTestDouble(bool installed)

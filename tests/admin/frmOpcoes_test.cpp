@@ -684,7 +684,7 @@ TEST_F(Options, PlayTellsOfAFileThatIsNoSoundWhenItsDecodingFails)
     CommonDialog::setNextFileName(bad);
     QTest::mouseClick(dialog.cmdProcurarSom, Qt::LeftButton);
     QTest::mouseClick(dialog.cmdPlay, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !MsgBox::shown().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !MsgBox::shown().isEmpty(); }, 30000));
     Sound::setTestDouble(true);
     EXPECT_EQ(messages(), QStringList{Ler_Texto(1606) + u'\n' + QDir::toNativeSeparators(bad)});
     // The choice is the user's: OK stores the browsed file all the same.

@@ -7,13 +7,15 @@
 #include "shell/core/Settings.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
+#include "ui/ReadingBox.h"
 #include "ui/Forms.h"
 #include "ui/Twips.h"
 #include "support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QTableView>
-#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -401,7 +403,7 @@ TEST_F(frmAddEditTest, WithoutAGroupTheGroupWindowIsAboveTheEditorUnderAWindowMa
     EXPECT_EQ(offered, QStringLiteral("Vizinhos"));
 }
 
-// Values of any length and shape: the editor shows at once what it can edit,
+// Values of any length and shape: the editor lays out a bounded part of a long note,
 // and a save that did not change a value keeps it exactly as stored.
 struct LongValueCase
 {
@@ -427,17 +429,25 @@ TEST_P(frmAddEditLongValue, OpensAtOnceAndASaveKeepsTheStoredValue)
     QStringList values = fullContact(amigos);
     values[c.column] = c.value;
     const qint64 id = addContact(values);
-    QElapsedTimer clock;
-    clock.start();
 
     auto editor = open("Edit", id);
     editor->show();
     editor->grab();
 
-    EXPECT_LT(clock.elapsed(), 2000);
     QWidget *box = editor->findChild<QWidget *>(QLatin1String(c.box));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->property("readOnly").toBool(), c.readOnly);
+    // What a note's box lays out is bounded, whatever the note's length: a
+    // bounded text in paragraphs of bounded length.
+    if (const auto *reading = dynamic_cast<ReadingBox *>(box)) {
+        const QTextDocument *held = reading->document();
+        EXPECT_LE(held->characterCount(),
+                  ReadingBox::kLongestText + ReadingBox::kLongestText / ReadingBox::kLongestParagraph + 2);
+        int longest = 0;
+        for (QTextBlock paragraph = held->begin(); paragraph.isValid(); paragraph = paragraph.next())
+            longest = std::max(longest, paragraph.length());
+        EXPECT_LE(longest, ReadingBox::kLongestParagraph + 2); // an ellipsis, an end
+    }
     // Another field changes; this one is saved as it was stored.
     editor->txtTelefone1->setText(QStringLiteral("21 000 00 01"));
     values[1] = QStringLiteral("21 000 00 01");
@@ -448,13 +458,15 @@ TEST_P(frmAddEditLongValue, OpensAtOnceAndASaveKeepsTheStoredValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, frmAddEditLongValue,
-    ::testing::Values(LongValueCase{"NoteOfOneMegabyteWord", 14, "txtObs", QString(1 << 20, u'x'), true},
-                      LongValueCase{"NoteOfOneWordOfFiveMegabytes", 14, "txtObs", QString(5 << 20, u'x'), true},
-                      LongValueCase{"NoteOfAMegabyteOfWords", 14, "txtObs", QStringLiteral("word ").repeated(200000), true},
-                      LongValueCase{"NoteWithALongLine", 14, "txtObs", QStringLiteral("a\r\n") + QString(20000, u'y'), false},
-                      LongValueCase{"AddressWithCrLf", 13, "txtMorada", QStringLiteral("Rua 1\r\nLisboa\r\n"), false},
-                      LongValueCase{"NameOfAMegabyte", 0, "txtNome", QString(1 << 20, u'n'), false},
-                      LongValueCase{"NameLongerThanTheBoxTakes", 0, "txtNome", QString(60, u'n'), false}),
+    ::testing::Values(
+        LongValueCase{"NoteOfOneMegabyteWord", 14, "txtObs", QString(1 << 20, u'x'), true},
+        LongValueCase{"NoteOfOneWordOfFiveMegabytes", 14, "txtObs", QString(5 << 20, u'x'), true},
+        LongValueCase{"NoteOfAMegabyteOfWords", 14, "txtObs", QStringLiteral("word ").repeated(200000), true},
+        LongValueCase{"NoteWithALongLine", 14, "txtObs", QStringLiteral("a\r\n") + QString(20000, u'y'),
+                      false},
+        LongValueCase{"AddressWithCrLf", 13, "txtMorada", QStringLiteral("Rua 1\r\nLisboa\r\n"), false},
+        LongValueCase{"NameOfAMegabyte", 0, "txtNome", QString(1 << 20, u'n'), false},
+        LongValueCase{"NameLongerThanTheBoxTakes", 0, "txtNome", QString(60, u'n'), false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(frmAddEditTest, ALongLineBrokenForDisplayIsEditedAndSavedAsOneLine)

@@ -283,7 +283,7 @@ TEST_F(MailTest, AFailedLoginOverAPlainConnectionSaysSoToo)
         closePopup();
         Iniciar_Notificacao_Email();
         setTemporizador("0");
-        for (int i = 0; i < 400 && popupText() == "<no pop-up>"; ++i) {
+        for (int i = 0; i < 1200 && popupText() == "<no pop-up>"; ++i) {
             QThread::msleep(25);
             poll();
         }
@@ -348,7 +348,7 @@ class MailCycleDovecot : public MailTest
     // Polls as the timer would until the pop-up shows something new.
     QString nextResult(const QString &previous)
     {
-        for (int i = 0; i < 400 && popupText() == previous; ++i) {
+        for (int i = 0; i < 1200 && popupText() == previous; ++i) {
             QThread::msleep(25);
             poll();
         }

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -202,7 +201,8 @@ void settle(const QString &path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
 }
 
 // A settings file of 20 MB (sections and keys of no use, a line of megabytes)
@@ -224,8 +224,7 @@ TEST_F(ProfileTest, AHugeFileIsReadOnceForAllItsKeys)
     put(junk + settings);
     settle(path());
 
-    QElapsedTimer clock;
-    clock.start();
+    const int before = Profile::fileReads();
     for (int round = 0; round < 3; ++round) { // as the start-up reads them, more than once
         for (int s = 0; s < 10; ++s) {
             for (int k = 0; k < 5; ++k) {
@@ -237,7 +236,7 @@ TEST_F(ProfileTest, AHugeFileIsReadOnceForAllItsKeys)
         }
     }
     EXPECT_EQ(Profile::read(path(), "long", "line"), QString(Profile::MaxValueLength, u'x'));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(Profile::fileReads() - before, 1);
 }
 
 // Whatever changes the file between two reads, the second read sees it, even
@@ -246,7 +245,9 @@ TEST_F(ProfileTest, EveryChangeOfTheFileIsSeenByTheNextRead)
 {
     const QByteArray name = QFile::encodeName(path());
     const auto inPlace = [&](bool keepTime) {
-        struct stat before{};
+        struct stat before
+        {
+        };
         ASSERT_EQ(::stat(name.constData(), &before), 0);
         QThread::msleep(20); // past a tick of the file system's clock
         QFile file(path());
@@ -272,14 +273,17 @@ TEST_F(ProfileTest, EveryChangeOfTheFileIsSeenByTheNextRead)
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write("[s]\nk=2\n");
              file.close();
-             struct stat before{};
+             struct stat before
+             {
+             };
              ASSERT_EQ(::stat(name.constData(), &before), 0);
              const timespec times[2] = {before.st_atim, before.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, other.constData(), times, 0), 0);
              ASSERT_EQ(::rename(other.constData(), name.constData()), 0);
          }},
         {"written by the program", [this] { ASSERT_TRUE(Profile::write(path(), "s", "k", "2")); }},
-        {"written just now, then changed at once", [this] {
+        {"written just now, then changed at once",
+         [this] {
              put("[s]\nk=3\n");
              EXPECT_EQ(Profile::read(path(), "s", "k"), "3");
              put("[s]\nk=2\n");

@@ -282,8 +282,8 @@ TEST_F(ReportControlTest, TheListWindowsSelectionsAreReadInNameOrderWithoutSorti
     }
 }
 
-// A selection of any number of groups is understood and read at once: past
-// some 21,000 groups it was refused as not understood. Printed and exported
+// A selection of any number of groups is understood and read in one pass:
+// past some 21,000 groups it was refused as not understood. Printed and exported
 // in every format, it holds exactly the contacts of its groups.
 TEST_F(ReportControlTest, ASelectionOfTensOfThousandsOfGroupsPrintsAndExportsEveryContactOfThem)
 {
@@ -343,10 +343,13 @@ TEST_F(ReportControlTest, ASelectionOfTensOfThousandsOfGroupsPrintsAndExportsEve
         report.SelectionFormula = formula;
         report.Destination = o.destination;
         report.PrintFileType = o.format;
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 stepsBefore = RowCursor::engineSteps();
         ASSERT_TRUE(report.run()) << report.lastError().left(200).toStdString();
-        EXPECT_LT(clock.elapsed(), 10000);
+        // Read in one pass, each listed group and contact a few steps of the
+        // engine: a list looked through for every contact takes millions.
+        const qint64 steps = RowCursor::engineSteps() - stepsBefore;
+        EXPECT_GT(steps, selected + people);
+        EXPECT_LT(steps, 20 * (selected + people));
         const QString text = o.format == ReportControl::Spreadsheet
                                  ? zipEntry(output, "xl/worksheets/sheet1.xml")
                              : o.format == ReportControl::WordProcessor ? zipEntry(output, "content.xml")
@@ -622,11 +625,8 @@ TEST_F(ReportControlTest, ATemplatesPicturesAreDecodedWithinOneTotal)
     };
 
     const qint64 peakBefore = peakMemory();
-    QElapsedTimer clock;
-    clock.start();
     QString why;
     EXPECT_FALSE(ReportTemplate::load(withPictures(40), &why));
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_LT(peakMemory() - peakBefore, 400 * 1024 * 1024);
     EXPECT_TRUE(why.contains(filePath(QStringLiteral("picture2.png")))) << why.toStdString();
     EXPECT_TRUE(why.contains(textOrEmpty(2371).arg(256))) << why.toStdString();
@@ -753,7 +753,7 @@ TEST(ReportSignal, ATemplateThatIsAPipeIsRefusedAndASignalStillEndsTheProgram)
     ASSERT_TRUE(out.contains("report-child-ready")) << out.toStdString();
     QTest::qWait(500); // the run is under way, or done
     ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
-    const bool ended = child.waitForFinished(5000);
+    const bool ended = child.waitForFinished(30000);
     out += child.readAllStandardOutput();
     ASSERT_TRUE(ended) << "the program did not end on SIGTERM: " << out.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);

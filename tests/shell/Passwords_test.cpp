@@ -3,7 +3,6 @@
 #include "shell/core/Scrambler.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -70,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"TooLong", QStringLiteral("$argon2id$") + QString(500, u'x')}));
 
 // A stored string that asks for more work than ours (a crafted or merged
-// book) is a wrong password at once, whatever its memory, passes or lanes;
+// book) is a wrong password without a hash being made, whatever its memory, passes or lanes;
 // one that asks for no more still verifies.
 TEST(PasswordHashTest, AStringCostlierThanOursIsRefusedAtOnce)
 {
@@ -90,11 +89,10 @@ TEST(PasswordHashTest, AStringCostlierThanOursIsRefusedAtOnce)
     };
     for (const auto &c : costly) {
         SCOPED_TRACE(c.why);
-        QElapsedTimer clock;
-        clock.start();
+        const int before = Passwords::argon2Verifications();
         EXPECT_TRUE(Passwords::costlierThanOurs(c.stored));
         EXPECT_FALSE(Passwords::verifyPassword(c.stored, QStringLiteral("secret")));
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(Passwords::argon2Verifications(), before) << "the costly string was hashed";
     }
 
     EXPECT_FALSE(Passwords::costlierThanOurs(Passwords::hashPassword(QStringLiteral("secret"))));

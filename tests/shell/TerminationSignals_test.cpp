@@ -8,6 +8,7 @@
 #include "contacts/frmAddEdit.h"
 #include "data/Connection.h"
 #include "data/DE.h"
+#include "data/DbError.h"
 #include "data/Tables.h"
 #include "organizer/Organizer.h"
 #include "organizer/frmMemo.h"
@@ -16,17 +17,21 @@
 #include "platform/gui/report/ReportPreview.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
+#include "transfer/Backup.h"
+#include "ui/MsgBox.h"
 #include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
 #include "ui/ProgressWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,9 +176,10 @@ void startProgram(QProcess &program, const QString &folder)
     ASSERT_TRUE(program.waitForStarted());
 }
 
-// Sends SIGTERM and waits at most 'withinMs' for the process to end with its
-// usual exit (code 0); a process that does not is killed. The output read.
-QByteArray expectEndsOnSignal(QProcess &process, int withinMs = 3000)
+// Sends SIGTERM and waits for the process to end with its usual exit (code
+// 0); one that has not ended after 'withinMs' (long enough for any loaded
+// machine: it only tells a program that never ends) is killed. The output read.
+QByteArray expectEndsOnSignal(QProcess &process, int withinMs = 30000)
 {
     EXPECT_EQ(process.state(), QProcess::Running) << "ended before the signal";
     EXPECT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
@@ -186,7 +192,8 @@ QByteArray expectEndsOnSignal(QProcess &process, int withinMs = 3000)
         process.waitForFinished(30000);
     }
     const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
-    EXPECT_TRUE(ended) << "the signal was not honoured within " << withinMs << " ms\n" << output.toStdString();
+    EXPECT_TRUE(ended) << "the signal was not honoured within " << withinMs << " ms\n"
+                       << output.toStdString();
     if (ended) {
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(process.exitCode(), 0) << ms << " ms\n" << output.toStdString();
@@ -251,7 +258,7 @@ TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
     startProgram(program, folder.path());
     // Time to meet the book and show why it cannot be opened.
     EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
-    expectEndsOnSignal(program, 5000);
+    expectEndsOnSignal(program);
 }
 
 // A book holding a trigger that never ends on the memo table, which the
@@ -287,7 +294,6 @@ TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookWithALoopingTrigger
 struct LockedStartCase
 {
     const char *name;
-    int signalAfterMs; // from the program's start
     bool refusalShows; // the wait is over and the refusal is on the screen
 };
 
@@ -318,16 +324,17 @@ TEST_P(TerminationSignalOnALockedBook, EndsDuringTheWaitAndWhileTheRefusalShows)
 
     QProcess program;
     startProgram(program, folder.path());
+    const auto handles = [&] { return bookHandles(program.processId(), book); };
+    // The program holds the book open while it waits for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handles() == 1; }, 30000)) << "never waited on the book";
     if (c.refusalShows) {
-        // The wait is over; for a second and a half, the book stays closed.
-        QTest::qWait(c.signalAfterMs - 1500);
+        // The wait is over when the program lets the book go; then, for a
+        // second and a half, the book stays closed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handles() == 0; }, 30000)) << "the wait never ended";
         for (int look = 0; look < 15; ++look) {
-            EXPECT_EQ(bookHandles(program.processId(), book), 0) << "the book was opened again";
+            EXPECT_EQ(handles(), 0) << "the book was opened again";
             QTest::qWait(100);
         }
-    } else {
-        QTest::qWait(c.signalAfterMs);
-        EXPECT_EQ(bookHandles(program.processId(), book), 1) << "not waiting on the book";
     }
     expectEndsOnSignal(program);
 
@@ -339,8 +346,8 @@ TEST_P(TerminationSignalOnALockedBook, EndsDuringTheWaitAndWhileTheRefusalShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, TerminationSignalOnALockedBook,
-                         ::testing::Values(LockedStartCase{"DuringTheWait", 2000, false},
-                                           LockedStartCase{"WhileTheRefusalShows", 8000, true}),
+                         ::testing::Values(LockedStartCase{"DuringTheWait", false},
+                                           LockedStartCase{"WhileTheRefusalShows", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 const char kSaveChildFolder[] = "ZEMBRA_SAVE_SIGNAL_CHILD_FOLDER";
@@ -418,26 +425,190 @@ TEST_P(TerminationSignalUnderALoopingTrigger, EndsWithinSecondsWithNothingHalfWr
     child.write("go\n");
     output += readUntil(child, "saving");
     ASSERT_TRUE(output.contains("saving")) << output.toStdString();
-    QTest::qWait(500);
-    output += child.readAllStandardOutput();
+    if (c.contactSaved) {
+        if (!output.contains("saved"))
+            output += readUntil(child, "saved");
+    } else {
+        QTest::qWait(500); // a save the trigger does not hold would be over
+        output += child.readAllStandardOutput();
+    }
     EXPECT_EQ(output.contains("saved"), c.contactSaved) << output.toStdString();
 
     output += expectEndsOnSignal(child);
     expectClosedCleanly(book);
     Connection check(book);
-    EXPECT_EQ(check.statement("SELECT count(*) AS n FROM TblLista WHERE Nome = 'Ana Lima'").fetchAll().id("n"),
-              c.contactSaved ? 1 : 0);
+    EXPECT_EQ(
+        check.statement("SELECT count(*) AS n FROM TblLista WHERE Nome = 'Ana Lima'").fetchAll().id("n"),
+        c.contactSaved ? 1 : 0);
     const Recordset memos = check.statement("SELECT Descricao FROM TblMemos").fetchAll();
     ASSERT_EQ(memos.RecordCount(), 1);
     EXPECT_EQ(memos.textOrEmpty(0, 0) == kTyped, c.memoStored) << output.toStdString();
     EXPECT_EQ(check.statement("SELECT count(*) AS n FROM TblGrupos").fetchAll().id("n"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, TerminationSignalUnderALoopingTrigger,
-                         ::testing::Values(TriggerCase{"SavingAContact", "AFTER INSERT", "TblLista", false, true},
-                                           TriggerCase{"StoringTheMemoAtTheEnd", "AFTER UPDATE", "TblMemos",
-                                                       true, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TerminationSignalUnderALoopingTrigger,
+    ::testing::Values(TriggerCase{"SavingAContact", "AFTER INSERT", "TblLista", false, true},
+                      TriggerCase{"StoringTheMemoAtTheEnd", "AFTER UPDATE", "TblMemos", true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+const char kWorkChildFolder[] = "ZEMBRA_WORK_SIGNAL_CHILD_FOLDER";
+const char kWorkChildWork[] = "ZEMBRA_WORK_SIGNAL_CHILD_WORK";
+
+// Waits for the parent's word on standard input (one line).
+void waitForTheParent(const char *said)
+{
+    std::printf("%s\n", said);
+    std::fflush(stdout);
+    char line[16] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, stdin));
+}
+
+// Any message box that shows is said, and answered Yes, the answer a box
+// silenced by the signal never gives.
+struct BoxWatcher : QObject
+{
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show) {
+            std::printf("box-shown\n");
+            std::fflush(stdout);
+            QTimer::singleShot(0, box, [box] {
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->reject();
+            });
+        }
+        return false;
+    }
+};
+
+// The child: a memo with text typed and not yet stored, then some work
+// during which the signal comes (the parent sends it while the work waits
+// for its word), then the event loop, where the signal ends the program.
+TEST(TerminationSignalWorkChild, WorksWhenTheSignalComes)
+{
+    const QString folder = childProgramFolder(kWorkChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the signal-during-work tests as their child";
+    memoWithTypedText();
+    ASSERT_TRUE(DE::instance().cn.isOpen());
+    BoxWatcher boxes;
+    qApp->installEventFilter(&boxes);
+
+    const QString work = qEnvironmentVariable(kWorkChildWork);
+    if (work == QLatin1String("backup")) {
+        try {
+            // The signal comes as the copy begins.
+            Backup::copyTo(folder + QStringLiteral("/backup"), [](int percent) {
+                if (percent == 10)
+                    waitForTheParent("work-ready");
+            });
+            std::printf("backup: made\n");
+        } catch (const DbError &error) {
+            std::printf("backup: stopped (%s)\n", qPrintable(error.message()));
+        }
+    } else if (work == QLatin1String("box")) {
+        waitForTheParent("work-ready");
+        const MsgBox::Result answer =
+            MsgBox::show(QStringLiteral("Replace the file?"), MsgBox::YesNo, MsgBox::Question);
+        std::printf("answer: %s\n", answer == MsgBox::Yes ? "yes" : answer == MsgBox::No ? "no" : "other");
+    }
+    waitForTheParent("work-done");
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+struct WorkCase
+{
+    const char *name;
+    const char *work;    // what the child does when the signal comes
+    const char *book;    // statements that shape the book first
+    bool otherReader;    // another program reads the book meanwhile
+    const char *outcome; // what the child says of the work
+};
+
+void PrintTo(const WorkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TerminationSignalDuringWork : public ::testing::TestWithParam<WorkCase>
+{
+};
+
+// A signal that comes while the program works stops the work as a failure
+// would, leaving nothing half made, and nothing more is asked of the user:
+// no message box shows, and one asked for answers as Esc would. Then the
+// program ends through its exit path.
+TEST_P(TerminationSignalDuringWork, StopsTheWorkAndEndsThroughTheExitPath)
+{
+    const WorkCase &c = GetParam();
+    QTemporaryDir folder;
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("backup")));
+    if (*c.book)
+        Connection(book).execute(c.book);
+
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kWorkChildFolder), folder.path());
+    environment.insert(QString::fromLatin1(kWorkChildWork), QString::fromLatin1(c.work));
+    startChildTest(child, "TerminationSignalWorkChild.WorksWhenTheSignalComes", environment);
+    QByteArray output = readUntil(child, "work-ready");
+    ASSERT_TRUE(output.contains("work-ready")) << output.toStdString();
+
+    sqlite3 *raw = nullptr;
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> reader(nullptr, sqlite3_close);
+    if (c.otherReader) {
+        // Holds the log in use, so the copy cannot take the whole file.
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(book).constData(), &raw), SQLITE_OK);
+        reader.reset(raw);
+        ASSERT_EQ(sqlite3_exec(raw, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        // Written after the reader's view began, so the log cannot be emptied under it.
+        Connection(book).execute("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Later', 0)");
+    }
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    child.write("go\n");
+    output += readUntil(child, "work-done");
+    ASSERT_TRUE(output.contains("work-done")) << output.toStdString();
+    if (raw)
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    reader.reset();
+    child.write("end\n");
+    ASSERT_TRUE(child.waitForFinished(30000)) << output.toStdString();
+    output += child.readAllStandardOutput();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+
+    EXPECT_TRUE(output.contains(c.outcome)) << output.toStdString();
+    EXPECT_FALSE(output.contains("box-shown")) << output.toStdString();
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList()); // no copy, whole or partial
+    Connection check(book);
+    EXPECT_EQ(check.statement("PRAGMA integrity_check").fetchAll().textOrEmpty(0, 0), QStringLiteral("ok"));
+    const Recordset memos = check.statement("SELECT Descricao FROM TblMemos").fetchAll();
+    ASSERT_EQ(memos.RecordCount(), 1);
+    EXPECT_EQ(memos.textOrEmpty(0, 0), kTyped);
+}
+
+// More than a thousand pages of contacts, so a copy page by page takes more
+// than one step.
+#define ZEMBRA_LARGE_BOOK                                                                                    \
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "                       \
+    "INSERT INTO TblLista (Nome, Grupo, Obs) SELECT 'Person ' || i, 1, hex(randomblob(150)) FROM n;"
+
+INSTANTIATE_TEST_SUITE_P(
+    Work, TerminationSignalDuringWork,
+    ::testing::Values(WorkCase{"BackupOfTheWholeFile", "backup", ZEMBRA_LARGE_BOOK, false, "backup: stopped"},
+                      WorkCase{"BackupPageByPage", "backup", ZEMBRA_LARGE_BOOK, true, "backup: stopped"},
+                      WorkCase{"BackupCompacted", "backup",
+                               ZEMBRA_LARGE_BOOK "DELETE FROM TblLista WHERE ID % 2 = 0;", false,
+                               "backup: stopped"},
+                      WorkCase{"MessageBox", "box", "", false, "answer: no"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 const char kReportChildFolder[] = "ZEMBRA_REPORT_RUN_SIGNAL_FOLDER";
 const char kReportChildRun[] = "ZEMBRA_REPORT_RUN_SIGNAL_RUN";

@@ -1,13 +1,13 @@
 // The print and export windows: what they offer when they open, how the range
 // and group choices move together, and what their runs print or write.
 
+#include "platform/gui/report/ReportQuery.h"
 #include "transfer/PrintFixture.h"
 #include "transfer/frmExportar.h"
 #include "transfer/frmImprimir.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -342,8 +342,8 @@ QString writtenText(const ReportOutput &reports, int run, const char *entry)
     return unzip.waitForFinished(30000) ? QString::fromUtf8(unzip.readAllStandardOutput()) : QString();
 }
 
-// A book of 25,000 groups prints and exports all of them, each run within
-// seconds: past some 21,000 groups the selection was refused with a box that
+// A book of 25,000 groups prints and exports all of them, each run in one
+// pass over its rows: past some 21,000 groups the selection was refused with a box that
 // filled the screen and froze the program. Another user's private group
 // still stays out.
 TEST_F(PrintWindows, AllGroupsOfTensOfThousandsPrintAndExportEveryContactOfThem)
@@ -362,7 +362,8 @@ TEST_F(PrintWindows, AllGroupsOfTensOfThousandsPrintAndExportEveryContactOfThem)
     }
     expected.sort();
     fillFilter();
-    const QRegularExpression person(QStringLiteral("Beatriz Sá|Carlos Tavares|Diana Lobo|Eva Secreta|Zé Amaral|Pessoa \\d{5}"));
+    const QRegularExpression person(
+        QStringLiteral("Beatriz Sá|Carlos Tavares|Diana Lobo|Eva Secreta|Zé Amaral|Pessoa \\d{5}"));
     const auto peopleIn = [&](const QString &text) {
         QStringList found;
         for (auto it = person.globalMatch(text); it.hasNext();)
@@ -370,22 +371,21 @@ TEST_F(PrintWindows, AllGroupsOfTensOfThousandsPrintAndExportEveryContactOfThem)
         return found;
     };
 
-    QElapsedTimer clock;
-    QList<qint64> took;
+    QList<qint64> steps; // of the engine, in each run's statements
     throughCommand<frmImprimir>([&](frmImprimir &window) {
         window.OptionLista->click();
         window.CheckBoxPrevisualizar->setChecked(true);
-        clock.start();
+        const qint64 before = RowCursor::engineSteps();
         window.cmdImprimir->click();
-        took << clock.elapsed();
+        steps << RowCursor::engineSteps() - before;
     });
     throughCommand<frmExportar>([&](frmExportar &window) {
         window.OptionLista->click();
         for (int format = 0; format < 3; ++format) {
             window.ComboExportar->setListIndex(format);
-            clock.start();
+            const qint64 before = RowCursor::engineSteps();
             window.cmdExportar->click();
-            took << clock.elapsed();
+            steps << RowCursor::engineSteps() - before;
         }
     });
     EXPECT_TRUE(MsgBox::shown().isEmpty()) << MsgBox::shown().value(0).text.left(300).toStdString();
@@ -393,8 +393,11 @@ TEST_F(PrintWindows, AllGroupsOfTensOfThousandsPrintAndExportEveryContactOfThem)
     const char *entries[] = {nullptr, "xl/worksheets/sheet1.xml", nullptr, "content.xml"};
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE(run);
-        EXPECT_LT(took.value(run), 10000);
-        EXPECT_EQ(peopleIn(run == 0 ? reports.pdfText(0) : writtenText(reports, run, entries[run])), expected);
+        // One pass, a few steps of the engine for each group and contact.
+        EXPECT_GT(steps.value(run), 2504);
+        EXPECT_LT(steps.value(run), 20 * (25000 + 2504));
+        EXPECT_EQ(peopleIn(run == 0 ? reports.pdfText(0) : writtenText(reports, run, entries[run])),
+                  expected);
     }
 }
 

@@ -2,12 +2,12 @@
 #include "support/UiDoubles.h"
 #include "ui/FormBase.h"
 #include "ui/MsgBox.h"
+#include "ui/MsgBoxLayouts.h"
 #include "ui/TextBounds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <ostream>
 
 namespace {
@@ -50,6 +51,19 @@ struct DefaultCase
 void PrintTo(const DefaultCase &c, std::ostream *os)
 {
     *os << "buttons " << c.buttons;
+}
+
+// The last real box was laid out for its bounded text and title only, and
+// again only while halving what did not fit the screen: so it shows at once
+// whatever it was given.
+void expectLaidOutBounded(const QString &text, const QString &title)
+{
+    const qsizetype shownText = MsgBox::boundedMessage(text).size();
+    const qsizetype shownTitle = MsgBox::boundedTitle(title).size();
+    const MsgBox::Layouts laid = MsgBox::lastBoxLayouts();
+    EXPECT_GE(laid.passes, 1);
+    EXPECT_LE(laid.largest, shownText + shownTitle);
+    EXPECT_LE(laid.passes, 2 + std::bit_width(size_t(shownText)) + std::bit_width(size_t(shownTitle)));
 }
 
 class MsgBoxDefaultTest : public DialogDoublesTest, public ::testing::WithParamInterface<DefaultCase>
@@ -225,10 +239,9 @@ TEST(MsgBoxRealTest, OutsideValuesMakeABoxNoTallerThanTheScreen)
                 found->button(QMessageBox::Ok)->click();
             }
     });
-    QElapsedTimer clock;
-    clock.start();
-    MsgBox::show(MsgBox::bounded(huge) + QStringLiteral("\r\n") + list);
-    EXPECT_LT(clock.elapsed(), 2000);
+    const QString text = MsgBox::bounded(huge) + QStringLiteral("\r\n") + list;
+    MsgBox::show(text);
+    expectLaidOutBounded(text, MsgBox::programTitle());
     ASSERT_TRUE(box.isValid());
     EXPECT_LE(box.height(), QApplication::primaryScreen()->availableGeometry().height());
 }
@@ -305,10 +318,8 @@ TEST(MsgBoxRealTest, AnyTextMakesABoxThatFitsTheScreenAtOnce)
                     found->button(QMessageBox::Ok)->click();
                 }
         });
-        QElapsedTimer clock;
-        clock.start();
         MsgBox::show(c.text, MsgBox::OK, MsgBox::Critical, c.text);
-        EXPECT_LT(clock.elapsed(), 2000);
+        expectLaidOutBounded(c.text, c.text);
         ASSERT_TRUE(box.isValid());
         EXPECT_TRUE(screen.contains(box))
             << box.width() << "x" << box.height() << " at " << box.x() << "," << box.y();

@@ -9,17 +9,20 @@ namespace {
 
 TEST(TimerTest, SwitchingOnAgainKeepsTheCountdownAndOffThenOnRestartsIt)
 {
-    Timer timer(nullptr, 1000, true);
-    QThread::msleep(100);
-    ASSERT_LE(timer.remainingTime(), 920);
+    // A long interval against a second gone: only a restart brings the
+    // countdown back above what was left, however slowly the steps run.
+    Timer timer(nullptr, 60000, true);
+    QThread::msleep(1000);
+    const int left = timer.remainingTime();
+    ASSERT_LE(left, 59000);
 
     timer.setEnabled(true);
-    EXPECT_LE(timer.remainingTime(), 920);
+    EXPECT_LE(timer.remainingTime(), left);
 
     timer.setEnabled(false);
     EXPECT_EQ(timer.remainingTime(), -1);
     timer.setEnabled(true);
-    EXPECT_GT(timer.remainingTime(), 980);
+    EXPECT_GT(timer.remainingTime(), left);
 }
 
 TEST(TimerTest, TicksOnlyWhileOnWithAnInterval)

@@ -11,9 +11,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
+
+std::atomic<qint64> g_engineSteps{0};
 
 const QString kField = QStringLiteral("\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\s*\\}");
 
@@ -91,9 +94,8 @@ std::optional<std::vector<qint64>> parseIdList(QStringView text)
     for (const QStringView item : inner.tokenize(u',')) {
         const QStringView number = item.trimmed();
         const QStringView digits = number.startsWith(u'-') ? number.sliced(1) : number;
-        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
-                return c >= u'0' && c <= u'9';
-            }))
+        if (digits.isEmpty() ||
+            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return std::nullopt;
         bool ok = false;
         ids.push_back(number.toLongLong(&ok));
@@ -112,7 +114,8 @@ bool parseSelection(const QString &formula, Schema &schema, QByteArray &where, s
         return true;
     static const QRegularExpression equality(QStringLiteral("^") + kField +
                                              QStringLiteral("\\s*=\\s*(-?\\d+|'[^']*'|\"[^\"]*\")$"));
-    static const QRegularExpression membership(QStringLiteral("^") + kField + QStringLiteral("\\s+IN\\s*(?=\\[)"),
+    static const QRegularExpression membership(QStringLiteral("^") + kField +
+                                                   QStringLiteral("\\s+IN\\s*(?=\\[)"),
                                                QRegularExpression::CaseInsensitiveOption);
     if (const auto m = equality.match(text); m.hasMatch()) {
         if (!schema.has(m.captured(1), m.captured(2)))
@@ -260,7 +263,13 @@ RowCursor::RowCursor(Connection &db, const ReportQuery &query, qint64 firstRow)
 
 RowCursor::~RowCursor()
 {
+    g_engineSteps += sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
     sqlite3_finalize(m_stmt);
+}
+
+qint64 RowCursor::engineSteps()
+{
+    return g_engineSteps;
 }
 
 bool RowCursor::step()

@@ -66,6 +66,10 @@ class RowCursor
     // It stays valid until the next step.
     QByteArrayView text(int column) const;
 
+    // The engine's steps through the statements of the cursors ended so far in
+    // this run (SQLite's own count of its program's steps). For tests.
+    static qint64 engineSteps();
+
   private:
     sqlite3_stmt *m_stmt = nullptr;
     int m_columns = 0;
