@@ -1369,6 +1369,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // ZEMBRA_BENCH_DOCUMENTS=1 lays every row out in a document of its own,
+    // as the report control did before it reused the shapes of earlier rows:
+    // the figure to compare with.
+    if (qEnvironmentVariableIntValue("ZEMBRA_BENCH_DOCUMENTS") == 1)
+        ReportPages::setShapesUsed(false);
 
     using Function = void (*)(benchmark::State &);
     const std::pair<const char *, Function> benchmarks[] = {

@@ -624,6 +624,8 @@ std::shared_ptr<const ShapedRow> RowShapes::layout(const QStringList &row)
             return nullptr;
         auto layout = std::make_unique<QTextLayout>(text, family.font, layoutDevice());
         layout->setTextOption(placed.option);
+        // The glyphs shaped for the layout are kept for painting, which would shape them again.
+        layout->setCacheEnabled(true);
         layout->setFormats(formats);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
