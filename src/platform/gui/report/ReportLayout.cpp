@@ -306,6 +306,10 @@ class DecorationDevice : public QPaintDevice
 // one of the private use area, which no stored value reaching the fast path holds.
 constexpr char16_t kFirstMarker = 0xE000;
 constexpr int kMaxPlaces = 64;
+// A run keeps this many shapes at most, so a list whose rows all differ
+// holds no more than a few pages' worth of documents; past it, a row of a
+// new shape gets a document of its own.
+constexpr int kMaxShapes = 256;
 
 // A value the document would show as its plain text: no blank that HTML folds,
 // no character it treats apart; a line break is one inside the text.
@@ -443,6 +447,7 @@ class RowShapes
     std::function<std::unique_ptr<QTextDocument>(const QString &)> m_makeDocument;
     QHash<quint64, Family> m_families;
     ReportText::Values m_values;
+    int m_shapeCount = 0;
     bool m_disabled = false;
 };
 
@@ -586,8 +591,11 @@ std::shared_ptr<const ShapedRow> RowShapes::layout(const QStringList &row)
         filled |= quint64(1) << place;
     }
     auto found = m_families.find(filled);
-    if (found == m_families.end())
+    if (found == m_families.end()) {
+        if (m_families.size() >= kMaxShapes)
+            return nullptr;
         found = m_families.insert(filled, makeFamily(m_values));
+    }
     Family &family = *found;
     if (!family.usable)
         return nullptr;
@@ -639,7 +647,14 @@ std::shared_ptr<const ShapedRow> RowShapes::layout(const QStringList &row)
             keep(layout->lineAt(i).height());
         shaped->texts.push_back(std::move(layout));
     }
-    std::shared_ptr<RowShape> &shape = family.shapes[key];
+    auto known = family.shapes.find(key);
+    if (known == family.shapes.end()) {
+        if (m_shapeCount >= kMaxShapes)
+            return nullptr;
+        ++m_shapeCount;
+        known = family.shapes.insert(key, nullptr);
+    }
+    std::shared_ptr<RowShape> &shape = *known;
     if (!shape) {
         shape = makeShape(
             family,
