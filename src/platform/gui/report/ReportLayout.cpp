@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
+#include <QMap>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -103,22 +105,14 @@ class Decorations
     {
         if (ops.empty())
             return;
-        painter.save();
-        const QTransform origin = painter.transform();
+        // Only what differs is set: each change of state costs the PDF writer.
+        const State before{painter.transform(),       painter.pen(),         painter.brush(),
+                           painter.brushOrigin(),     painter.renderHints(), painter.opacity(),
+                           painter.compositionMode(), painter.background(),  painter.backgroundMode()};
         int applied = -1;
         for (const Op &op : ops) {
             if (op.state != applied) {
-                const State &s = states[size_t(op.state)];
-                painter.setTransform(s.transform * origin);
-                painter.setPen(s.pen);
-                painter.setBrush(s.brush);
-                painter.setBrushOrigin(s.brushOrigin);
-                painter.setRenderHints(QPainter::RenderHints(~0), false);
-                painter.setRenderHints(s.hints, true);
-                painter.setOpacity(s.opacity);
-                painter.setCompositionMode(s.composition);
-                painter.setBackground(s.background);
-                painter.setBackgroundMode(s.backgroundMode);
+                apply(painter, states[size_t(op.state)], before.transform);
                 applied = op.state;
             }
             switch (op.kind) {
@@ -154,12 +148,38 @@ class Decorations
                 break;
             }
         }
-        painter.restore();
+        apply(painter, before, QTransform());
     }
 
     std::vector<State> states;
     std::vector<Op> ops;
     bool clipped = false; // the document clipped: these cannot stand for it
+
+  private:
+    static void apply(QPainter &painter, const State &s, const QTransform &origin)
+    {
+        const QTransform transform = s.transform * origin;
+        if (painter.transform() != transform)
+            painter.setTransform(transform);
+        if (painter.pen() != s.pen)
+            painter.setPen(s.pen);
+        if (painter.brush() != s.brush)
+            painter.setBrush(s.brush);
+        if (painter.brushOrigin() != s.brushOrigin)
+            painter.setBrushOrigin(s.brushOrigin);
+        if (painter.renderHints() != s.hints) {
+            painter.setRenderHints(QPainter::RenderHints(~0), false);
+            painter.setRenderHints(s.hints, true);
+        }
+        if (painter.opacity() != s.opacity)
+            painter.setOpacity(s.opacity);
+        if (painter.compositionMode() != s.composition)
+            painter.setCompositionMode(s.composition);
+        if (painter.background() != s.background)
+            painter.setBackground(s.background);
+        if (painter.backgroundMode() != s.backgroundMode)
+            painter.setBackgroundMode(s.backgroundMode);
+    }
 };
 
 class DecorationEngine : public QPaintEngine
@@ -432,6 +452,9 @@ class RowShapes
             std::vector<Segment> segments;
             QTextOption option;
             qreal width = 0;
+            // The font of a block of one format that sets nothing but the font:
+            // laid out in that font alone, without formats to resolve.
+            std::optional<QFont> font;
         };
         std::vector<Placed> placed;
         int blocks = 0;
@@ -510,8 +533,17 @@ RowShapes::Family RowShapes::makeFamily(const ReportText::Values &values) const
         }
         if (!hasPlace)
             continue;
-        for (size_t i = 1; i < placed.segments.size(); ++i)
+        bool oneFormat = true;
+        for (size_t i = 1; i < placed.segments.size(); ++i) {
             placed.segments[i].joinsPrevious = placed.segments[i].format == placed.segments[i - 1].format;
+            oneFormat = oneFormat && placed.segments[i].joinsPrevious;
+        }
+        const QMap<int, QVariant> properties = placed.segments.front().format.properties();
+        const bool fontAlone = std::all_of(properties.keyBegin(), properties.keyEnd(), [](int key) {
+            return key >= QTextFormat::FirstFontProperty && key <= QTextFormat::LastFontProperty;
+        });
+        if (oneFormat && fontAlone)
+            placed.font = placed.segments.front().format.font().resolve(doc->defaultFont());
         const QTextLayout *layout = block.layout();
         if (!layout || layout->lineCount() != 1)
             return family;
@@ -623,6 +655,8 @@ std::shared_ptr<const ShapedRow> RowShapes::layout(const QStringList &row)
                 text += value;
             }
             // One range for text of one format, as the document keeps it: a range is painted apart.
+            if (placed.font)
+                continue;
             if (segment.joinsPrevious)
                 formats.back().length += int(text.size() - start);
             else
@@ -630,11 +664,13 @@ std::shared_ptr<const ShapedRow> RowShapes::layout(const QStringList &row)
         }
         if (text.isRightToLeft())
             return nullptr;
-        auto layout = std::make_unique<QTextLayout>(text, family.font, layoutDevice());
+        auto layout =
+            std::make_unique<QTextLayout>(text, placed.font ? *placed.font : family.font, layoutDevice());
+        if (!placed.font)
+            layout->setFormats(formats);
         layout->setTextOption(placed.option);
         // The glyphs shaped for the layout are kept for painting, which would shape them again.
         layout->setCacheEnabled(true);
-        layout->setFormats(formats);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
             line.setLineWidth(placed.width);
@@ -652,22 +688,19 @@ std::shared_ptr<const ShapedRow> RowShapes::layout(const QStringList &row)
         if (m_shapeCount >= kMaxShapes)
             return nullptr;
         ++m_shapeCount;
-        known = family.shapes.insert(key, nullptr);
+        // A shape the row's own document does not follow is kept as none:
+        // rows of it get documents of their own.
+        known =
+            family.shapes.insert(key, makeShape(family,
+                                                m_text.detailHtml(m_values,
+                                                                  [](int, const QString &value) {
+                                                                      return ReportText::escapedValue(value);
+                                                                  }),
+                                                shaped->texts));
     }
-    std::shared_ptr<RowShape> &shape = *known;
-    if (!shape) {
-        shape = makeShape(
-            family,
-            m_text.detailHtml(m_values,
-                              [](int, const QString &value) { return ReportText::escapedValue(value); }),
-            shaped->texts);
-        if (!shape) {
-            // The template's blocks do not follow their shapes: every row gets its own document.
-            family.usable = false;
-            family.shapes.clear();
-            return nullptr;
-        }
-    }
+    const std::shared_ptr<RowShape> &shape = *known;
+    if (!shape)
+        return nullptr;
     for (const RowShape::Block &block : shape->blocks) {
         if (block.placed < 0)
             continue;
