@@ -8,10 +8,14 @@
 // list and the phone list up to its first page shown, each next to one page
 // laid out by hand, and the same for a selection of no row (the fixed cost of
 // the preview window beside that of a bare one). The program and its limits
-// run in random turns.
+// run in random turns. Save as PDF of the phone list and the cards, next to a
+// floor that paints the same pages on a plain PDF writer, and the preview's
+// page count of the cards, at up to 100,000 contacts.
 
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
+#include "platform/gui/report/ReportRun.h"
+#include "platform/gui/report/ReportTemplate.h"
 #include "shell/core/SharedState.h"
 #include "support/Limits.h"
 #include "support/Seed.h"
@@ -22,7 +26,14 @@
 #include <QImage>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextItem>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -31,6 +42,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <set>
@@ -203,7 +215,7 @@ QList<QByteArray> headings(sqlite3 *db)
     {
         int id;
         const char *fixed;
-    } columns[] = {{27, nullptr}, {28, nullptr}, {29, nullptr}, {0, "Fax"},     {30, nullptr},
+    } columns[] = {{27, nullptr}, {28, nullptr}, {29, nullptr},   {0, "Fax"},      {30, nullptr},
                    {31, nullptr}, {32, nullptr}, {0, "E-mail 1"}, {0, "E-mail 2"}, {34, nullptr},
                    {38, nullptr}, {36, nullptr}, {37, nullptr}};
     QList<QByteArray> out;
@@ -230,7 +242,8 @@ void checkSameBytes(benchmark::State &bench, int format, const QString &limitPat
     if (!checked.insert({format, bench.range(0), bench.range(1), entry ? entry : ""}).second)
         return;
     const Book &b = book(int(bench.range(0)));
-    const QString programPath = b.folder.filePath(QStringLiteral("check.") + QLatin1String(extensionOf(format)));
+    const QString programPath =
+        b.folder.filePath(QStringLiteral("check.") + QLatin1String(extensionOf(format)));
     QString error;
     if (!exportCards(b, int(bench.range(1)), format, programPath, &error)) {
         bench.SkipWithError(error.toStdString().c_str());
@@ -344,7 +357,8 @@ struct Birthday
 Birthday birthday(sqlite3_stmt *rows)
 {
     Birthday out;
-    out.date = QDate(sqlite3_column_int(rows, 12), sqlite3_column_int(rows, 11), sqlite3_column_int(rows, 10));
+    out.date =
+        QDate(sqlite3_column_int(rows, 12), sqlite3_column_int(rows, 11), sqlite3_column_int(rows, 10));
     if (sqlite3_column_bytes(rows, 12) > 0 && out.date.isValid())
         return out;
     out.date = QDate();
@@ -392,7 +406,8 @@ void BM_Export_txt_limit(benchmark::State &bench)
         sqlite3 *db = openBare(b.database);
         sqlite3_stmt *rows = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr);
-        const QLocale locale = QLocale::system(); // dates in the reader's short form, as the program writes them
+        const QLocale locale =
+            QLocale::system(); // dates in the reader's short form, as the program writes them
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QByteArray text;
@@ -445,7 +460,7 @@ void appendParagraph(QByteArray &xml, const char *text, int size)
     int i = 0;
     while (i < size) {
         int plain = i;
-        while (plain < size && static_cast<unsigned char>(text[plain]) > ' ' && text[plain] != '&' &&
+        while (plain<size &&static_cast<unsigned char>(text[plain])> ' ' && text[plain] != '&' &&
                text[plain] != '<' && text[plain] != '>')
             ++plain;
         xml.append(text + i, plain - i);
@@ -498,7 +513,8 @@ struct BareContent
 
     void startTable()
     {
-        xml += "<table:table table:name=\"Table" + QByteArray::number(++tables) + "\" table:style-name=\"Table\">";
+        xml += "<table:table table:name=\"Table" + QByteArray::number(++tables) +
+               "\" table:style-name=\"Table\">";
         xml += tableHead;
         tableRows = 1;
     }
@@ -601,7 +617,8 @@ void BM_Export_odt_limit(benchmark::State &bench)
         "><office:styles><style:default-style style:family=\"paragraph\">"
         "<style:text-properties fo:font-size=\"9pt\"/></style:default-style>"
         "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
-        "<style:style style:name=\"Header_20_row\" style:display-name=\"Header row\" style:family=\"paragraph\""
+        "<style:style style:name=\"Header_20_row\" style:display-name=\"Header row\" "
+        "style:family=\"paragraph\""
         " style:parent-style-name=\"Standard\"><style:text-properties fo:font-weight=\"bold\"/></style:style>"
         "</office:styles><office:automatic-styles><style:page-layout style:name=\"Page\">"
         "<style:page-layout-properties fo:page-width=\"29.7cm\" fo:page-height=\"21cm\""
@@ -628,9 +645,10 @@ void BM_Export_odt_limit(benchmark::State &bench)
                       "</style:style>";
         const double unit = 27.3 / (32 + 18 * 12.0);
         for (int c = 0; c < kExportColumns; ++c) {
-            content.xml += "<style:style style:name=\"Column" + QByteArray::number(c + 1) +
-                           "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
-                           QByteArray::number((c == 0 ? 32 : 18) * unit, 'f', 3) + "cm\"/></style:style>";
+            content.xml +=
+                "<style:style style:name=\"Column" + QByteArray::number(c + 1) +
+                "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
+                QByteArray::number((c == 0 ? 32 : 18) * unit, 'f', 3) + "cm\"/></style:style>";
             content.tableHead += "<table:table-column table:style-name=\"Column" + QByteArray::number(c + 1) +
                                  "\" table:default-cell-style-name=\"Cell\"/>";
         }
@@ -648,7 +666,8 @@ void BM_Export_odt_limit(benchmark::State &bench)
         const zip_int64_t type =
             zip_file_add(zip, "mimetype", zip_source_buffer(zip, mimetype, sizeof mimetype - 1, 0), 0);
         zip_set_file_compression(zip, zip_uint64_t(type), ZIP_CM_STORE, 0);
-        zip_file_add(zip, "META-INF/manifest.xml", zip_source_buffer(zip, manifest, sizeof manifest - 1, 0), 0);
+        zip_file_add(zip, "META-INF/manifest.xml", zip_source_buffer(zip, manifest, sizeof manifest - 1, 0),
+                     0);
         zip_file_add(zip, "styles.xml", zip_source_buffer(zip, styles, sizeof styles - 1, 0), 0);
         const zip_int64_t body =
             zip_file_add(zip, "content.xml", zip_source_function(zip, &BareContent::source, &content), 0);
@@ -721,7 +740,8 @@ ReportPreview *shownPreview()
 qint64 firstPageRows(const char *templateName, const Book &b, int selection)
 {
     static std::map<std::string, qint64> found;
-    const std::string key = std::string(templateName) + '/' + b.database.toStdString() + '/' + std::to_string(selection);
+    const std::string key =
+        std::string(templateName) + '/' + b.database.toStdString() + '/' + std::to_string(selection);
     if (const auto it = found.find(key); it != found.end())
         return it->second;
     ReportControl report;
@@ -804,14 +824,16 @@ QString escapedColumn(sqlite3_stmt *rows, int i)
 
 QString phoneListHtml(sqlite3_stmt *rows, int count)
 {
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-bottom: "
-                                  "2px;\"><tr bgcolor=\"#dde6ef\" style=\"font-weight: bold;\"><td width=\"25%\">Name</td>");
+    QString html = QStringLiteral(
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-bottom: "
+        "2px;\"><tr bgcolor=\"#dde6ef\" style=\"font-weight: bold;\"><td width=\"25%\">Name</td>");
     for (const char *heading : {"Telephone 1", "Telephone 2", "Fax", "Mobile 1", "Mobile 2", "Mobile 3"})
         html += QStringLiteral("<td width=\"12.5%\">%1</td>").arg(QLatin1String(heading));
     html += QStringLiteral("</tr></table>");
     for (int r = 0; r < count && sqlite3_step(rows) == SQLITE_ROW; ++r) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-bottom: 1px "
-                               "solid #d0d0d0;\"><tr><td width=\"25%\"><b>") +
+        html += QStringLiteral(
+                    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-bottom: 1px "
+                    "solid #d0d0d0;\"><tr><td width=\"25%\"><b>") +
                 escapedColumn(rows, 0) + QStringLiteral("</b></td>");
         for (int c = 1; c < 7; ++c)
             html += QStringLiteral("<td width=\"12.5%\">") + escapedColumn(rows, c) + QStringLiteral("</td>");
@@ -822,27 +844,32 @@ QString phoneListHtml(sqlite3_stmt *rows, int count)
 
 QString cardsHtml(sqlite3_stmt *rows, int count)
 {
-    static const char *const headings[] = {"Telephone 1", "Telephone 2", "Fax", "Mobile 1", "Mobile 2",
-                                           "Mobile 3", "E-mail 1", "E-mail 2", "Web site"};
-    static const char *const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
+    static const char *const headings[] = {"Telephone 1", "Telephone 2", "Fax",      "Mobile 1", "Mobile 2",
+                                           "Mobile 3",    "E-mail 1",    "E-mail 2", "Web site"};
+    static const char *const months[] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
     const auto line = [](const char *heading, const QString &value) {
-        return QStringLiteral("<tr><td width=\"28%\" style=\"color: #40505f;\">%1</td><td>").arg(QLatin1String(heading)) +
+        return QStringLiteral("<tr><td width=\"28%\" style=\"color: #40505f;\">%1</td><td>")
+                   .arg(QLatin1String(heading)) +
                value + QStringLiteral("</td></tr>");
     };
     QString html;
     for (int r = 0; r < count && sqlite3_step(rows) == SQLITE_ROW; ++r) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-bottom: 10px; "
-                               "border-style: solid; border-color: #b0b8c0;\" border=\"0.5\"><tr><td colspan=\"2\" "
-                               "bgcolor=\"#e4ecf4\"><span style=\"font-size: 12pt; font-weight: bold;\">") +
+        html += QStringLiteral(
+                    "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-bottom: 10px; "
+                    "border-style: solid; border-color: #b0b8c0;\" border=\"0.5\"><tr><td colspan=\"2\" "
+                    "bgcolor=\"#e4ecf4\"><span style=\"font-size: 12pt; font-weight: bold;\">") +
                 escapedColumn(rows, 0) + QStringLiteral("</span></td></tr>");
         if (sqlite3_column_bytes(rows, 13) > 0)
-            html += QStringLiteral("<tr><td colspan=\"2\">") + escapedColumn(rows, 13) + QStringLiteral("</td></tr>");
+            html += QStringLiteral("<tr><td colspan=\"2\">") + escapedColumn(rows, 13) +
+                    QStringLiteral("</td></tr>");
         for (int c = 1; c < 10; ++c) {
             if (sqlite3_column_bytes(rows, c) > 0)
                 html += line(headings[c - 1], escapedColumn(rows, c));
         }
-        if (sqlite3_column_bytes(rows, 10) + sqlite3_column_bytes(rows, 11) + sqlite3_column_bytes(rows, 12) > 0) {
+        if (sqlite3_column_bytes(rows, 10) + sqlite3_column_bytes(rows, 11) + sqlite3_column_bytes(rows, 12) >
+            0) {
             const int month = sqlite3_column_int(rows, 11);
             html += line("Birthday", escapedColumn(rows, 10) + QLatin1Char(' ') +
                                          (month >= 1 && month <= 12 ? QLatin1String(months[month - 1])
@@ -850,8 +877,8 @@ QString cardsHtml(sqlite3_stmt *rows, int count)
                                          QLatin1Char(' ') + escapedColumn(rows, 12));
         }
         if (sqlite3_column_bytes(rows, 14) > 0)
-            html += QStringLiteral("<tr><td colspan=\"2\" style=\"font-style: italic;\">") + escapedColumn(rows, 14) +
-                    QStringLiteral("</td></tr>");
+            html += QStringLiteral("<tr><td colspan=\"2\" style=\"font-style: italic;\">") +
+                    escapedColumn(rows, 14) + QStringLiteral("</td></tr>");
         html += QStringLiteral("</table>");
     }
     return html;
@@ -902,7 +929,8 @@ void runPreviewLimit(benchmark::State &bench, const char *templateName, const Ba
 {
     const Book &b = book(int(bench.range(0)));
     const int count = int(firstPageRows(templateName, b, int(bench.range(1))));
-    const QByteArray sql = QByteArray("SELECT ") + page.columns + " FROM TblLista" + where(b, int(bench.range(1))) +
+    const QByteArray sql = QByteArray("SELECT ") + page.columns + " FROM TblLista" +
+                           where(b, int(bench.range(1))) +
                            " ORDER BY Nome COLLATE NOCASE_UNICODE, ID LIMIT ?";
     for (auto _ : bench) {
         PaintCounter painted("barePage");
@@ -938,8 +966,8 @@ void BM_Preview_cards_firstPage_limit(benchmark::State &bench)
 {
     const BarePage page{"Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Email1, "
                         "Email2, Website, Dia, Mes, Ano, Morada, Obs",
-                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 15, 18, 15),
-                                    QPageLayout::Millimeter),
+                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter),
                         10, cardsHtml};
     runPreviewLimit(bench, "memo.rpt", page);
 }
@@ -947,10 +975,390 @@ void BM_Preview_cards_firstPage_limit(benchmark::State &bench)
 void BM_Preview_phoneList_firstPage_limit(benchmark::State &bench)
 {
     const BarePage page{"Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3",
-                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                                    QPageLayout::Millimeter),
+                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                    QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter),
                         9, phoneListHtml};
     runPreviewLimit(bench, "lista.rpt", page);
+}
+
+// Save as PDF, as the print window's Save as PDF runs it (the report control's
+// run to a PDF file: ReportRun::savePdf), of the phone list and the cards of
+// every group, next to a floor: a QPdfWriter of the same resolution and page
+// layout that paints the same text runs (text, font, pen, baseline) and the
+// same rules and fills at the same places, page by page. The floor's pages
+// are taken from the program's own layout, painted once outside the timing
+// onto a device that records what reaches its paint engine. The floor leaves
+// out everything that is not painting: reading the rows, filling the
+// template's places, laying the blocks out, measuring and breaking pages, the
+// temporary file and its rename. It still shapes each run (drawText), as
+// painting a text needs. Its PDF is checked (outside the timing) to hold the
+// program's words, through pdftotext.
+
+// What one page asks of a paint engine, kept for painting it again.
+class PageRecorder : public QPaintEngine
+{
+  public:
+    struct State
+    {
+        QTransform transform;
+        QPen pen;
+        QBrush brush;
+        QFont font; // as the text item gives it
+    };
+    struct Op
+    {
+        enum Kind { Text, Rect, Line, Path } kind;
+        int state;
+        QPointF at;        // Text: baseline start
+        QRectF rect;       // Rect
+        QLineF line;       // Line
+        QString text;      // Text
+        QPainterPath path; // Path
+    };
+
+    PageRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override
+    {
+        m_dirty = true;
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &s) override
+    {
+        if (s.state() & DirtyTransform)
+            m_current.transform = s.transform();
+        if (s.state() & DirtyPen)
+            m_current.pen = s.pen();
+        if (s.state() & DirtyBrush)
+            m_current.brush = s.brush();
+        if (s.state() & DirtyFont)
+            m_current.font = s.font();
+        m_dirty = true;
+    }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        m_current.font = item.font();
+        m_dirty = true;
+        add({Op::Text, 0, p, {}, {}, item.text(), {}});
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            add({Op::Rect, 0, {}, rects[i], {}, {}, {}});
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            add({Op::Line, 0, {}, {}, lines[i], {}, {}});
+    }
+    void drawPath(const QPainterPath &path) override { add({Op::Path, 0, {}, {}, {}, {}, path}); }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
+    {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+        path.closeSubpath();
+        drawPath(path);
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++pictures; }
+
+    void newPage() { pageStarts.push_back(ops.size()); }
+
+    std::vector<State> states;
+    std::vector<Op> ops;
+    std::vector<size_t> pageStarts;
+    int pictures = 0; // the templates measured draw none: a picture would be left out of the floor
+
+  private:
+    void add(Op op)
+    {
+        if (m_dirty) {
+            states.push_back(m_current);
+            m_dirty = false;
+        }
+        op.state = int(states.size()) - 1;
+        ops.push_back(std::move(op));
+    }
+    State m_current;
+    bool m_dirty = true;
+};
+
+// A device with a printer's page and resolution whose painting is recorded.
+class RecordingDevice : public QPaintDevice
+{
+  public:
+    RecordingDevice(const QPageLayout &layout, int dpi)
+        : m_size(layout.paintRectPixels(dpi).size()), m_dpi(dpi)
+    {
+    }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    PageRecorder &recorder() { return m_engine; }
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() * 25.4 / m_dpi);
+        case PdmHeightMM:
+            return qRound(m_size.height() * 25.4 / m_dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        default:
+            return 1;
+        }
+    }
+
+  private:
+    QSize m_size;
+    int m_dpi;
+    mutable PageRecorder m_engine;
+};
+
+// The resolution the program's PDF is written at (a high-resolution printer's).
+int pdfResolution()
+{
+    static const int dpi = [] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        return printer.resolution();
+    }();
+    return dpi;
+}
+
+// The pages of the program's Save as PDF of a template, as its paint engine got them.
+struct RecordedReport
+{
+    QPageLayout layout;
+    std::unique_ptr<RecordingDevice> device;
+    size_t pages = 0;
+    QString error;
+};
+
+RecordedReport &recorded(const char *templateName, const Book &b)
+{
+    static std::map<std::string, std::unique_ptr<RecordedReport>> found;
+    auto &made = found[std::string(templateName) + '/' + b.database.toStdString()];
+    if (made)
+        return *made;
+    made = std::make_unique<RecordedReport>();
+    ReportRun run;
+    QString why;
+    const auto report = ReportTemplate::load(templatePath(templateName), &why);
+    if (!report) {
+        made->error = why;
+        return *made;
+    }
+    run.report = *report;
+    run.dataSource = b.database;
+    run.selection = formula(b, AllGroups);
+    run.sort = QStringLiteral("+{TblLista.Nome}");
+    made->layout = report->pageLayout();
+    made->device = std::make_unique<RecordingDevice>(made->layout, pdfResolution());
+    const auto pager = ReportPager::open(run, ReportPages::layoutPageSize(made->layout));
+    if (!pager) {
+        made->error = run.error;
+        return *made;
+    }
+    QPainter painter(made->device.get());
+    const qreal scale = pdfResolution() / ReportPages::layoutDpi;
+    while (pager->nextPage()) {
+        made->device->recorder().newPage();
+        pager->page().paint(painter, scale);
+        ++made->pages;
+    }
+    painter.end();
+    if (!run.error.isEmpty())
+        made->error = run.error;
+    else if (made->device->recorder().pictures > 0)
+        made->error = QStringLiteral("the template draws pictures, which the floor leaves out");
+    return *made;
+}
+
+// Paints the recorded pages on a plain PDF writer of the program's settings.
+void paintFloor(const RecordedReport &pages, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(pdfResolution());
+    writer.setPageLayout(pages.layout);
+    QPainter painter(&writer);
+    const PageRecorder &r = pages.device->recorder();
+    // A text item's font was sized on the layout's 96-dpi device; the painter
+    // sizes a font on the writer's: the same pixels need this many points.
+    const qreal pointsScale = ReportPages::layoutDpi / writer.logicalDpiY();
+    int applied = -1;
+    for (size_t page = 0; page < r.pageStarts.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        const size_t end = page + 1 < r.pageStarts.size() ? r.pageStarts[page + 1] : r.ops.size();
+        for (size_t i = r.pageStarts[page]; i < end; ++i) {
+            const PageRecorder::Op &op = r.ops[i];
+            if (op.state != applied) {
+                const PageRecorder::State &s = r.states[size_t(op.state)];
+                painter.setTransform(s.transform);
+                painter.setPen(s.pen);
+                painter.setBrush(s.brush);
+                QFont font = s.font;
+                if (font.pixelSize() <= 0)
+                    font.setPointSizeF(font.pointSizeF() * pointsScale);
+                painter.setFont(font);
+                applied = op.state;
+            }
+            switch (op.kind) {
+            case PageRecorder::Op::Text:
+                painter.drawText(op.at, op.text);
+                break;
+            case PageRecorder::Op::Rect:
+                painter.drawRect(op.rect);
+                break;
+            case PageRecorder::Op::Line:
+                painter.drawLine(op.line);
+                break;
+            case PageRecorder::Op::Path:
+                painter.drawPath(op.path);
+                break;
+            }
+        }
+    }
+    painter.end();
+}
+
+// The program's Save as PDF of a template, every group in name order.
+bool savePdf(const Book &b, const char *templateName, const QString &path, QString *error)
+{
+    ReportControl::setTestOutput([path] { return path; });
+    ReportControl report;
+    report.ReportFileName = templatePath(templateName);
+    report.DataSource = b.database;
+    report.DataFiles0 = b.database;
+    report.SelectionFormula = formula(b, AllGroups);
+    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    report.Destination = ReportControl::ToPrinter;
+    const bool done = report.run();
+    ReportControl::setTestOutput(nullptr);
+    if (!done)
+        *error = report.lastError();
+    return done;
+}
+
+// The words of a PDF, sorted: what the two files must hold alike.
+QStringList pdfWords(const QString &path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-q"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(600000))
+        return {};
+    QStringList words = QString::fromUtf8(tool.readAllStandardOutput())
+                            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+void runSavePdf(benchmark::State &bench, const char *templateName)
+{
+    const Book &b = book(int(bench.range(0)));
+    const QString path = b.folder.filePath(QStringLiteral("program-%1.pdf").arg(QLatin1String(templateName)));
+    for (auto _ : bench) {
+        QString error;
+        if (!savePdf(b, templateName, path, &error)) {
+            bench.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+    }
+    bench.counters["pages"] = double(recorded(templateName, b).pages);
+}
+
+void runSavePdfFloor(benchmark::State &bench, const char *templateName)
+{
+    const Book &b = book(int(bench.range(0)));
+    const RecordedReport &pages = recorded(templateName, b);
+    if (!pages.error.isEmpty()) {
+        bench.SkipWithError(pages.error.toStdString().c_str());
+        return;
+    }
+    const QString path = b.folder.filePath(QStringLiteral("floor-%1.pdf").arg(QLatin1String(templateName)));
+    for (auto _ : bench)
+        paintFloor(pages, path);
+    // Checked once a book: the floor's PDF holds the program's words.
+    static std::set<std::string> checked;
+    if (checked.insert(std::string(templateName) + '/' + b.database.toStdString()).second) {
+        const QString programPath = b.folder.filePath(QStringLiteral("check.pdf"));
+        QString error;
+        if (!savePdf(b, templateName, programPath, &error)) {
+            bench.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        const QStringList program = pdfWords(programPath);
+        QFile::remove(programPath);
+        if (program.isEmpty() || program != pdfWords(path))
+            bench.SkipWithError("the floor's PDF does not hold the program's words");
+    }
+    bench.counters["pages"] = double(pages.pages);
+}
+
+void BM_SavePdf_phoneList(benchmark::State &bench)
+{
+    runSavePdf(bench, "lista.rpt");
+}
+
+void BM_SavePdf_phoneList_floor(benchmark::State &bench)
+{
+    runSavePdfFloor(bench, "lista.rpt");
+}
+
+void BM_SavePdf_cards(benchmark::State &bench)
+{
+    runSavePdf(bench, "memo.rpt");
+}
+
+void BM_SavePdf_cards_floor(benchmark::State &bench)
+{
+    runSavePdfFloor(bench, "memo.rpt");
+}
+
+// The preview's page count: from the run to the window knowing how many pages
+// the cards take, the count going on in its steps between the window's
+// events. No fair floor exists (counting is laying out), so it stands alone.
+void BM_Preview_cards_pageCount(benchmark::State &bench)
+{
+    const Book &b = book(int(bench.range(0)));
+    ReportControl report;
+    report.ReportFileName = templatePath("memo.rpt");
+    report.DataSource = b.database;
+    report.DataFiles0 = b.database;
+    report.SelectionFormula = formula(b, AllGroups);
+    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    report.Destination = ReportControl::ToWindow;
+    int pages = 0;
+    for (auto _ : bench) {
+        if (!report.run()) {
+            bench.SkipWithError(report.lastError().toStdString().c_str());
+            break;
+        }
+        ReportPreview *preview = shownPreview();
+        while (preview && !preview->pageCountKnown())
+            QApplication::processEvents();
+        bench.PauseTiming();
+        pages = preview ? preview->pagesFound() : 0;
+        if (preview)
+            preview->close();
+        QApplication::processEvents();
+        bench.ResumeTiming();
+    }
+    bench.counters["pages"] = pages;
 }
 
 } // namespace
@@ -961,6 +1369,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // ZEMBRA_BENCH_DOCUMENTS=1 lays every row out in a document of its own,
+    // as the report control did before it reused the shapes of earlier rows:
+    // the figure to compare with.
+    if (qEnvironmentVariableIntValue("ZEMBRA_BENCH_DOCUMENTS") == 1)
+        ReportPages::setShapesUsed(false);
 
     using Function = void (*)(benchmark::State &);
     const std::pair<const char *, Function> benchmarks[] = {
@@ -981,11 +1394,33 @@ int main(int argc, char **argv)
         for (const auto &[name, function] : benchmarks) {
             const bool preview = std::string_view(name).starts_with("Preview");
             benchmark::RegisterBenchmark(name, function)
-                ->ArgsProduct({{contacts}, preview ? std::vector<int64_t>{AllGroups, OneGroup, NoRows}
-                                                   : std::vector<int64_t>{AllGroups, OneGroup}})
+                ->ArgsProduct({{contacts},
+                               preview ? std::vector<int64_t>{AllGroups, OneGroup, NoRows}
+                                       : std::vector<int64_t>{AllGroups, OneGroup}})
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
                 ->Repetitions(contacts > 100000 ? 3 : kRepetitions)
+                ->ReportAggregatesOnly(true);
+        }
+    }
+    // Save as PDF at up to 100,000 contacts (a million takes hours of pages),
+    // each program next to its floor; the page count on its own.
+    const std::pair<const char *, Function> pdfBenchmarks[] = {
+        {"SavePdf_phoneList", BM_SavePdf_phoneList},
+        {"SavePdf_phoneList_floor", BM_SavePdf_phoneList_floor},
+        {"SavePdf_cards", BM_SavePdf_cards},
+        {"SavePdf_cards_floor", BM_SavePdf_cards_floor},
+        {"Preview_cards_pageCount", BM_Preview_cards_pageCount},
+    };
+    for (const int contacts : bookSizes()) {
+        if (contacts > 100000)
+            continue;
+        for (const auto &[name, function] : pdfBenchmarks) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(contacts)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(3)
                 ->ReportAggregatesOnly(true);
         }
     }

@@ -1106,7 +1106,8 @@ TEST_F(ReportControlTest, ThePreviewIsUsedFromTheKeyboard)
 
 TEST_F(ReportControlTest, ALongPrintRunShowsABusyPointerAndLetsWindowsRepaint)
 {
-    fillWithPeople(1500);
+    // Long enough to outlast several repaint intervals however fast a page is laid out.
+    fillWithPeople(6000);
     // A window that wants painting while the run goes on, and a look at the pointer meanwhile.
     struct Watched : QWidget
     {

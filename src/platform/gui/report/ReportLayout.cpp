@@ -1,6 +1,14 @@
 #include "platform/gui/report/ReportLayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QMap>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTextFragment>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QImage>
 #include <QLocale>
 #include <QPageLayout>
@@ -8,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -17,17 +28,6 @@ QString escaped(const QString &value)
     html.replace(QLatin1String("\r\n"), QLatin1String("<br/>"));
     html.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
     return html;
-}
-
-// A stored value as it is stored: blanks that HTML would fold or drop at
-// the ends are kept (only there, so the common value costs nothing more).
-QString escapedValue(const QString &value)
-{
-    const bool foldable = value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' ')) ||
-                          value.contains(QLatin1String("  "));
-    return foldable ? QStringLiteral("<span style=\"white-space: pre-wrap;\">") + escaped(value) +
-                          QStringLiteral("</span>")
-                    : escaped(value);
 }
 
 constexpr qreal kLayoutDpi = ReportPages::layoutDpi;
@@ -64,7 +64,654 @@ QPaintDevice *layoutDevice()
     return &device;
 }
 
+// What a document paints but its text: the rules, fills and pictures of a
+// block, kept to be painted again under other text. Kept as the painter's
+// calls, not as a QPicture, whose replay through a stream costs more than
+// the painting.
+class Decorations
+{
+  public:
+    struct State
+    {
+        QTransform transform;
+        QPen pen;
+        QBrush brush;
+        QPointF brushOrigin;
+        QPainter::RenderHints hints;
+        qreal opacity = 1;
+        QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+        QBrush background;
+        Qt::BGMode backgroundMode = Qt::TransparentMode;
+    };
+    struct Op
+    {
+        enum Kind { Rects, Lines, Path, Polygon, Polyline, Ellipse, Points, Pixmap, Image, TiledPixmap } kind;
+        int state = 0;
+        QList<QRectF> rects;
+        QList<QLineF> lines;
+        QPolygonF points;
+        Qt::FillRule fill = Qt::OddEvenFill;
+        QPainterPath path;
+        QRectF target;
+        QRectF source;
+        QPointF offset;
+        QPixmap pixmap;
+        QImage image;
+        Qt::ImageConversionFlags flags;
+    };
+
+    // Paints them with the painter's transform as their origin; the painter is left as it was.
+    void paint(QPainter &painter) const
+    {
+        if (ops.empty())
+            return;
+        // Only what differs is set: each change of state costs the PDF writer.
+        const State before{painter.transform(),       painter.pen(),         painter.brush(),
+                           painter.brushOrigin(),     painter.renderHints(), painter.opacity(),
+                           painter.compositionMode(), painter.background(),  painter.backgroundMode()};
+        int applied = -1;
+        for (const Op &op : ops) {
+            if (op.state != applied) {
+                apply(painter, states[size_t(op.state)], before.transform);
+                applied = op.state;
+            }
+            switch (op.kind) {
+            case Op::Rects:
+                painter.drawRects(op.rects.constData(), int(op.rects.size()));
+                break;
+            case Op::Lines:
+                painter.drawLines(op.lines.constData(), int(op.lines.size()));
+                break;
+            case Op::Path:
+                painter.drawPath(op.path);
+                break;
+            case Op::Polygon:
+                painter.drawPolygon(op.points, op.fill);
+                break;
+            case Op::Polyline:
+                painter.drawPolyline(op.points);
+                break;
+            case Op::Ellipse:
+                painter.drawEllipse(op.target);
+                break;
+            case Op::Points:
+                painter.drawPoints(op.points);
+                break;
+            case Op::Pixmap:
+                painter.drawPixmap(op.target, op.pixmap, op.source);
+                break;
+            case Op::Image:
+                painter.drawImage(op.target, op.image, op.source, op.flags);
+                break;
+            case Op::TiledPixmap:
+                painter.drawTiledPixmap(op.target, op.pixmap, op.offset);
+                break;
+            }
+        }
+        apply(painter, before, QTransform());
+    }
+
+    std::vector<State> states;
+    std::vector<Op> ops;
+    bool clipped = false; // the document clipped: these cannot stand for it
+
+  private:
+    static void apply(QPainter &painter, const State &s, const QTransform &origin)
+    {
+        const QTransform transform = s.transform * origin;
+        if (painter.transform() != transform)
+            painter.setTransform(transform);
+        if (painter.pen() != s.pen)
+            painter.setPen(s.pen);
+        if (painter.brush() != s.brush)
+            painter.setBrush(s.brush);
+        if (painter.brushOrigin() != s.brushOrigin)
+            painter.setBrushOrigin(s.brushOrigin);
+        if (painter.renderHints() != s.hints) {
+            painter.setRenderHints(QPainter::RenderHints(~0), false);
+            painter.setRenderHints(s.hints, true);
+        }
+        if (painter.opacity() != s.opacity)
+            painter.setOpacity(s.opacity);
+        if (painter.compositionMode() != s.composition)
+            painter.setCompositionMode(s.composition);
+        if (painter.background() != s.background)
+            painter.setBackground(s.background);
+        if (painter.backgroundMode() != s.backgroundMode)
+            painter.setBackgroundMode(s.backgroundMode);
+    }
+};
+
+class DecorationEngine : public QPaintEngine
+{
+  public:
+    explicit DecorationEngine(Decorations &out) : QPaintEngine(QPaintEngine::AllFeatures), m_out(out) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &s) override
+    {
+        const DirtyFlags dirty = s.state();
+        if (dirty & DirtyPen)
+            m_state.pen = s.pen();
+        if (dirty & DirtyBrush)
+            m_state.brush = s.brush();
+        if (dirty & DirtyBrushOrigin)
+            m_state.brushOrigin = s.brushOrigin();
+        if (dirty & DirtyBackground)
+            m_state.background = s.backgroundBrush();
+        if (dirty & DirtyBackgroundMode)
+            m_state.backgroundMode = s.backgroundMode();
+        if (dirty & DirtyTransform)
+            m_state.transform = s.transform();
+        if (dirty & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
+            m_out.clipped = m_out.clipped || s.isClipEnabled() || s.clipOperation() != Qt::NoClip;
+        if (dirty & DirtyHints)
+            m_state.hints = s.renderHints();
+        if (dirty & DirtyCompositionMode)
+            m_state.composition = s.compositionMode();
+        if (dirty & DirtyOpacity)
+            m_state.opacity = s.opacity();
+        m_dirty = true;
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        add(Decorations::Op::Rects).rects = QList<QRectF>(rects, rects + count);
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        Decorations::Op &op = add(Decorations::Op::Rects);
+        for (int i = 0; i < count; ++i)
+            op.rects.append(QRectF(rects[i]));
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        add(Decorations::Op::Lines).lines = QList<QLineF>(lines, lines + count);
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        Decorations::Op &op = add(Decorations::Op::Lines);
+        for (int i = 0; i < count; ++i)
+            op.lines.append(QLineF(lines[i]));
+    }
+    void drawEllipse(const QRectF &r) override { add(Decorations::Op::Ellipse).target = r; }
+    void drawPath(const QPainterPath &path) override { add(Decorations::Op::Path).path = path; }
+    void drawPoints(const QPointF *points, int count) override
+    {
+        add(Decorations::Op::Points).points = QPolygonF(QList<QPointF>(points, points + count));
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        Decorations::Op &op =
+            add(mode == PolylineMode ? Decorations::Op::Polyline : Decorations::Op::Polygon);
+        op.points = QPolygonF(QList<QPointF>(points, points + count));
+        op.fill = mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill;
+    }
+    void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
+    {
+        Decorations::Op &op = add(Decorations::Op::Pixmap);
+        op.target = r;
+        op.pixmap = pm;
+        op.source = sr;
+    }
+    void drawImage(const QRectF &r, const QImage &image, const QRectF &sr,
+                   Qt::ImageConversionFlags flags) override
+    {
+        Decorations::Op &op = add(Decorations::Op::Image);
+        op.target = r;
+        op.image = image;
+        op.source = sr;
+        op.flags = flags;
+    }
+    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
+    {
+        Decorations::Op &op = add(Decorations::Op::TiledPixmap);
+        op.target = r;
+        op.pixmap = pm;
+        op.offset = s;
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+
+  private:
+    Decorations::Op &add(Decorations::Op::Kind kind)
+    {
+        if (m_dirty) {
+            m_out.states.push_back(m_state);
+            m_dirty = false;
+        }
+        m_out.ops.push_back({});
+        Decorations::Op &op = m_out.ops.back();
+        op.kind = kind;
+        op.state = int(m_out.states.size()) - 1;
+        return op;
+    }
+
+    Decorations &m_out;
+    Decorations::State m_state;
+    bool m_dirty = true;
+};
+
+class DecorationDevice : public QPaintDevice
+{
+  public:
+    explicit DecorationDevice(Decorations &out) : engine(out) {}
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable DecorationEngine engine;
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 20;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return int(kLayoutDpi);
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+};
+
+// A character that stands in a place while the place's block is studied:
+// one of the private use area, which no stored value reaching the fast path holds.
+constexpr char16_t kFirstMarker = 0xE000;
+constexpr int kMaxPlaces = 64;
+// A run keeps this many shapes at most, so a list whose rows all differ
+// holds no more than a few pages' worth of documents; past it, a row of a
+// new shape gets a document of its own.
+constexpr int kMaxShapes = 256;
+
+// A value the document would show as its plain text: no blank that HTML folds,
+// no character it treats apart; a line break is one inside the text.
+bool plainValue(const QString &value)
+{
+    if (value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' ')) ||
+        value.startsWith(QLatin1Char('\n')) || value.endsWith(QLatin1Char('\n')) ||
+        value.endsWith(QLatin1Char('\r')))
+        return false;
+    QChar before;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const char16_t u = c.unicode();
+        if (u < 0x20) {
+            const bool lineBreak =
+                u == '\n' || (u == '\r' && i + 1 < value.size() && value.at(i + 1) == u'\n');
+            if (!lineBreak || before == QLatin1Char(' ') ||
+                (u == '\n' && i + 1 < value.size() && value.at(i + 1) == QLatin1Char(' ')))
+                return false;
+        } else if (u == ' ' && before == QLatin1Char(' ')) {
+            return false;
+        } else if ((u >= 0x7f && u <= 0x9f) || (u >= 0xE000 && u <= 0xF8FF) || u == 0x2028 || u == 0x2029 ||
+                   u == 0xFFFC || u == 0xFEFF) {
+            return false;
+        }
+        before = c;
+    }
+    return true;
+}
+
 } // namespace
+
+// One row's detail block laid out through a shape seen before: its text
+// blocks set anew, everything else taken from the shape.
+struct RowShape;
+struct ShapedRow
+{
+    std::shared_ptr<const RowShape> shape;
+    std::vector<std::unique_ptr<QTextLayout>> texts; // one for each block holding a place
+    qreal height() const;
+    void paint(QPainter &painter) const;
+};
+
+// A laid-out detail block for rows whose places are filled alike (the same
+// places empty) and whose texts break into lines of the same heights: every
+// such block has the same frames, cells and rules at the same places, so only
+// its texts differ.
+struct RowShape
+{
+    std::shared_ptr<QTextDocument> doc; // a real row's, laid out as usual
+    Decorations decorations;            // what the document paints but its text
+    qreal height = 0;
+    struct Block
+    {
+        QPointF offset;  // where the block's layout is drawn from
+        int placed = -1; // its place-holding block's number, or -1: text of the template alone
+        const QTextLayout *fixed = nullptr; // the template's own text, laid out in the document
+        std::vector<QPointF> lines;         // where each line of a place-holding block goes
+        QPointF position;                   // the block layout's own position
+    };
+    std::vector<Block> blocks;
+};
+
+qreal ShapedRow::height() const
+{
+    return shape->height;
+}
+
+void ShapedRow::paint(QPainter &painter) const
+{
+    shape->decorations.paint(painter);
+    // As the document draws a block: in the palette's text colour, unless the text sets its own.
+    static const QColor textColour =
+        QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text);
+    const QPen pen = painter.pen();
+    painter.setPen(textColour);
+    for (const RowShape::Block &block : shape->blocks) {
+        if (block.placed >= 0)
+            texts[size_t(block.placed)]->draw(&painter, block.offset);
+        else
+            block.fixed->draw(&painter, block.offset);
+    }
+    painter.setPen(pen);
+}
+
+// Lays detail blocks out from the shapes of rows laid out before, a document
+// of its own for a row only when its shape is new. A row is given a document
+// of its own as before wherever the shapes could differ from it: a value
+// that HTML would not show as plain text, a text running right to left, a
+// word wider than its cell; and a template whose blocks are not simple
+// enough (a place outside the text, inline pictures, decorated text, tables
+// whose columns share out room by their content) is laid out a row at a time.
+class RowShapes
+{
+  public:
+    RowShapes(const ReportText &text,
+              std::function<std::unique_ptr<QTextDocument>(const QString &)> makeDocument)
+        : m_text(text), m_makeDocument(std::move(makeDocument))
+    {
+    }
+
+    // The row laid out; nothing when it needs a document of its own.
+    std::shared_ptr<const ShapedRow> layout(const QStringList &row);
+
+  private:
+    // The text blocks of the detail for one set of filled places.
+    struct Family
+    {
+        bool usable = false;
+        struct Segment
+        {
+            int place = -1; // or a text of the template
+            QString text;
+            QTextCharFormat format;
+            bool joinsPrevious = false; // of the same format as the segment before
+        };
+        struct Placed
+        {
+            int block = 0; // its number in the document's order
+            std::vector<Segment> segments;
+            QTextOption option;
+            qreal width = 0;
+            // The font of a block of one format that sets nothing but the font:
+            // laid out in that font alone, without formats to resolve.
+            std::optional<QFont> font;
+        };
+        std::vector<Placed> placed;
+        int blocks = 0;
+        QFont font;
+        QHash<QByteArray, std::shared_ptr<RowShape>> shapes;
+    };
+
+    Family makeFamily(const ReportText::Values &values) const;
+    std::shared_ptr<RowShape> makeShape(Family &family, const QString &html,
+                                        const std::vector<std::unique_ptr<QTextLayout>> &texts) const;
+
+    const ReportText &m_text;
+    std::function<std::unique_ptr<QTextDocument>(const QString &)> m_makeDocument;
+    QHash<quint64, Family> m_families;
+    ReportText::Values m_values;
+    int m_shapeCount = 0;
+    bool m_disabled = false;
+};
+
+RowShapes::Family RowShapes::makeFamily(const ReportText::Values &values) const
+{
+    Family family;
+    const auto doc = m_makeDocument(m_text.detailHtml(values, [&values](int place, const QString &value) {
+        return value.isEmpty() ? QString() : QString(QChar(char16_t(kFirstMarker + place)));
+    }));
+    // Tables whose columns take their room from their content would move with it.
+    QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    while (!frames.isEmpty()) {
+        QTextFrame *frame = frames.takeLast();
+        const auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            return family;
+        const QTextTableFormat format = table->format();
+        if (format.width().type() == QTextLength::VariableLength)
+            return family;
+        const QList<QTextLength> widths = format.columnWidthConstraints();
+        int variable = int(table->columns() - widths.size());
+        for (const QTextLength &width : widths)
+            variable += width.type() == QTextLength::VariableLength;
+        if (variable > 1)
+            return family;
+        frames += frame->childFrames();
+    }
+    std::vector<int> seen(size_t(values.shown.size()), 0);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++family.blocks) {
+        Family::Placed placed;
+        placed.block = family.blocks;
+        bool hasPlace = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.fontUnderline() || format.fontOverline() || format.fontStrikeOut() ||
+                format.hasProperty(QTextFormat::BackgroundBrush) ||
+                format.hasProperty(QTextFormat::TextOutline) || format.isImageFormat() ||
+                format.objectType() != QTextFormat::NoObject)
+                return family;
+            const QString text = fragment.text();
+            QString literal;
+            for (const QChar c : text) {
+                if (c == QChar::ObjectReplacementCharacter)
+                    return family;
+                const int place = c.unicode() - kFirstMarker;
+                if (place < 0 || place >= int(seen.size())) {
+                    literal += c;
+                    continue;
+                }
+                if (!literal.isEmpty())
+                    placed.segments.push_back({-1, literal, format});
+                literal.clear();
+                placed.segments.push_back({place, QString(), format});
+                ++seen[size_t(place)];
+                hasPlace = true;
+            }
+            if (!literal.isEmpty())
+                placed.segments.push_back({-1, literal, format});
+        }
+        if (!hasPlace)
+            continue;
+        bool oneFormat = true;
+        for (size_t i = 1; i < placed.segments.size(); ++i) {
+            placed.segments[i].joinsPrevious = placed.segments[i].format == placed.segments[i - 1].format;
+            oneFormat = oneFormat && placed.segments[i].joinsPrevious;
+        }
+        const QMap<int, QVariant> properties = placed.segments.front().format.properties();
+        const bool fontAlone = std::all_of(properties.keyBegin(), properties.keyEnd(), [](int key) {
+            return key >= QTextFormat::FirstFontProperty && key <= QTextFormat::LastFontProperty;
+        });
+        if (oneFormat && fontAlone)
+            placed.font = placed.segments.front().format.font().resolve(doc->defaultFont());
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() != 1)
+            return family;
+        placed.option = layout->textOption();
+        placed.width = layout->lineAt(0).width();
+        family.placed.push_back(std::move(placed));
+    }
+    // Each filled place in the text once: a place in markup (an attribute) is not text.
+    for (size_t place = 0; place < seen.size(); ++place) {
+        if (seen[place] != (values.shown[place].isEmpty() ? 0 : 1))
+            return family;
+    }
+    family.font = doc->defaultFont();
+    family.usable = true;
+    return family;
+}
+
+std::shared_ptr<RowShape> RowShapes::makeShape(Family &family, const QString &html,
+                                               const std::vector<std::unique_ptr<QTextLayout>> &texts) const
+{
+    auto shape = std::make_shared<RowShape>();
+    shape->doc = m_makeDocument(html);
+    QTextDocument &doc = *shape->doc;
+    shape->height = doc.size().height();
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    size_t next = 0;
+    int number = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++number) {
+        const QTextLayout *lines = block.layout();
+        RowShape::Block placed;
+        placed.offset = layout->blockBoundingRect(block).topLeft() - lines->boundingRect().topLeft();
+        placed.position = lines->position();
+        if (next < family.placed.size() && family.placed[next].block == number) {
+            // The row's own lines must be the document's, break for break.
+            const QTextLayout &own = *texts[next];
+            if (block.text() != own.text() || lines->lineCount() != own.lineCount())
+                return nullptr;
+            for (int i = 0; i < own.lineCount(); ++i) {
+                const QTextLine mine = own.lineAt(i);
+                const QTextLine theirs = lines->lineAt(i);
+                if (mine.textStart() != theirs.textStart() || mine.textLength() != theirs.textLength() ||
+                    mine.height() != theirs.height() || mine.width() != theirs.width())
+                    return nullptr;
+                placed.lines.push_back(theirs.position());
+            }
+            placed.placed = int(next++);
+        } else {
+            placed.fixed = lines;
+        }
+        shape->blocks.push_back(std::move(placed));
+    }
+    if (number != family.blocks || next != family.placed.size())
+        return nullptr;
+    DecorationDevice device(shape->decorations);
+    QPainter painter(&device);
+    doc.drawContents(&painter);
+    painter.end();
+    return shape->decorations.clipped ? nullptr : shape;
+}
+
+std::shared_ptr<const ShapedRow> RowShapes::layout(const QStringList &row)
+{
+    if (m_disabled)
+        return nullptr;
+    m_text.detailValues(row, m_values);
+    const QStringList &shown = m_values.shown;
+    if (shown.size() > kMaxPlaces) {
+        m_disabled = true;
+        return nullptr;
+    }
+    quint64 filled = 0;
+    for (int place = 0; place < shown.size(); ++place) {
+        if (shown[place].isEmpty())
+            continue;
+        if (!plainValue(shown[place]))
+            return nullptr;
+        filled |= quint64(1) << place;
+    }
+    auto found = m_families.find(filled);
+    if (found == m_families.end()) {
+        if (m_families.size() >= kMaxShapes)
+            return nullptr;
+        found = m_families.insert(filled, makeFamily(m_values));
+    }
+    Family &family = *found;
+    if (!family.usable)
+        return nullptr;
+
+    auto shaped = std::make_shared<ShapedRow>();
+    shaped->texts.reserve(family.placed.size());
+    QByteArray key;
+    const auto keep = [&key](auto number) {
+        key.append(reinterpret_cast<const char *>(&number), sizeof number);
+    };
+    for (const Family::Placed &placed : family.placed) {
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        formats.reserve(qsizetype(placed.segments.size()));
+        for (const Family::Segment &segment : placed.segments) {
+            const qsizetype start = text.size();
+            if (segment.place < 0) {
+                text += segment.text;
+            } else {
+                QString value = shown[segment.place];
+                if (value.contains(QLatin1Char('\n'))) {
+                    value.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+                    value.replace(QLatin1Char('\n'), QChar::LineSeparator);
+                }
+                text += value;
+            }
+            // One range for text of one format, as the document keeps it: a range is painted apart.
+            if (placed.font)
+                continue;
+            if (segment.joinsPrevious)
+                formats.back().length += int(text.size() - start);
+            else
+                formats.append({int(start), int(text.size() - start), segment.format});
+        }
+        if (text.isRightToLeft())
+            return nullptr;
+        auto layout =
+            std::make_unique<QTextLayout>(text, placed.font ? *placed.font : family.font, layoutDevice());
+        if (!placed.font)
+            layout->setFormats(formats);
+        layout->setTextOption(placed.option);
+        // The glyphs shaped for the layout are kept for painting, which would shape them again.
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
+            line.setLineWidth(placed.width);
+        layout->endLayout();
+        // A word wider than its cell would widen the cell's column.
+        if (layout->minimumWidth() > placed.width)
+            return nullptr;
+        keep(layout->lineCount());
+        for (int i = 0; i < layout->lineCount(); ++i)
+            keep(layout->lineAt(i).height());
+        shaped->texts.push_back(std::move(layout));
+    }
+    auto known = family.shapes.find(key);
+    if (known == family.shapes.end()) {
+        if (m_shapeCount >= kMaxShapes)
+            return nullptr;
+        ++m_shapeCount;
+        // A shape the row's own document does not follow is kept as none:
+        // rows of it get documents of their own.
+        known =
+            family.shapes.insert(key, makeShape(family,
+                                                m_text.detailHtml(m_values,
+                                                                  [](int, const QString &value) {
+                                                                      return ReportText::escapedValue(value);
+                                                                  }),
+                                                shaped->texts));
+    }
+    const std::shared_ptr<RowShape> &shape = *known;
+    if (!shape)
+        return nullptr;
+    for (const RowShape::Block &block : shape->blocks) {
+        if (block.placed < 0)
+            continue;
+        QTextLayout &layout = *shaped->texts[size_t(block.placed)];
+        layout.setPosition(block.position);
+        for (int i = 0; i < layout.lineCount(); ++i)
+            layout.lineAt(i).setPosition(block.lines[size_t(i)]);
+    }
+    shaped->shape = shape;
+    return shaped;
+}
 
 ReportText::ReportText(const ReportTemplate &report, const ReportQuery &query,
                        const QHash<QString, QString> &params, std::function<QString(int)> texts)
@@ -135,49 +782,101 @@ ReportText::Line ReportText::compile(const QString &html) const
     return line;
 }
 
+// A stored value as it is stored: blanks that HTML would fold or drop at
+// the ends are kept (only there, so the common value costs nothing more).
+QString ReportText::escapedValue(const QString &value)
+{
+    const bool foldable = value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' ')) ||
+                          value.contains(QLatin1String("  "));
+    return foldable ? QStringLiteral("<span style=\"white-space: pre-wrap;\">") + escaped(value) +
+                          QStringLiteral("</span>")
+                    : escaped(value);
+}
+
+QString ReportText::shown(const Piece &piece, const QStringList *row, int page) const
+{
+    if (piece.kind == Piece::Page)
+        return QString::number(page);
+    const QString value = row && piece.column >= 0 ? row->at(piece.column) : QString();
+    if (piece.kind == Piece::Month) {
+        bool ok = false;
+        const int month = value.trimmed().toInt(&ok);
+        if (ok && month >= 1 && month <= 12)
+            return m_months[month - 1];
+    } else if (piece.kind == Piece::Date) {
+        const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid())
+            return QLocale::system().toString(date, QLocale::ShortFormat);
+    }
+    return value;
+}
+
 QString ReportText::fill(const Line &line, const QStringList *row, int page) const
 {
     QString out;
     bool anyValue = false;
     for (const Piece &piece : line.pieces) {
-        switch (piece.kind) {
-        case Piece::Literal:
+        if (piece.kind == Piece::Literal) {
             out += piece.text;
-            break;
-        case Piece::Page:
-            out += QString::number(page);
-            break;
-        case Piece::Field:
-        case Piece::Month:
-        case Piece::Date: {
-            const QString value = row && piece.column >= 0 ? row->at(piece.column) : QString();
-            // Blanks are shown as stored, but a line of them alone holds nothing.
-            anyValue = anyValue || !value.trimmed().isEmpty();
-            QString shown = value;
-            if (piece.kind == Piece::Month) {
-                bool ok = false;
-                const int month = value.trimmed().toInt(&ok);
-                if (ok && month >= 1 && month <= 12)
-                    shown = m_months[month - 1];
-            } else if (piece.kind == Piece::Date) {
-                const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-                if (date.isValid())
-                    shown = QLocale::system().toString(date, QLocale::ShortFormat);
-            }
-            out += escapedValue(shown);
-            break;
+            continue;
         }
-        }
+        // Blanks are shown as stored, but a line of them alone holds nothing.
+        if (piece.kind != Piece::Page)
+            anyValue = anyValue || (row && piece.column >= 0 && !row->at(piece.column).trimmed().isEmpty());
+        out += escapedValue(shown(piece, row, page));
     }
     return line.optional && !anyValue ? QString() : out;
 }
 
-QString ReportText::detailHtml(const QStringList &row) const
+void ReportText::detailValues(const QStringList &row, Values &values) const
+{
+    values.shown.clear();
+    values.lineShown.clear();
+    for (const Line &line : m_detail) {
+        bool anyValue = false;
+        qsizetype count = 0;
+        for (const Piece &piece : line.pieces) {
+            if (piece.kind == Piece::Literal)
+                continue;
+            if (piece.kind != Piece::Page)
+                anyValue = anyValue || (piece.column >= 0 && !row.at(piece.column).trimmed().isEmpty());
+            values.shown << shown(piece, &row, 0);
+            ++count;
+        }
+        const bool printed = !line.optional || anyValue;
+        // A line not printed shows none of its values.
+        for (qsizetype i = values.shown.size() - count; !printed && i < values.shown.size(); ++i)
+            values.shown[i].clear();
+        values.lineShown.push_back(printed);
+    }
+}
+
+QString ReportText::detailHtml(const Values &values,
+                               const std::function<QString(int place, const QString &value)> &placeHtml) const
 {
     QString html;
-    for (const Line &line : m_detail)
-        html += fill(line, &row, 0) + QLatin1Char('\n');
+    int place = 0;
+    for (size_t l = 0; l < m_detail.size(); ++l) {
+        for (const Piece &piece : m_detail[l].pieces) {
+            if (piece.kind == Piece::Literal) {
+                if (values.lineShown[l])
+                    html += piece.text;
+            } else {
+                if (values.lineShown[l])
+                    html += placeHtml(place, values.shown[place]);
+                ++place;
+            }
+        }
+        html += QLatin1Char('\n');
+    }
     return html;
+}
+
+QString ReportText::detailHtml(const QStringList &row) const
+{
+    Values values;
+    detailValues(row, values);
+    return detailHtml(values, [](int, const QString &value) { return escapedValue(value); });
 }
 
 QString ReportText::headerHtml(int page) const
@@ -202,6 +901,17 @@ QStringList ReportText::headings() const
     return out;
 }
 
+static bool &shapesUsed()
+{
+    static bool used = true;
+    return used;
+}
+
+void ReportPages::setShapesUsed(bool used)
+{
+    shapesUsed() = used;
+}
+
 QSizeF ReportPages::layoutPageSize(const QPageLayout &layout)
 {
     return layout.paintRect(QPageLayout::Point).size() * (kLayoutDpi / 72.0);
@@ -209,8 +919,9 @@ QSizeF ReportPages::layoutPageSize(const QPageLayout &layout)
 
 ReportPages::ReportPages(const ReportText &text, QSizeF pageSize, const PageStart &start, int firstPageNumber,
                          NextRow nextRow)
-    : m_text(text), m_nextRow(std::move(nextRow)), m_width(pageSize.width()), m_rowsRead(start.row),
-      m_pageNumber(firstPageNumber - 1)
+    : m_text(text), m_nextRow(std::move(nextRow)),
+      m_shapes(std::make_unique<RowShapes>(text, [this](const QString &html) { return makeDocument(html); })),
+      m_width(pageSize.width()), m_rowsRead(start.row), m_pageNumber(firstPageNumber - 1)
 {
     // The header and footer are measured once, so every page has the same body
     // whichever page the layout starts from.
@@ -244,7 +955,8 @@ std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString &html, do
     return doc;
 }
 
-void ReportPages::updateEdge(std::shared_ptr<QTextDocument> &doc, QString &html, const QString &pageHtml) const
+void ReportPages::updateEdge(std::shared_ptr<QTextDocument> &doc, QString &html,
+                             const QString &pageHtml) const
 {
     if (doc && html == pageHtml)
         return;
@@ -257,11 +969,17 @@ bool ReportPages::readRow()
     QStringList row;
     if (!m_nextRow(row))
         return false;
+    if (auto shaped = shapesUsed() ? m_shapes->layout(row) : nullptr;
+        shaped && shaped->height() <= m_bodyHeight) {
+        m_pending = Pending{nullptr, std::move(shaped), m_rowsRead++, 0, 0};
+        ++m_rowsShaped;
+        return true;
+    }
     const QString html = m_text.detailHtml(row);
-    Pending pending{makeDocument(html), m_rowsRead++, 0, 0};
+    Pending pending{makeDocument(html), nullptr, m_rowsRead++, 0, 0};
     const ReportTemplate &report = m_text.report();
-    for (double points = report.fontPoints - 0.5;
-         report.shrinkPoints > 0 && points >= report.shrinkPoints && pending.doc->size().height() > m_bodyHeight;
+    for (double points = report.fontPoints - 0.5; report.shrinkPoints > 0 && points >= report.shrinkPoints &&
+                                                  pending.doc->size().height() > m_bodyHeight;
          points -= 0.5)
         pending.doc = makeDocument(html, points);
     if (pending.doc->size().height() > m_bodyHeight) {
@@ -292,19 +1010,19 @@ bool ReportPages::nextPage()
         }
         Pending &block = *m_pending;
         if (block.pieces == 0) {
-            const qreal height = block.doc->size().height();
+            const qreal height = block.shaped ? block.shaped->height() : block.doc->size().height();
             if (hasContent && y + height > m_bodyHeight) {
                 m_next = PageStart{block.row, 0};
                 return true;
             }
-            m_page.m_items.push_back({block.doc, y, -1});
+            m_page.m_items.push_back({block.doc, block.shaped, y, -1});
             y += height;
         } else {
             if (hasContent) {
                 m_next = PageStart{block.row, block.piece};
                 return true;
             }
-            m_page.m_items.push_back({block.doc, 0, block.piece});
+            m_page.m_items.push_back({block.doc, nullptr, 0, block.piece});
             if (++block.piece < block.pieces) {
                 m_next = PageStart{block.row, block.piece};
                 return true;
@@ -336,7 +1054,9 @@ void LaidOutPage::paint(QPainter &painter, qreal scale) const
     for (const Item &item : m_items) {
         painter.save();
         painter.translate(0, m_bodyTop + item.y);
-        if (item.docPage < 0) {
+        if (item.shaped) {
+            item.shaped->paint(painter);
+        } else if (item.docPage < 0) {
             item.doc->drawContents(&painter);
         } else {
             painter.translate(0, -item.docPage * m_bodyHeight);

@@ -19,6 +19,8 @@
 class QPageLayout;
 class QPainter;
 class QTextDocument;
+class RowShapes;
+struct ShapedRow;
 
 // The texts of one run: the template's places filled from a row, the
 // parameter fields and the interface texts.
@@ -35,6 +37,20 @@ class ReportText
 
     // The exported columns' headings.
     QStringList headings() const;
+
+    // The detail's places filled from a row: the value each place shows
+    // (place by place, line after line), and whether each line prints.
+    struct Values
+    {
+        QStringList shown;
+        std::vector<bool> lineShown;
+    };
+    void detailValues(const QStringList &row, Values &values) const;
+    // The detail's HTML with these values, each place's value set in as
+    // placeHtml gives it: escaped, or anything the caller stands in for it.
+    QString detailHtml(const Values &values,
+                       const std::function<QString(int place, const QString &value)> &placeHtml) const;
+    static QString escapedValue(const QString &value);
 
     const ReportTemplate &report() const { return m_report; }
 
@@ -53,6 +69,7 @@ class ReportText
 
     Line compile(const QString &html) const;
     QString fill(const Line &line, const QStringList *row, int page) const;
+    QString shown(const Piece &piece, const QStringList *row, int page) const;
     QString paramText(const QString &name) const;
 
     const ReportTemplate &m_report;
@@ -85,7 +102,8 @@ class LaidOutPage
     friend class ReportPages;
     struct Item
     {
-        std::shared_ptr<QTextDocument> doc;
+        std::shared_ptr<QTextDocument> doc; // or
+        std::shared_ptr<const ShapedRow> shaped;
         qreal y = 0;
         int docPage = -1; // -1: the whole block; else the piece of a block taller than a page
     };
@@ -99,7 +117,10 @@ class LaidOutPage
 };
 
 // Lays the rows of a run out on pages, one page at a time: a long list never
-// holds more than one page of laid-out text. A detail block moves whole to the
+// holds more than one page of laid-out text. A row whose block has the shape
+// of one laid out before (the same places filled, its texts breaking into
+// lines of the same heights) is laid out as that one with only its texts set
+// anew; any other row gets a document of its own. A detail block moves whole to the
 // next page when it does not fit; one taller than a page flows over as many
 // pages as it needs, breaking between lines, unless the template shrinks it
 // to fit one page. Laid out from the start of any
@@ -128,6 +149,13 @@ class ReportPages
     const LaidOutPage &page() const;
     void paint(QPainter &painter, qreal scale) const { page().paint(painter, scale); }
 
+    // The rows laid out so far through the shape of a row before (see RowShapes
+    // in the source), not through a document of their own.
+    qint64 rowsShaped() const { return m_rowsShaped; }
+    // Test seam: while false, every row gets a document of its own, as the
+    // shapes must paint it.
+    static void setShapesUsed(bool used);
+
     // Blocks are laid out at this many dots per inch, as on a screen, whatever
     // the device: lengths in the templates' HTML mean what they mean on screen.
     static constexpr qreal layoutDpi = 96;
@@ -138,7 +166,8 @@ class ReportPages
     // A row read but not yet wholly placed.
     struct Pending
     {
-        std::shared_ptr<QTextDocument> doc;
+        std::shared_ptr<QTextDocument> doc; // or
+        std::shared_ptr<const ShapedRow> shaped;
         qint64 row = 0;
         int piece = 0;
         int pieces = 0; // 0: a block that fits on a page
@@ -151,11 +180,13 @@ class ReportPages
 
     const ReportText &m_text;
     NextRow m_nextRow;
+    std::unique_ptr<RowShapes> m_shapes;
     qreal m_width = 0;
     qreal m_bodyHeight = 0;
     mutable QString m_headerHtml;
     mutable QString m_footerHtml;
     qint64 m_rowsRead = 0;
+    qint64 m_rowsShaped = 0;
     int m_pageNumber = 0;
     bool m_started = false;
     bool m_ended = false;
