@@ -2,6 +2,7 @@
 
 #include "data/DE.h"
 #include "organizer/MainOwned.h"
+#include "shell/FormServices.h"
 #include "shell/Program.h"
 #include "shell/core/FailureText.h"
 #include "shell/core/SharedState.h"
@@ -30,9 +31,6 @@ enum Text {
     Gone = 2503,          // "This memo no longer exists: another copy of the program deleted it."
     KeepAsNew = 2504,     // "Keep its text as a new memo?"
     Changed = 2505,       // "Another copy of the program changed the text of this memo since..."
-    ChooseReplace = 2506, // "Yes: replace it with the text of this window."
-    ChooseStored = 2507,  // "No: keep the stored text and show it in this window."
-    ChooseBack = 2508,    // "Cancel: go back to the memo without storing it."
     NotDeleted = 2509,    // "The memo could not be deleted."
 };
 
@@ -698,16 +696,12 @@ bool frmMemo::guardarPedido()
             txtId.clear(); // the next store inserts it, with its place, size, font and colour
             break;
         case Outcome::Changed: {
-            const QString question = textOrEmpty(Changed) + QStringLiteral("\n\n") +
-                                     textOrEmpty(ChooseReplace) + u'\n' + textOrEmpty(ChooseStored) + u'\n' +
-                                     textOrEmpty(ChooseBack);
-            const MsgBox::Result choice =
-                MsgBox::show(question, MsgBox::YesNoCancel, MsgBox::Exclamation, kCaption);
-            if (choice != MsgBox::Yes && choice != MsgBox::No)
+            const LoadedRow::Choice choice = askWhichVersion(textOrEmpty(Changed), kCaption);
+            if (choice == LoadedRow::Choice::GoBack)
                 return false;
             // Seen now: the next store writes over it, and a further change asks again.
             m_stored = m_otherText;
-            if (choice == MsgBox::No) {
+            if (choice == LoadedRow::Choice::KeepStored) {
                 txtMemo->setPlainText(m_otherText);
                 m_shown = txtMemo->toPlainText();
             }

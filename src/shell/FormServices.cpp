@@ -180,13 +180,16 @@ void reportFailure(const std::exception &error)
     MsgBox::show(text, MsgBox::OK, MsgBox::Critical);
 }
 
+LoadedRow::Choice askWhichVersion(const QString &what, const QString &title)
+{
+    // The buttons in the order of LoadedRow::Choice; Esc goes back, losing nothing.
+    const QStringList buttons = {textOrEmpty(2601), textOrEmpty(2602), textOrEmpty(2603)};
+    return LoadedRow::Choice(
+        MsgBox::choose(what, buttons, int(LoadedRow::Choice::GoBack), MsgBox::Question, title));
+}
+
 LoadedRow::Outcome storeEdited(LoadedRow &row, const QStringList &edited,
                                const std::function<void(const QStringList &values)> &store)
 {
-    return row.write(edited, store, [] {
-        // The buttons in the order of LoadedRow::Choice; Esc goes back, losing nothing.
-        const QStringList buttons = {textOrEmpty(2601), textOrEmpty(2602), textOrEmpty(2603)};
-        return LoadedRow::Choice(
-            MsgBox::choose(textOrEmpty(2600), buttons, int(LoadedRow::Choice::GoBack), MsgBox::Question));
-    });
+    return row.write(edited, store, [] { return askWhichVersion(textOrEmpty(2600)); });
 }

@@ -48,6 +48,11 @@ void Tocar_Som(const QString &file);
 // failure handler).
 void reportFailure(const std::exception &error);
 
+// What another user or copy of the program changed since a window read it
+// ('what' says which record): keep this window's version, keep the stored
+// one, or go back to the window (also Esc).
+LoadedRow::Choice askWhichVersion(const QString &what, const QString &title = {});
+
 // An editor's OK over the row it loaded (see LoadedRow::write): when another
 // user or copy of the program changed the row meanwhile, the user is told so
 // in the interface language and chooses to keep his changes, keep the stored

@@ -329,7 +329,10 @@ TEST_P(MemoOtherCopy, SaveTellsAndDoesWhatTheUserChose)
 
     type(memo, QStringLiteral(": pao"));
     MsgBox::setTestDouble(true);
-    MsgBox::setNextAnswer(c.answer);
+    if (c.deleted)
+        MsgBox::setNextAnswer(c.answer);
+    else // the three versions, in their buttons' order
+        MsgBox::setNextChoice(c.answer == MsgBox::Yes ? 0 : c.answer == MsgBox::No ? 1 : 2);
     memo->cmdGuardar->click();
     ASSERT_EQ(MsgBox::shown().size(), 1);
     const MsgBox::Shown &question = MsgBox::shown()[0];
@@ -337,9 +340,8 @@ TEST_P(MemoOtherCopy, SaveTellsAndDoesWhatTheUserChose)
         EXPECT_EQ(question.text, Ler_Texto(2503) + QStringLiteral("\n\n") + Ler_Texto(2504));
         EXPECT_EQ(question.buttons, MsgBox::YesNo);
     } else {
-        EXPECT_EQ(question.text, Ler_Texto(2505) + QStringLiteral("\n\n") + Ler_Texto(2506) + u'\n' +
-                                     Ler_Texto(2507) + u'\n' + Ler_Texto(2508));
-        EXPECT_EQ(question.buttons, MsgBox::YesNoCancel);
+        EXPECT_EQ(question.text, Ler_Texto(2505));
+        EXPECT_EQ(question.choices, QStringList({Ler_Texto(2601), Ler_Texto(2602), Ler_Texto(2603)}));
     }
 
     EXPECT_EQ(storedText(memo->txtId), QString::fromUtf8(c.stored));
