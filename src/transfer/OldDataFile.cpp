@@ -80,23 +80,58 @@ std::optional<Contents> read(const QString &path, QString *why)
     return contents;
 }
 
-std::optional<std::array<QString, 16>> fields(const QString &line, bool *more)
+namespace {
+
+// Where each of a record's terminators stands, from 'from' on: terminators 1
+// to 15 in turn, then the 16th, which may be missing (-1). Nothing when one
+// of the first fifteen is.
+std::optional<std::array<qsizetype, 16>> terminatorsFrom(QStringView line, qsizetype from)
 {
-    std::array<QString, 16> f;
-    qsizetype from = 0;
+    std::array<qsizetype, 16> at{};
     for (int k = 0; k < 16; ++k) {
-        const qsizetype at = line.indexOf(QChar(kTerminators[k]), from);
-        if (at < 0) {
+        at[std::size_t(k)] = line.indexOf(QChar(kTerminators[k]), from);
+        if (at[std::size_t(k)] < 0) {
             if (k < 15)
                 return std::nullopt;
-            from = line.size(); // field 16 without its terminator stays empty
             break;
         }
-        f[std::size_t(k)] = line.mid(from, at - from);
-        from = at + 1;
+        from = at[std::size_t(k)] + 1;
     }
-    if (more)
-        *more = !QStringView(line).sliced(from).trimmed().isEmpty();
+    return at;
+}
+
+// Counts the records that follow a line's first one, which ends before 'from'.
+Rest restFrom(QStringView line, qsizetype from)
+{
+    Rest rest;
+    while (from >= 0 && from < line.size()) {
+        const auto at = terminatorsFrom(line, from);
+        if (!at)
+            break;
+        ++rest.records;
+        // Without its 16th terminator the record ends the line.
+        from = at->back() < 0 ? -1 : at->back() + 1;
+    }
+    rest.text = from >= 0 && !line.sliced(from).trimmed().isEmpty();
+    return rest;
+}
+
+} // namespace
+
+std::optional<std::array<QString, 16>> fields(const QString &line, Rest *rest)
+{
+    const auto at = terminatorsFrom(line, 0);
+    if (!at)
+        return std::nullopt;
+    std::array<QString, 16> f;
+    qsizetype from = 0;
+    for (int k = 0; k < 16 && (*at)[std::size_t(k)] >= 0; ++k) {
+        f[std::size_t(k)] = line.mid(from, (*at)[std::size_t(k)] - from);
+        from = (*at)[std::size_t(k)] + 1;
+    }
+    // A record without its 16th terminator ends the line; its field 16 stays empty.
+    if (rest)
+        *rest = at->back() < 0 ? Rest{} : restFrom(line, from);
     return f;
 }
 
@@ -129,8 +164,11 @@ Imported importInto(const QStringList &records, const QString &groupId,
     for (const QString &line : records) {
         if (meanwhile)
             meanwhile();
-        bool more = false;
-        const auto f = fields(line, &more);
+        Rest rest;
+        const auto f = fields(line, &rest);
+        result.unread += rest.records;
+        if (rest.text)
+            ++result.cut;
         // A record without a name (a line of terminators alone) is no contact.
         if (!f || (*f)[0].trimmed().isEmpty()) {
             ++result.skipped;
@@ -138,8 +176,6 @@ Imported importInto(const QStringList &records, const QString &groupId,
         }
         de.run("cmdAdicionarNome", contactValues(*f) + QStringList{groupId});
         ++result.imported;
-        if (more)
-            ++result.cut;
     }
     transaction.commit();
     return result;

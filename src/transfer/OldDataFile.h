@@ -28,11 +28,20 @@ std::optional<Contents> read(const QString &path, QString *why);
 // Windows-1252 bytes to text, the bytes 0x80-0x9F included.
 QString decodeWindows1252(const QByteArray &bytes);
 
+// What a line holds after its first record's sixteenth terminator, which no
+// field takes: further records run on without a line end (each cut as the
+// first is), then, past the last of them, text that is no record. Blanks are
+// nothing.
+struct Rest
+{
+    int records = 0;
+    bool text = false;
+};
+
 // The sixteen fields of a record line; nothing when one of terminators 1 to
-// 15 is missing. Field 16 is empty without its terminator. *more, when given,
-// tells whether the line goes on after its sixteenth terminator with anything
-// but blanks, which no field takes.
-std::optional<std::array<QString, 16>> fields(const QString &line, bool *more = nullptr);
+// 15 is missing. Field 16 is empty without its terminator. *rest, when given,
+// tells what the line holds after them.
+std::optional<std::array<QString, 16>> fields(const QString &line, Rest *rest = nullptr);
 
 // "janeiro" .. "dezembro" -> "1" .. "12"; any other text unchanged.
 QString month(const QString &field);
@@ -44,7 +53,8 @@ struct Imported
 {
     int imported = 0;
     int skipped = 0; // lines that could not be cut into their fields or name no one
-    int cut = 0;     // lines imported whose text after their last field was not read
+    int unread = 0;  // records after the first of a line (run on without a line end), not read
+    int cut = 0;     // lines whose text after their last record is no record, not read
 };
 
 // Adds the records to the group, in one transaction: all or nothing. Throws

@@ -16,6 +16,12 @@
 
 #include <optional>
 
+namespace {
+
+constexpr int textRecordsNotRead = 2560; // "Records not read (more than one on a line)"
+
+} // namespace
+
 frmImportar2::frmImportar2(QWidget *parent) : FormBase<QDialog>(parent)
 {
     const WizardStep step = makeWizardStep(this, "frmImportar2", 1800, 2240);
@@ -68,7 +74,8 @@ void frmImportar2::cmdSeguinte_Click()
         // Painted without handling events: nothing may write into the import's transaction.
         BusyWork busy(BusyWork::Events::PaintOnly);
         try {
-            counts = OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), [&busy] { busy.keepPainted(); });
+            counts =
+                OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), [&busy] { busy.keepPainted(); });
         } catch (const DbError &error) {
             failure = FailureText::of(error);
         }
@@ -87,8 +94,11 @@ void frmImportar2::cmdSeguinte_Click()
         return QStringLiteral("\r\n") + withColon(textOrEmpty(text)) + u' ' + QString::number(n);
     };
     QString result = textOrEmpty(231) + count(1801, counts.imported) + count(1802, counts.skipped);
-    // A line whose end was lost (records run together) gives its first record
-    // only: the rest is named, never dropped without a word.
+    // A line whose ends were lost (records run together) gives its first
+    // record only: the records after it, and any other text left over, are
+    // named, never dropped without a word.
+    if (counts.unread > 0)
+        result += count(textRecordsNotRead, counts.unread);
     if (counts.cut > 0)
         result += count(2370, counts.cut);
     MsgBox::show(result, MsgBox::OK, MsgBox::Information);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WindowFocus.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
@@ -78,6 +80,8 @@ template <typename Window> class FormBase : public Window
         }
         m_loaded = false;
         Window::closeEvent(event);
+        if (event->isAccepted())
+            WindowFocus::formClosed(this);
     }
 
     void keyPressEvent(QKeyEvent *event) override

@@ -42,11 +42,26 @@ bool canTakeFocus(const QWidget *window)
            !blockedByModal(window);
 }
 
+WindowFocus *g_instance = nullptr;
+
 } // namespace
 
 WindowFocus::WindowFocus(QObject *application) : QObject(application)
 {
+    g_instance = this;
     application->installEventFilter(this);
+}
+
+WindowFocus::~WindowFocus()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void WindowFocus::formClosed(QWidget *form)
+{
+    if (g_instance && !g_instance->m_keysElsewhere)
+        g_instance->handBack(form);
 }
 
 bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
@@ -58,6 +73,7 @@ bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::WindowActivate:
+        m_keysElsewhere = false;
         m_lastActive.removeAll(widget);
         m_lastActive.removeAll(nullptr);
         m_lastActive.prepend(widget);
@@ -65,10 +81,14 @@ bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowDeactivate: {
         // The platform may take the keyboard from a window just before it
         // hides it: a window that is gone once the hiding is done hands on.
+        // Gone may also mean deleted: a modal window is usually destroyed as
+        // soon as its modal show returns, before this check runs.
         const QPointer<QWidget> window(widget);
         QTimer::singleShot(0, this, [this, window] {
-            if (window && !window->isVisible())
+            if (!window || !window->isVisible())
                 handBack(window);
+            else if (!QApplication::activeWindow())
+                m_keysElsewhere = true;
         });
         break;
     }

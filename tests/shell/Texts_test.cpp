@@ -85,7 +85,8 @@ TEST_F(Texts, SuppliedCatalogueHasTheMonths)
 } // namespace
 
 // Every supplied text names the program's things in the language's own word,
-// the same in each text.
+// the same in each text; a word that could name two of them (the Italian
+// "promemoria", a memo or a reminder) names only one.
 TEST_F(Texts, SuppliedTextsNameEachThingOneWay)
 {
     const struct
@@ -103,6 +104,12 @@ TEST_F(Texts, SuppliedTextsNameEachThingOneWay)
         {"PortuguesPT", "memo", "memo", "notas?"},       {"PortuguesBR", "task", "tarefa", "trabalhos?"},
         {"PortuguesBR", "memo", "memo", "notas?"},
     };
+    const struct
+    {
+        const char *column;
+        const char *word;    // a word of that language ...
+        const char *english; // ... is found only where the English names this thing
+    } kept[] = {{"ItalianoIT", "promemoria", "memo"}};
     Recordset texts = DE::instance().cn.statement("SELECT * FROM TblIdiomas WHERE ID < 9000").fetchAll();
     ASSERT_GT(texts.RecordCount(), 300);
     for (; !texts.eof(); texts.MoveNext()) {
@@ -118,6 +125,13 @@ TEST_F(Texts, SuppliedTextsNameEachThingOneWay)
                 QStringLiteral("\\b") + QString::fromUtf8(term.notWord) + QStringLiteral("\\b"),
                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
             EXPECT_FALSE(other.match(text).hasMatch()) << term.column << ": " << text.toStdString();
+        }
+        for (const auto &term : kept) {
+            const QString text = texts.textOrEmpty(term.column);
+            if (text.contains(QString::fromUtf8(term.word), Qt::CaseInsensitive)) {
+                EXPECT_TRUE(english.contains(QLatin1String(term.english), Qt::CaseInsensitive))
+                    << term.column << ": " << text.toStdString() << " (" << english.toStdString() << ")";
+            }
         }
     }
 }

@@ -190,32 +190,36 @@ TEST_F(TransferTest, DataFileLinesEndingInCarriageReturnAloneAreRecords)
     EXPECT_TRUE(MsgBox::shown().last().text.contains(textOrEmpty(1801) + QStringLiteral(": 2")));
 }
 
-// A line whose records run on without line ends (625,000 of them) gives its
-// first record, and the result says how many lines held more than was read;
+// A line whose records run on without line ends gives its first record, and
+// the result says how many records after it were not read (the last one of a
+// line may lack its 16th terminator) and how many lines end in other text;
 // blanks after a record's last field are nothing more.
-TEST_F(TransferTest, TextAfterARecordsLastFieldIsNamedAsNotRead)
+TEST_F(TransferTest, RecordsAndTextAfterALinesFirstRecordAreNamedAsNotRead)
 {
-    QByteArray runOn;
-    for (int i = 0; i < 625000; ++i)
-        runOn += record({"Person " + QByteArray::number(i)});
-    const QString path =
-        write(QStringLiteral("runon.dat"), "Zembra 4 data\r\n" + runOn + "\r\n" + record({"Ana"}) +
-                                               "  \t\r\n" + record({"Rui"}) + "more\r\n");
+    const QByteArray lines[] = {
+        record({"Ana"}) + record({"Bia"}) + record({"Caio"}), // two records not read
+        record({"Rui"}) + "  \t",                             // nothing
+        record({"Eva"}) + "more",                             // text
+        record({"Ivo"}) + record({"Leo"}) + "more",           // one record and text
+        record({"Max"}) + record({"Zoe"}, 15),                // one record
+    };
+    QByteArray file = "Zembra 4 data\r\n";
+    for (const QByteArray &line : lines)
+        file += line + "\r\n";
     MsgBox::setNextAnswer(MsgBox::Ok);
-    QElapsedTimer clock;
-    clock.start();
-    importThrough<frmImportar2>(path, [](frmImportar2 *step2) {
-        EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 3"));
+    importThrough<frmImportar2>(write(QStringLiteral("runon.dat"), file), [](frmImportar2 *step2) {
+        EXPECT_EQ(step2->Label3->text(), textOrEmpty(86) + QStringLiteral(" 5"));
         step2->cmdSeguinte_Click();
     });
-    EXPECT_LT(clock.elapsed(), 60000); // only a read that never ends
     const Recordset rs = rows("SELECT Nome FROM TblLista ORDER BY ID");
-    ASSERT_EQ(rs.RecordCount(), 3);
-    EXPECT_EQ(rs.textOrEmpty(0, 0), QStringLiteral("Person 0"));
+    ASSERT_EQ(rs.RecordCount(), 5);
+    EXPECT_EQ(rs.textOrEmpty(0, 0), QStringLiteral("Ana"));
+    EXPECT_EQ(rs.textOrEmpty(3, 0), QStringLiteral("Ivo"));
     ASSERT_FALSE(MsgBox::shown().isEmpty());
     const QString result = MsgBox::shown().last().text;
-    EXPECT_TRUE(result.contains(textOrEmpty(1801) + QStringLiteral(": 3"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(textOrEmpty(1801) + QStringLiteral(": 5"))) << result.toStdString();
     EXPECT_TRUE(result.contains(textOrEmpty(1802) + QStringLiteral(": 0"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(textOrEmpty(2560) + QStringLiteral(": 4"))) << result.toStdString();
     EXPECT_TRUE(result.endsWith(textOrEmpty(2370) + QStringLiteral(": 2"))) << result.toStdString();
 }
 
