@@ -141,6 +141,12 @@ void deleteTasks()
     DE::instance().cn.execute("DELETE FROM TblTarefas");
 }
 
+// Ana, whom the contact editor shows; Bia stays, so the quick search has a list.
+void deleteAna()
+{
+    DE::instance().cn.execute("DELETE FROM TblLista WHERE Nome = 'Ana'");
+}
+
 class KeysAfterClose;
 
 struct CloseCase
@@ -172,6 +178,8 @@ class KeysAfterClose : public ProgramFolderTest, public ::testing::WithParamInte
         QStringList ana(17);
         ana[0] = QStringLiteral("Ana");
         ana[16] = QString::number(DE::instance().cn.lastInsertId());
+        DE::instance().run("cmdAdicionarNome", ana);
+        ana[0] = QStringLiteral("Bia");
         DE::instance().run("cmdAdicionarNome", ana);
         DE::instance().run("cmdINSERTRepeticao", {QStringLiteral("None")});
         DE::instance().run("cmdAdicionarTarefa",
@@ -314,6 +322,21 @@ const CloseCase kCases[] = {
      [](Person &p) { p.then("frmAddEdit", clicks("cmdCancelar")); }},
     {"ContactEditorByTheCloseBox", "InglesUK", editContact,
      [](Person &p) { p.then("frmAddEdit", closeBox); }},
+    // The contact editor finds its contact gone when OK stores it, or already when it opens.
+    {"ContactEditorWhoseContactIsGone", "ItalianoIT", editContact,
+     [](Person &p) {
+         p.then("frmAddEdit", [](QWidget *editor) {
+             deleteAna();
+             click(editor, "cmdOk");
+         });
+         p.then("QMessageBox", enter);
+     }},
+    {"ContactEditorOpenedOnAContactThatIsGone", "InglesUK",
+     [](KeysAfterClose &) {
+         deleteAna();
+         type(Qt::Key_F2);
+     },
+     [](Person &p) { p.then("QMessageBox", enter); }},
     {"FindByEsc", "ItalianoIT", [](KeysAfterClose &t) { t.main->procurar_Click(); },
      [](Person &p) { p.then("frmProcurar", esc); }},
 };
