@@ -136,6 +136,8 @@ void build(const QString &schemaPath, const QString &textsPath, const QString &o
         transaction.commit();
         // Shipped as one self-contained file; the program switches to its own journal mode.
         db.execute("PRAGMA journal_mode = DELETE");
+        // ... and compact: the inserts' page splits can leave free pages.
+        db.execute("VACUUM");
     }
     // A temporary file is private to its owner; the supplied database is an ordinary file.
     temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <cctype>
 
@@ -61,6 +64,22 @@ TEST_F(MakeDb, BuildsTheTablesAndTextsWithTheirEscapes)
     EXPECT_EQ(rs.text("AlemaoDE"), "sieben");
     rs = db.statement("SELECT Idioma, Versao FROM TblConfig WHERE ID = 1").fetchAll();
     EXPECT_EQ(rs.text("Versao"), "5.1");
+}
+
+// The supplied book is shipped compact: the backup copies a book without free
+// pages as a whole file and compacts one with them, and a new book should take
+// the first way.
+TEST(SuppliedBook, HasNoFreePages)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(ZEMBRA_PROGRAM_DIR "/zembra.mdb", &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto close = qScopeGuard([db] { sqlite3_close(db); });
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 0);
+    sqlite3_finalize(statement);
 }
 
 struct BadCatalogue
