@@ -81,6 +81,9 @@ bool refusedAsBook(ReportRun &run, const QString &path)
 struct OpenReport
 {
     Connection db;
+    // A report sorted by name reads the rows' pages out of file order: a
+    // book larger than the default page cache read each page again per row.
+    std::optional<LargeCache> cache;
     std::optional<ReportQuery> query;
 };
 
@@ -89,6 +92,7 @@ static std::unique_ptr<OpenReport> openReport(ReportRun &run)
     auto open = std::make_unique<OpenReport>();
     try {
         open->db.open(run.dataSource, Connection::Mode::ReadOnly);
+        open->cache.emplace(open->db, 64);
     } catch (const DbError &e) {
         run.error = unreadable(run.dataSource, e);
         return nullptr;
