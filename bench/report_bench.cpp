@@ -1290,6 +1290,8 @@ void runSavePdfFloor(benchmark::State &bench, const char *templateName)
         return;
     }
     const QString path = b.folder.filePath(QStringLiteral("floor-%1.pdf").arg(QLatin1String(templateName)));
+    // The floor's heap keeps the PDF writer's page buffers as the program's does.
+    ReportRun::keepPageBuffers();
     for (auto _ : bench)
         paintFloor(pages, path);
     // Checked once a book: the floor's PDF holds the program's words.

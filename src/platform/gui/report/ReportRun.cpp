@@ -18,7 +18,11 @@
 #include <QTemporaryFile>
 
 #include <climits>
+#include <mutex>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <cstdio>
 
@@ -77,6 +81,9 @@ bool refusedAsBook(ReportRun &run, const QString &path)
 struct OpenReport
 {
     Connection db;
+    // A report sorted by name reads the rows' pages out of file order: a
+    // book larger than the default page cache read each page again per row.
+    std::optional<LargeCache> cache;
     std::optional<ReportQuery> query;
 };
 
@@ -85,6 +92,7 @@ static std::unique_ptr<OpenReport> openReport(ReportRun &run)
     auto open = std::make_unique<OpenReport>();
     try {
         open->db.open(run.dataSource, Connection::Mode::ReadOnly);
+        open->cache.emplace(open->db, 64);
     } catch (const DbError &e) {
         run.error = unreadable(run.dataSource, e);
         return nullptr;
@@ -173,8 +181,26 @@ bool ReportPager::nextPage()
     }
 }
 
+void ReportRun::keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    // The PDF engine compresses each page through buffers of over 16 MB that
+    // it frees at once. By default the heap maps such a buffer, then raises
+    // its limits after the first free only to give the memory back at the next
+    // trim: every page paid system calls and a page fault for each page of
+    // memory touched. Buffers up to 32 MB now come from the heap, which keeps
+    // up to 64 MB free at its top for the next page.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 bool ReportRun::print(QPrinter &printer, const QString &runCaption)
 {
+    keepPageBuffers();
     error.clear();
     stopped = false;
     if (!printer.outputFileName().isEmpty() && refusedAsBook(*this, printer.outputFileName()))

@@ -58,6 +58,11 @@ struct ReportRun
     // The PDF of the whole report at path, through a temporary file; as print().
     bool savePdf(const QString &path);
 
+    // Lets the process's heap keep the buffers that a PDF writer takes for
+    // each page (tens of megabytes) instead of mapping them anew and giving
+    // them back every page; print() calls it. Once a process, idempotent.
+    static void keepPageBuffers();
+
     // The database and query that check() opened, until a pager takes them.
     std::shared_ptr<OpenReport> checked;
 };
