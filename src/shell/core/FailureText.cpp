@@ -75,10 +75,9 @@ std::optional<Text> systemText(int error)
 
 QString cause(const std::error_code &error)
 {
-    if ((error.category() == std::generic_category() || error.category() == std::system_category()) &&
-        nameTooLong(0, error.value(), {}))
-        return textOrEmpty(NameTooLong);
     if (error.category() == std::generic_category() || error.category() == std::system_category()) {
+        if (nameTooLong(0, error.value(), {}))
+            return textOrEmpty(NameTooLong);
         if (const auto text = systemText(error.value()))
             return textOrEmpty(*text);
     }
