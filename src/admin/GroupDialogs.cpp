@@ -94,14 +94,6 @@ bool executar(int textoFalha, const std::function<void()> &change)
     }
 }
 
-qint64 donoDe(qint64 grupo)
-{
-    const Recordset rs = DE::instance().run("cmdVerGrupo", {id(grupo)});
-    if (rs.RecordCount() == 0)
-        throw WordedError(textOrEmpty(2461).arg(grupo)); // "Group number %1 is no longer in the database."
-    return rs.id(0, rs.column(QStringLiteral("IdUtilizador")));
-}
-
 void actualizarMain()
 {
     Main *main = Main::instance();

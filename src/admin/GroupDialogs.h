@@ -36,9 +36,6 @@ void moverEEliminar(qint64 grupo, qint64 destino);
 // false (the change left everything as it was).
 bool executar(int textoFalha, const std::function<void()> &change);
 
-// The owner of a group (0 = shared); throws DbError when the group is gone.
-qint64 donoDe(qint64 grupo);
-
 // Rebuilds the main window's group filter (all groups, then the groups the
 // user sees) and selects all groups, which reloads the contact list once.
 void actualizarMain();

@@ -115,17 +115,17 @@ void frmAddEditEmail::Form_Load()
                 txtEmail->setText(rs.textOrEmpty(QStringLiteral("Email")));
                 txtServerName->setText(rs.textOrEmpty(QStringLiteral("ServerName")));
                 txtUsername->setText(rs.textOrEmpty(QStringLiteral("Username")));
-                m_storedSecret = rs.textOrEmpty(QStringLiteral("PalavraPasse"));
             }
         } catch (const DbError &error) {
             reportFailure(error);
         }
         // Only a password that can still be read is kept by leaving the box empty.
-        const std::optional<QString> readable = Passwords::decryptSecret(m_storedSecret);
+        const QString storedSecret = m_loaded.text(QStringLiteral("PalavraPasse"));
+        const std::optional<QString> readable = Passwords::decryptSecret(storedSecret);
         m_keepStoredSecret = readable && !readable->isEmpty();
         if (m_keepStoredSecret)
             txtPalavraPasse->setPlaceholderText(textOrEmpty(textUnchanged));
-        else if (!m_storedSecret.isEmpty())
+        else if (!storedSecret.isEmpty())
             MsgBox::show(textOrEmpty(textCannotDecrypt), MsgBox::OK, MsgBox::Exclamation);
     }
     actualizarOk();
@@ -162,7 +162,7 @@ void frmAddEditEmail::cmdOk_Click()
     if (!Pop3Check::parseServer(txtServerName->text()))
         return refuse(textBadServer, txtServerName);
 
-    QString secret = m_storedSecret;
+    QString secret = m_loaded.text(QStringLiteral("PalavraPasse"));
     if (!(m_keepStoredSecret && txtPalavraPasse->text().isEmpty())) {
         std::optional<QString> encrypted = Passwords::encryptSecret(txtPalavraPasse->text());
         if (!encrypted && Passwords::keyFileDamaged()) {

@@ -45,8 +45,8 @@ class frmAddEditEmail : public FormBase<QDialog>
 
   private:
     const qint64 m_account; // Edit mode: TblEmails.ID of the account
-    // Edit mode: the stored, encrypted password, kept while its box stays empty.
-    QString m_storedSecret;
+    // Edit mode: the stored, encrypted password (PalavraPasse as loaded) is
+    // kept while its box stays empty.
     bool m_keepStoredSecret = false;
     LoadedRow m_loaded; // Edit mode: the account as stored when the editor loaded it
 };

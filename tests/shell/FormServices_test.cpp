@@ -1,4 +1,3 @@
-#include "admin/GroupDialogs.h"
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "shell/FormServices.h"
@@ -221,12 +220,7 @@ TEST_F(FormServices, FailuresAreReportedInTheInterfaceLanguage)
     inEveryLanguage([&](const QString &) {
         MsgBox::setTestDouble(true);
         reportFailure(DbError(engine, 10));
-        try {
-            GroupDialogs::donoDe(987654);
-            ADD_FAILURE() << "a group that is not there has no owner";
-        } catch (const DbError &missing) {
-            reportFailure(missing);
-        }
+        reportFailure(WordedError(Ler_Texto(2461).arg(987654))); // an editor's own reason
         reportFailure(DbError(malformed, 11));
         reportFailure(DbError(QString(100000, u'x')));
         reportFailure(DbError(engine, 13, 0)); // SQLITE_FULL
