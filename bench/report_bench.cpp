@@ -13,6 +13,7 @@
 // page count of the cards, at up to 100,000 contacts.
 
 #include "platform/gui/report/ReportControl.h"
+#include "platform/gui/report/ReportPaintDevice.h"
 #include "platform/gui/report/ReportPreview.h"
 #include "platform/gui/report/ReportRun.h"
 #include "platform/gui/report/ReportTemplate.h"
@@ -42,7 +43,6 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include <climits>
 #include <map>
 #include <memory>
 #include <set>
@@ -1084,49 +1084,7 @@ class PageRecorder : public QPaintEngine
 };
 
 // A device with a printer's page and resolution whose painting is recorded.
-class RecordingDevice : public QPaintDevice
-{
-  public:
-    RecordingDevice(const QPageLayout &layout, int dpi)
-        : m_size(layout.paintRectPixels(dpi).size()), m_dpi(dpi)
-    {
-    }
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    PageRecorder &recorder() { return m_engine; }
-
-  protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / m_dpi);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / m_dpi);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return m_dpi;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        default:
-            return 1;
-        }
-    }
-
-  private:
-    QSize m_size;
-    int m_dpi;
-    mutable PageRecorder m_engine;
-};
+using RecordingDevice = ReportPaintDevice<PageRecorder>;
 
 // The resolution the program's PDF is written at (a high-resolution printer's).
 int pdfResolution()
@@ -1167,7 +1125,8 @@ RecordedReport &recorded(const char *templateName, const Book &b)
     run.selection = formula(b, AllGroups);
     run.sort = QStringLiteral("+{TblLista.Nome}");
     made->layout = report->pageLayout();
-    made->device = std::make_unique<RecordingDevice>(made->layout, pdfResolution());
+    made->device = std::make_unique<RecordingDevice>(made->layout.paintRectPixels(pdfResolution()).size(),
+                                                     pdfResolution());
     const auto pager = ReportPager::open(run, ReportPages::layoutPageSize(made->layout));
     if (!pager) {
         made->error = run.error;
@@ -1176,14 +1135,14 @@ RecordedReport &recorded(const char *templateName, const Book &b)
     QPainter painter(made->device.get());
     const qreal scale = pdfResolution() / ReportPages::layoutDpi;
     while (pager->nextPage()) {
-        made->device->recorder().newPage();
+        made->device->engine.newPage();
         pager->page().paint(painter, scale);
         ++made->pages;
     }
     painter.end();
     if (!run.error.isEmpty())
         made->error = run.error;
-    else if (made->device->recorder().pictures > 0)
+    else if (made->device->engine.pictures > 0)
         made->error = QStringLiteral("the template draws pictures, which the floor leaves out");
     return *made;
 }
@@ -1195,7 +1154,7 @@ void paintFloor(const RecordedReport &pages, const QString &path)
     writer.setResolution(pdfResolution());
     writer.setPageLayout(pages.layout);
     QPainter painter(&writer);
-    const PageRecorder &r = pages.device->recorder();
+    const PageRecorder &r = pages.device->engine;
     // A text item's font was sized on the layout's 96-dpi device; the painter
     // sizes a font on the writer's: the same pixels need this many points.
     const qreal pointsScale = ReportPages::layoutDpi / writer.logicalDpiY();

@@ -1,4 +1,5 @@
 #include "platform/gui/report/ReportLayout.h"
+#include "platform/gui/report/ReportPaintDevice.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -18,7 +19,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -291,36 +291,9 @@ class DecorationEngine : public QPaintEngine
     bool m_dirty = true;
 };
 
-class DecorationDevice : public QPaintDevice
-{
-  public:
-    explicit DecorationDevice(Decorations &out) : engine(out) {}
-    QPaintEngine *paintEngine() const override { return &engine; }
-    mutable DecorationEngine engine;
-
-  protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 1 << 20;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return int(kLayoutDpi);
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-};
+using DecorationDevice = ReportPaintDevice<DecorationEngine>;
+// Large enough that no block is clipped by the device.
+constexpr int kDecorationDeviceSize = 1 << 20;
 
 // A character that stands in a place while the place's block is studied:
 // one of the private use area, which no stored value reaching the fast path holds.
@@ -597,7 +570,8 @@ std::shared_ptr<RowShape> RowShapes::makeShape(Family &family, const QString &ht
     }
     if (number != family.blocks || next != family.placed.size())
         return nullptr;
-    DecorationDevice device(shape->decorations);
+    DecorationDevice device(QSize(kDecorationDeviceSize, kDecorationDeviceSize), int(kLayoutDpi),
+                            shape->decorations);
     QPainter painter(&device);
     doc.drawContents(&painter);
     painter.end();
