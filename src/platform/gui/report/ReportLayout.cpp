@@ -214,25 +214,14 @@ class DecorationEngine : public QPaintEngine
             m_state.opacity = s.opacity();
         m_dirty = true;
     }
+    // QPaintEngine hands integer rectangles, lines and points on to these.
     void drawRects(const QRectF *rects, int count) override
     {
         add(Decorations::Op::Rects).rects = QList<QRectF>(rects, rects + count);
     }
-    void drawRects(const QRect *rects, int count) override
-    {
-        Decorations::Op &op = add(Decorations::Op::Rects);
-        for (int i = 0; i < count; ++i)
-            op.rects.append(QRectF(rects[i]));
-    }
     void drawLines(const QLineF *lines, int count) override
     {
         add(Decorations::Op::Lines).lines = QList<QLineF>(lines, lines + count);
-    }
-    void drawLines(const QLine *lines, int count) override
-    {
-        Decorations::Op &op = add(Decorations::Op::Lines);
-        for (int i = 0; i < count; ++i)
-            op.lines.append(QLineF(lines[i]));
     }
     void drawEllipse(const QRectF &r) override { add(Decorations::Op::Ellipse).target = r; }
     void drawPath(const QPainterPath &path) override { add(Decorations::Op::Path).path = path; }
