@@ -156,16 +156,22 @@ const char *extensionOf(int format)
     return format == ReportControl::Spreadsheet ? "xlsx" : format == ReportControl::Text ? "txt" : "odt";
 }
 
+// A template run over a book's selection, in name order.
+void setUp(ReportControl &report, const Book &b, const char *templateName, int selection)
+{
+    report.ReportFileName = templatePath(templateName);
+    report.DataSource = b.database;
+    report.DataFiles0 = b.database;
+    report.SelectionFormula = formula(b, selection);
+    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+}
+
 // The program's export of the card list with a window's selection.
 bool exportCards(const Book &b, int selection, int format, const QString &path, QString *error)
 {
     ReportControl::setTestOutput([path] { return path; });
     ReportControl report;
-    report.ReportFileName = templatePath("memo.rpt");
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, selection);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, "memo.rpt", selection);
     report.Destination = ReportControl::ToFile;
     report.PrintFileType = format;
     const bool done = report.run();
@@ -768,11 +774,7 @@ void runPreview(benchmark::State &bench, const char *templateName)
     const Book &b = book(int(bench.range(0)));
     const int selection = int(bench.range(1));
     ReportControl report;
-    report.ReportFileName = templatePath(templateName);
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, selection);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, templateName, selection);
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = QStringLiteral("Preview");
     for (auto _ : bench) {
@@ -1200,11 +1202,7 @@ bool savePdf(const Book &b, const char *templateName, const QString &path, QStri
 {
     ReportControl::setTestOutput([path] { return path; });
     ReportControl report;
-    report.ReportFileName = templatePath(templateName);
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, AllGroups);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, templateName, AllGroups);
     report.Destination = ReportControl::ToPrinter;
     const bool done = report.run();
     ReportControl::setTestOutput(nullptr);
@@ -1297,11 +1295,7 @@ void BM_Preview_cards_pageCount(benchmark::State &bench)
 {
     const Book &b = book(int(bench.range(0)));
     ReportControl report;
-    report.ReportFileName = templatePath("memo.rpt");
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, AllGroups);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, "memo.rpt", AllGroups);
     report.Destination = ReportControl::ToWindow;
     int pages = 0;
     for (auto _ : bench) {
