@@ -13,6 +13,7 @@
 // page count of the cards, at up to 100,000 contacts.
 
 #include "platform/gui/report/ReportControl.h"
+#include "platform/gui/report/ReportPaintDevice.h"
 #include "platform/gui/report/ReportPreview.h"
 #include "platform/gui/report/ReportRun.h"
 #include "platform/gui/report/ReportTemplate.h"
@@ -42,7 +43,6 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-#include <climits>
 #include <map>
 #include <memory>
 #include <set>
@@ -156,16 +156,22 @@ const char *extensionOf(int format)
     return format == ReportControl::Spreadsheet ? "xlsx" : format == ReportControl::Text ? "txt" : "odt";
 }
 
+// A template run over a book's selection, in name order.
+void setUp(ReportControl &report, const Book &b, const char *templateName, int selection)
+{
+    report.ReportFileName = templatePath(templateName);
+    report.DataSource = b.database;
+    report.DataFiles0 = b.database;
+    report.SelectionFormula = formula(b, selection);
+    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+}
+
 // The program's export of the card list with a window's selection.
 bool exportCards(const Book &b, int selection, int format, const QString &path, QString *error)
 {
     ReportControl::setTestOutput([path] { return path; });
     ReportControl report;
-    report.ReportFileName = templatePath("memo.rpt");
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, selection);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, "memo.rpt", selection);
     report.Destination = ReportControl::ToFile;
     report.PrintFileType = format;
     const bool done = report.run();
@@ -768,11 +774,7 @@ void runPreview(benchmark::State &bench, const char *templateName)
     const Book &b = book(int(bench.range(0)));
     const int selection = int(bench.range(1));
     ReportControl report;
-    report.ReportFileName = templatePath(templateName);
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, selection);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, templateName, selection);
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = QStringLiteral("Preview");
     for (auto _ : bench) {
@@ -1084,49 +1086,7 @@ class PageRecorder : public QPaintEngine
 };
 
 // A device with a printer's page and resolution whose painting is recorded.
-class RecordingDevice : public QPaintDevice
-{
-  public:
-    RecordingDevice(const QPageLayout &layout, int dpi)
-        : m_size(layout.paintRectPixels(dpi).size()), m_dpi(dpi)
-    {
-    }
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    PageRecorder &recorder() { return m_engine; }
-
-  protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / m_dpi);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / m_dpi);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return m_dpi;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        default:
-            return 1;
-        }
-    }
-
-  private:
-    QSize m_size;
-    int m_dpi;
-    mutable PageRecorder m_engine;
-};
+using RecordingDevice = ReportPaintDevice<PageRecorder>;
 
 // The resolution the program's PDF is written at (a high-resolution printer's).
 int pdfResolution()
@@ -1167,7 +1127,8 @@ RecordedReport &recorded(const char *templateName, const Book &b)
     run.selection = formula(b, AllGroups);
     run.sort = QStringLiteral("+{TblLista.Nome}");
     made->layout = report->pageLayout();
-    made->device = std::make_unique<RecordingDevice>(made->layout, pdfResolution());
+    made->device = std::make_unique<RecordingDevice>(made->layout.paintRectPixels(pdfResolution()).size(),
+                                                     pdfResolution());
     const auto pager = ReportPager::open(run, ReportPages::layoutPageSize(made->layout));
     if (!pager) {
         made->error = run.error;
@@ -1176,14 +1137,14 @@ RecordedReport &recorded(const char *templateName, const Book &b)
     QPainter painter(made->device.get());
     const qreal scale = pdfResolution() / ReportPages::layoutDpi;
     while (pager->nextPage()) {
-        made->device->recorder().newPage();
+        made->device->engine.newPage();
         pager->page().paint(painter, scale);
         ++made->pages;
     }
     painter.end();
     if (!run.error.isEmpty())
         made->error = run.error;
-    else if (made->device->recorder().pictures > 0)
+    else if (made->device->engine.pictures > 0)
         made->error = QStringLiteral("the template draws pictures, which the floor leaves out");
     return *made;
 }
@@ -1195,7 +1156,7 @@ void paintFloor(const RecordedReport &pages, const QString &path)
     writer.setResolution(pdfResolution());
     writer.setPageLayout(pages.layout);
     QPainter painter(&writer);
-    const PageRecorder &r = pages.device->recorder();
+    const PageRecorder &r = pages.device->engine;
     // A text item's font was sized on the layout's 96-dpi device; the painter
     // sizes a font on the writer's: the same pixels need this many points.
     const qreal pointsScale = ReportPages::layoutDpi / writer.logicalDpiY();
@@ -1241,11 +1202,7 @@ bool savePdf(const Book &b, const char *templateName, const QString &path, QStri
 {
     ReportControl::setTestOutput([path] { return path; });
     ReportControl report;
-    report.ReportFileName = templatePath(templateName);
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, AllGroups);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, templateName, AllGroups);
     report.Destination = ReportControl::ToPrinter;
     const bool done = report.run();
     ReportControl::setTestOutput(nullptr);
@@ -1338,11 +1295,7 @@ void BM_Preview_cards_pageCount(benchmark::State &bench)
 {
     const Book &b = book(int(bench.range(0)));
     ReportControl report;
-    report.ReportFileName = templatePath("memo.rpt");
-    report.DataSource = b.database;
-    report.DataFiles0 = b.database;
-    report.SelectionFormula = formula(b, AllGroups);
-    report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
+    setUp(report, b, "memo.rpt", AllGroups);
     report.Destination = ReportControl::ToWindow;
     int pages = 0;
     for (auto _ : bench) {

@@ -95,8 +95,8 @@ bool ProgressWindow::step(qint64 done, qint64 total, qint64 page)
     if (!show && !m_busy.due())
         return true;
     if (show)
-        showOverTheWindows();
-    if (isVisible())
+        showOverTheWindows(); // which refreshes it
+    else if (isVisible())
         refresh();
     m_busy.keepPainted(show);
     return !cancelled();

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "platform/gui/report/ReportLayout.h"
+#include "platform/gui/report/ReportPaintDevice.h"
 #include "platform/gui/report/ReportQuery.h"
 #include "platform/gui/report/ReportRun.h"
 #include "platform/gui/report/ReportTemplate.h"
@@ -14,8 +15,6 @@
 #include <QTextItem>
 
 #include <gtest/gtest.h>
-
-#include <climits>
 
 namespace {
 
@@ -97,35 +96,7 @@ class RecordingEngine : public QPaintEngine
     QBrush m_brush;
 };
 
-class RecordingDevice : public QPaintDevice
-{
-  public:
-    QPaintEngine *paintEngine() const override { return &engine; }
-    mutable RecordingEngine engine;
-
-  protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 20000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 1200;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-};
+using RecordingDevice = ReportPaintDevice<RecordingEngine>;
 
 // A contact by column name; the rest empty.
 using Contact = QHash<QString, QString>;
@@ -213,7 +184,7 @@ class ReportLayoutTest : public ProgramFolderTest, public ::testing::WithParamIn
                               return true;
                           });
         Painted out;
-        RecordingDevice device;
+        RecordingDevice device(QSize(20000, 20000), 1200);
         QPainter painter(&device);
         while (pages.nextPage()) {
             device.engine.painted.clear();

@@ -1,4 +1,5 @@
 #include "platform/gui/report/ReportLayout.h"
+#include "platform/gui/report/ReportPaintDevice.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
@@ -18,7 +19,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -214,25 +214,14 @@ class DecorationEngine : public QPaintEngine
             m_state.opacity = s.opacity();
         m_dirty = true;
     }
+    // QPaintEngine hands integer rectangles, lines and points on to these.
     void drawRects(const QRectF *rects, int count) override
     {
         add(Decorations::Op::Rects).rects = QList<QRectF>(rects, rects + count);
     }
-    void drawRects(const QRect *rects, int count) override
-    {
-        Decorations::Op &op = add(Decorations::Op::Rects);
-        for (int i = 0; i < count; ++i)
-            op.rects.append(QRectF(rects[i]));
-    }
     void drawLines(const QLineF *lines, int count) override
     {
         add(Decorations::Op::Lines).lines = QList<QLineF>(lines, lines + count);
-    }
-    void drawLines(const QLine *lines, int count) override
-    {
-        Decorations::Op &op = add(Decorations::Op::Lines);
-        for (int i = 0; i < count; ++i)
-            op.lines.append(QLineF(lines[i]));
     }
     void drawEllipse(const QRectF &r) override { add(Decorations::Op::Ellipse).target = r; }
     void drawPath(const QPainterPath &path) override { add(Decorations::Op::Path).path = path; }
@@ -291,36 +280,9 @@ class DecorationEngine : public QPaintEngine
     bool m_dirty = true;
 };
 
-class DecorationDevice : public QPaintDevice
-{
-  public:
-    explicit DecorationDevice(Decorations &out) : engine(out) {}
-    QPaintEngine *paintEngine() const override { return &engine; }
-    mutable DecorationEngine engine;
-
-  protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 1 << 20;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return int(kLayoutDpi);
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-};
+using DecorationDevice = ReportPaintDevice<DecorationEngine>;
+// Large enough that no block is clipped by the device.
+constexpr int kDecorationDeviceSize = 1 << 20;
 
 // A character that stands in a place while the place's block is studied:
 // one of the private use area, which no stored value reaching the fast path holds.
@@ -597,7 +559,8 @@ std::shared_ptr<RowShape> RowShapes::makeShape(Family &family, const QString &ht
     }
     if (number != family.blocks || next != family.placed.size())
         return nullptr;
-    DecorationDevice device(shape->decorations);
+    DecorationDevice device(QSize(kDecorationDeviceSize, kDecorationDeviceSize), int(kLayoutDpi),
+                            shape->decorations);
     QPainter painter(&device);
     doc.drawContents(&painter);
     painter.end();

@@ -152,6 +152,8 @@ class ReportPages
     // The rows laid out so far through the shape of a row before (see RowShapes
     // in the source), not through a document of their own.
     qint64 rowsShaped() const { return m_rowsShaped; }
+    // The rows read so far, counted from the run's first: start.row and those read since.
+    qint64 rowsRead() const { return m_rowsRead; }
     // Test seam: while false, every row gets a document of its own, as the
     // shapes must paint it.
     static void setShapesUsed(bool used);

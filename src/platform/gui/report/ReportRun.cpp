@@ -123,7 +123,6 @@ struct ReportPager::Data
     std::shared_ptr<OpenReport> open;
     std::unique_ptr<ReportText> text;
     std::unique_ptr<RowCursor> rows;
-    qint64 rowsRead = 0;
 };
 
 std::unique_ptr<ReportPager> ReportPager::open(ReportRun &run, QSizeF pageSize, const PageStart &start,
@@ -144,13 +143,9 @@ std::unique_ptr<ReportPager> ReportPager::open(ReportRun &run, QSizeF pageSize, 
         run.error = unreadable(run.dataSource, e);
         return nullptr;
     }
-    pager->m_pages = std::make_unique<ReportPages>(*data.text, pageSize, start, firstPageNumber,
-                                                   [&data](QStringList &row) {
-                                                       if (!data.rows->next(row))
-                                                           return false;
-                                                       ++data.rowsRead;
-                                                       return true;
-                                                   });
+    pager->m_pages =
+        std::make_unique<ReportPages>(*data.text, pageSize, start, firstPageNumber,
+                                      [&data](QStringList &row) { return data.rows->next(row); });
     return pager;
 }
 
@@ -164,11 +159,6 @@ qint64 ReportPager::rowCount()
         m_run->error = unreadable(m_run->dataSource, e);
         return -1;
     }
-}
-
-qint64 ReportPager::rowsRead() const
-{
-    return m_data->rowsRead;
 }
 
 bool ReportPager::nextPage()
@@ -245,15 +235,15 @@ bool ReportRun::print(QPrinter &printer, const QString &runCaption)
             }
             if (number >= to)
                 break;
-            const bool goOn = sheets > 0
-                                  ? progress.step(painted, sheets)
-                                  : progress.step(rowsBefore + pager->rowsRead(), rows * rounds, number);
+            const bool goOn =
+                sheets > 0 ? progress.step(painted, sheets)
+                           : progress.step(rowsBefore + pager->page().rowsRead(), rows * rounds, number);
             if (!goOn) {
                 stopped = true;
                 break;
             }
         }
-        rowsBefore += pager->rowsRead();
+        rowsBefore += pager->page().rowsRead();
     }
     // A termination signal stops the statements too: what it stopped did not fail.
     if (progress.cancelled() && (stopped || !error.isEmpty())) {

@@ -84,8 +84,6 @@ class ReportPager
 
     // The rows of the report, -1 (with run.error set) when they cannot be counted.
     qint64 rowCount();
-    // The rows laid out so far.
-    qint64 rowsRead() const;
 
   private:
     ReportPager() = default;
