@@ -25,10 +25,21 @@ struct Value
 };
 using Row = std::vector<Value>;
 using NextRow = std::function<bool(Row &row)>;
+// Called now and then once the rows are written, while the file is being
+// finished; it gives the file up by throwing, and the exception passes through.
+using Finishing = std::function<void()>;
 
 // A workbook with one sheet, in the library's constant-memory mode: a bold
-// header row, dates as date cells.
-bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next);
+// header row, dates as date cells. The rows are written as they come; the
+// file itself (seconds of zipping at a long list) is written by a child
+// process, so that 'finishing' runs meanwhile, and giving up ends the child
+// at once: no process writes the file after this returns or throws.
+bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next,
+                      const Finishing &finishing);
+
+// Test seam: the child that writes a spreadsheet waits this long first, so a
+// short list meets the finishing phase of a long one (0: no wait).
+void holdSpreadsheetFinishingForTest(int ms);
 
 // UTF-8 text, one line per row, values separated by tabs; a value holding a
 // tab, a line break or a quote is quoted, its quotes doubled. Dates in the
