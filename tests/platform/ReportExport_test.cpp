@@ -9,7 +9,11 @@
 #include "platform/gui/report/ReportQuery.h"
 #include "platform/gui/report/ReportRun.h"
 #include "support/OfficeConversion.h"
+#include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/RunningProcesses.h"
+#include "shell/Program.h"
+#include "ui/ProgressWindow.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,12 +25,16 @@
 #include <QXmlStreamReader>
 
 #include <QStringDecoder>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 #include <sqlite3.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -189,6 +197,8 @@ class ReportExportTest : public ProgramFolderTest
     void TearDown() override
     {
         ReportControl::setTestOutput(nullptr);
+        ReportExport::holdSpreadsheetFinishingForTest(0);
+        ProgressWindow::setShowAfterMs(-1);
         ProgramFolderTest::TearDown();
     }
 
@@ -618,6 +628,17 @@ TEST_F(ReportExportTest, TheOfficeProgramsReadEveryValueBackInOrder)
     }
 }
 
+// The names of a process group's running processes.
+QStringList runningInGroup(pid_t group)
+{
+    QStringList names;
+    for (const RunningProcess &process : runningProcesses()) {
+        if (process.group == group)
+            names << process.name;
+    }
+    return names;
+}
+
 // A conversion given up (by a test that fails, or a converter that hangs)
 // ends every process the converter started, its converting child included.
 TEST_F(ReportExportTest, AConversionGivenUpLeavesNoConverterRunning)
@@ -681,6 +702,166 @@ TEST_F(ReportExportTest, AWriterStoppedByItsRowSourceLeavesNoFileNorOpenFile)
         EXPECT_EQ(asked, kRows + 1);
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(openFiles(), before);
+    }
+}
+
+// The progress window of the run under way once it says that the file is
+// being finished (the rows all written); null before.
+ProgressWindow *finishingWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *progress = qobject_cast<ProgressWindow *>(w);
+        if (progress && progress->isVisible() && progress->line() == QStringLiteral("Finishing the file..."))
+            return progress;
+    }
+    return nullptr;
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+  public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Finishing a spreadsheet (zipping it: seconds at a long list) keeps the
+// progress window painted and saying so, and Esc or a click on Cancel there
+// gives the file up at once: neither it nor a temporary file is left, and the
+// process that was writing it is gone.
+TEST_F(ReportExportTest, CancelWhileTheSpreadsheetIsFinishedLeavesNoFile)
+{
+    ProgressWindow::setShowAfterMs(0);
+    // The finishing of a long list, without the list.
+    ReportExport::holdSpreadsheetFinishingForTest(120000);
+    const QString out = filePath(QStringLiteral("finished.xlsx"));
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancel");
+        std::unique_ptr<PaintCounter> painted;
+        QList<RunningProcess> writers;
+        bool cancelled = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            ProgressWindow *progress = finishingWindow();
+            if (!progress || cancelled)
+                return;
+            if (!painted) {
+                // As a window uncovered asks to be painted again.
+                painted = std::make_unique<PaintCounter>(progress);
+                progress->update();
+            }
+            if (painted->paints == 0)
+                return;
+            for (const RunningProcess &process : runningProcesses()) {
+                if (process.parent == getpid())
+                    writers << process;
+            }
+            cancelled = true;
+            if (escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                QTest::mouseClick(progress->findChild<QPushButton *>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+        });
+        look.start(0);
+        EXPECT_FALSE(exportTo(out, ReportControl::Spreadsheet, "lista.rpt"));
+        look.stop();
+
+        EXPECT_TRUE(cancelled) << "the window never said the file was being finished";
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*finished*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        ASSERT_EQ(writers.size(), 1);
+        for (const RunningProcess &process : runningProcesses())
+            EXPECT_NE(process.pid, writers.first().pid) << "the writer still runs";
+    }
+    ReportExport::holdSpreadsheetFinishingForTest(0);
+    // Not cancelled, the file is written whole.
+    ASSERT_TRUE(exportTo(out, ReportControl::Spreadsheet, "lista.rpt"));
+    EXPECT_EQ(sheetRows(zipEntry(out, "xl/worksheets/sheet1.xml").data).size(), 1 + contacts.size());
+}
+
+const char kFinishingChildOut[] = "ZEMBRA_EXPORT_FINISHING_OUT";
+
+// The child of the test below: a spreadsheet export run from the event loop,
+// as the program runs it, held in its finishing phase until a signal comes.
+TEST_F(ReportExportTest, FinishingChildExportsUntilASignal)
+{
+    const QString out = qEnvironmentVariable(kFinishingChildOut);
+    if (out.isEmpty())
+        GTEST_SKIP() << "started by the finishing signal test as its child";
+    Program::endOnTerminationSignals();
+    ProgressWindow::setShowAfterMs(0);
+    ReportExport::holdSpreadsheetFinishingForTest(600000);
+    bool said = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (said || !finishingWindow())
+            return;
+        said = true;
+        std::printf("export-finishing\n");
+        std::fflush(stdout);
+    });
+    look.start(10);
+    QTimer::singleShot(0, [&] { EXPECT_FALSE(exportTo(out, ReportControl::Spreadsheet, "lista.rpt")); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// A termination signal while a spreadsheet is being finished ends the
+// program through its usual exit at once, leaving neither the file nor a
+// temporary one; kill -9 leaves no target either, and takes the process
+// that was writing the file with the program.
+TEST(ReportExportSignal, ASignalWhileTheSpreadsheetIsFinishedEndsItWithoutTheFile)
+{
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+        const QString out = folder.filePath(QStringLiteral("out/list.xlsx"));
+        QProcessEnvironment environment;
+        environment.insert(QString::fromLatin1(kFinishingChildOut), out);
+        environment.insert(QStringLiteral("TMPDIR"), folder.path()); // the child's book goes there too
+        QProcess child;
+        startChildTest(child, "ReportExportTest.FinishingChildExportsUntilASignal", environment);
+        const QByteArray said = readUntil(child, "export-finishing");
+        ASSERT_TRUE(said.contains("export-finishing")) << said.toStdString() << child.readAllStandardError().toStdString();
+        const pid_t program = pid_t(child.processId());
+        QList<RunningProcess> writers;
+        for (const RunningProcess &process : runningProcesses()) {
+            if (process.parent == program)
+                writers << process;
+        }
+        ASSERT_EQ(writers.size(), 1);
+
+        ASSERT_EQ(::kill(program, signal), 0);
+        // A bound against a hang only.
+        const bool ended = child.waitForFinished(30000);
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        if (!ended)
+            child.kill();
+        ASSERT_TRUE(ended) << output.toStdString();
+        const auto writerRuns = [&] {
+            for (const RunningProcess &process : runningProcesses()) {
+                if (process.pid == writers.first().pid)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !writerRuns(); }, 30000));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        if (signal == SIGTERM) {
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+            EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out")))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList());
+        }
     }
 }
 

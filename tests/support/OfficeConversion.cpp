@@ -64,25 +64,6 @@ QByteArray OfficeConversion::result(int ms, QString *why)
     return QByteArray();
 }
 
-QStringList runningInGroup(pid_t group)
-{
-    QStringList running;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (pid.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
-            continue;
-        // pid (name) state ppid pgrp ...: the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const qsizetype nameEnd = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-        if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z" && fields[0] != "X") {
-            const qsizetype nameStart = line.indexOf('(') + 1;
-            running << QString::fromUtf8(line.mid(nameStart, nameEnd - nameStart));
-        }
-    }
-    return running;
-}
-
 QByteArray convertedByOffice(const QString &file, const QString &filter, int ms)
 {
     OfficeConversion conversion(file, filter);

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/types.h>
@@ -40,10 +39,6 @@ class OfficeConversion
     QProcess m_process;
     pid_t m_group = 0;
 };
-
-// The names of a group's processes that still run (ended ones left
-// unreaped do not).
-QStringList runningInGroup(pid_t group);
 
 // 'file' as the office suite converts it, bounded by 'ms' (a guard against a
 // hang only); a test failure with the converter's output when it cannot.
