@@ -653,8 +653,9 @@ TEST_F(ReportExportTest, AConversionGivenUpLeavesNoConverterRunning)
         OfficeConversion conversion(odt, QStringLiteral("fodt"));
         group = conversion.group();
         ASSERT_GT(group, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return runningInGroup(group).contains(QStringLiteral("soffice.bin")); },
-                                    60000))
+        // Given up while it reads the file, busy past noticing its wrapper end.
+        ASSERT_TRUE(conversion.converting(120000));
+        ASSERT_TRUE(runningInGroup(group).contains(QStringLiteral("soffice.bin")))
             << runningInGroup(group).join(' ').toStdString();
         QString why;
         EXPECT_TRUE(conversion.result(0, &why).isEmpty());

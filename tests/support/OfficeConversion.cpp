@@ -1,8 +1,12 @@
 #include "support/OfficeConversion.h"
 
+#include "support/RunningProcesses.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -47,6 +51,31 @@ OfficeConversion::~OfficeConversion()
     if (m_group > 0)
         ::kill(-m_group, SIGKILL);
     m_process.waitForFinished(30000);
+}
+
+bool OfficeConversion::converting(int ms)
+{
+    const QString file = QFileInfo(m_file).canonicalFilePath();
+    const auto reading = [&] {
+        for (const RunningProcess &process : runningProcesses()) {
+            if (process.group != m_group)
+                continue;
+            const QDir open(QStringLiteral("/proc/%1/fd").arg(process.pid));
+            for (const QString &fd : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                if (QFile::symLinkTarget(open.filePath(fd)) == file)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!reading()) {
+        if (m_process.state() != QProcess::Running || waited.hasExpired(ms))
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 QByteArray OfficeConversion::result(int ms, QString *why)

@@ -30,6 +30,10 @@ class OfficeConversion
     // what the converter said in *why, when it failed or did not finish.
     QByteArray result(int ms, QString *why);
 
+    // Waits at most 'ms' until the converter has the file open, reading it;
+    // false when it has not.
+    bool converting(int ms);
+
     // The converter's process group (its first process's id).
     pid_t group() const { return m_group; }
 
