@@ -9,8 +9,6 @@
 #include <QThread>
 #include <QUrl>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <unistd.h>
 
@@ -91,14 +89,4 @@ QByteArray OfficeConversion::result(int ms, QString *why)
     *why = (finished ? QStringLiteral("the converter failed: ") : QStringLiteral("the converter did not finish: ")) +
            QString::fromUtf8(m_process.readAll());
     return QByteArray();
-}
-
-QByteArray convertedByOffice(const QString &file, const QString &filter, int ms)
-{
-    OfficeConversion conversion(file, filter);
-    QString why;
-    const QByteArray converted = conversion.result(ms, &why);
-    if (converted.isEmpty())
-        ADD_FAILURE() << QFileInfo(file).fileName().toStdString() << ": " << why.toStdString();
-    return converted;
 }

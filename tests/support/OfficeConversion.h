@@ -19,7 +19,7 @@ class OfficeConversion
     static bool available();
 
     // Starts converting 'file' to 'filter', as the converter's --convert-to
-    // takes it ("fodt", "csv:...").
+    // takes it ("fodt", "fods").
     OfficeConversion(const QString &file, const QString &filter);
     // Ends the converter's process group and removes its folder.
     ~OfficeConversion();
@@ -43,7 +43,3 @@ class OfficeConversion
     QProcess m_process;
     pid_t m_group = 0;
 };
-
-// 'file' as the office suite converts it, bounded by 'ms' (a guard against a
-// hang only); a test failure with the converter's output when it cannot.
-QByteArray convertedByOffice(const QString &file, const QString &filter, int ms = 180000);

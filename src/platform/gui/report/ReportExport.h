@@ -50,7 +50,8 @@ bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)
 // page, then one row per row; dates are date cells shown in the reader's
 // short form. Blanks are kept as stored. A list longer than a word processor
 // keeps in one table goes on in further tables of the same columns and
-// heading, each of at most 65,000 rows.
+// heading, each of at most 65,000 rows. The zip library takes the rows while
+// it compresses them, so the file is done as soon as the last row is.
 bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next);
 
 // The value as valid UTF-8: each byte that does not belong to a character
