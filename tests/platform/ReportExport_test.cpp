@@ -760,8 +760,10 @@ TEST_F(ReportExportTest, CancelWhileTheSpreadsheetIsFinishedLeavesNoFile)
             }
             if (painted->paints == 0)
                 return;
+            // The copy of this process that writes the file.
+            const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
             for (const RunningProcess &process : runningProcesses()) {
-                if (process.parent == getpid())
+                if (process.parent == getpid() && process.name == self)
                     writers << process;
             }
             cancelled = true;
