@@ -18,9 +18,11 @@
 #include <exception>
 #include <thread>
 
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace ReportExport {
 
@@ -153,6 +155,12 @@ int g_holdFinishingMs = 0;
 // _exit.
 bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing &finishing)
 {
+#ifndef Q_OS_LINUX
+    // Elsewhere the file is finished in this process, without a Cancel.
+    Q_UNUSED(sheet);
+    Q_UNUSED(finishing);
+    return workbook_close(workbook) == LXW_NO_ERROR;
+#else
     std::fflush(nullptr); // buffered output is written here, not a second time by the child
     const pid_t parent = getpid();
     const pid_t child = fork();
@@ -190,6 +198,7 @@ bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing 
     // This process's copy of the workbook goes unwritten.
     abandon(workbook, sheet);
     return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 } // namespace
