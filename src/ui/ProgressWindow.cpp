@@ -20,6 +20,7 @@ enum Text {
     RowsOf = 2520,
     PagesOf = 2521,
     PageRowsOf = 2522,
+    FinishingTheFile = 2740,
 };
 
 int g_showAfterMs = ProgressWindow::kShowAfterMs;
@@ -102,8 +103,16 @@ bool ProgressWindow::step(qint64 done, qint64 total, qint64 page)
     return !cancelled();
 }
 
+bool ProgressWindow::finishing()
+{
+    m_finishing = true;
+    return step(m_done, m_total, m_page);
+}
+
 QString ProgressWindow::line() const
 {
+    if (m_finishing)
+        return textOrEmpty(FinishingTheFile);
     const QLocale locale;
     const auto number = [&locale](qint64 n) { return locale.toString(n); };
     switch (m_count) {

@@ -42,6 +42,9 @@ class ProgressWindow : public QDialog
     // then lets the windows paint and Cancel be pressed. False once the work
     // must stop.
     bool step(qint64 done, qint64 total, qint64 page = 0);
+    // The work's count is complete and its result is being finished (a file
+    // written out): the line says so; otherwise as step().
+    bool finishing();
     bool cancelled() const;
 
     // What step() was last told, and the line it makes of it.
@@ -69,6 +72,7 @@ class ProgressWindow : public QDialog
     qint64 m_total = 0;
     qint64 m_page = 0;
     bool m_cancelled = false;
+    bool m_finishing = false;
     bool m_shown = false;
     QPointer<QWidget> m_before; // the window that had the keyboard when this one showed
 };

@@ -8,7 +8,12 @@
 #include "platform/gui/report/ReportLayout.h"
 #include "platform/gui/report/ReportQuery.h"
 #include "platform/gui/report/ReportRun.h"
+#include "support/OfficeConversion.h"
+#include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/RunningProcesses.h"
+#include "shell/Program.h"
+#include "ui/ProgressWindow.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,13 +24,17 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTemporaryDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include <sqlite3.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -96,15 +105,21 @@ QList<QStringList> sheetRows(const QByteArray &xml)
     return rows;
 }
 
-// The rows of the tables of an OpenDocument text, with the format's rules
-// for blanks: runs of white space fold into one space and go at the ends of
-// a paragraph, counted spaces, tabs and line breaks stay.
-QList<QStringList> documentRows(const QByteArray &xml)
+// The rows of the tables of an OpenDocument file (a text's tables or a
+// spreadsheet's sheets), with the format's rules for blanks: runs of white
+// space fold into one space and go at the ends of a paragraph, counted
+// spaces, tabs and line breaks stay. The paragraphs of a cell are its lines;
+// a cell repeated counts as many cells. With datesAsValues a date cell gives
+// its date (yyyy-MM-dd) rather than its text.
+QList<QStringList> documentRows(const QByteArray &xml, bool datesAsValues = false)
 {
     QList<QStringList> rows;
     QXmlStreamReader reader(xml);
     QString paragraph;
     bool inParagraph = false;
+    bool inCell = false;
+    bool cellHasText = false; // a paragraph of the cell came before
+    bool dateCell = false;
     const auto folded = [](QString text) {
         text.replace(QRegularExpression(QStringLiteral("[ \t\r\n]+")), QStringLiteral(" "));
         return text;
@@ -117,9 +132,17 @@ QList<QStringList> documentRows(const QByteArray &xml)
         if (reader.isStartElement()) {
             if (name == QLatin1String("table-row")) {
                 rows.append(QStringList());
-            } else if (name == QLatin1String("table-cell")) {
-                rows.last().append(QString());
-            } else if (name == QLatin1String("p") && !rows.isEmpty() && !rows.last().isEmpty()) {
+            } else if (name == QLatin1String("table-cell") && !rows.isEmpty()) {
+                const auto attributes = reader.attributes();
+                const int repeated = attributes.value(QLatin1String("table:number-columns-repeated")).toInt();
+                for (int i = 0; i < std::max(repeated, 1); ++i)
+                    rows.last().append(QString());
+                inCell = true;
+                cellHasText = false;
+                dateCell = datesAsValues && attributes.hasAttribute(QLatin1String("office:date-value"));
+                if (dateCell)
+                    rows.last().last() = attributes.value(QLatin1String("office:date-value")).left(10).toString();
+            } else if (name == QLatin1String("p") && inCell && !dateCell) {
                 inParagraph = true;
                 pieces.clear();
             } else if (name == QLatin1String("s")) {
@@ -130,6 +153,8 @@ QList<QStringList> documentRows(const QByteArray &xml)
             } else if (name == QLatin1String("line-break")) {
                 pieces.append({QStringLiteral("\n"), false});
             }
+        } else if (reader.isEndElement() && name == QLatin1String("table-cell")) {
+            inCell = false;
         } else if (reader.isCharacters() && inParagraph) {
             pieces.append({folded(reader.text().toString()), true});
         } else if (reader.isEndElement() && name == QLatin1String("p") && inParagraph) {
@@ -138,10 +163,11 @@ QList<QStringList> documentRows(const QByteArray &xml)
                 pieces.first().first = pieces.first().first.mid(pieces.first().first.startsWith(' ') ? 1 : 0);
             if (!pieces.isEmpty() && pieces.last().second && pieces.last().first.endsWith(' '))
                 pieces.last().first.chop(1);
-            paragraph.clear();
+            paragraph = cellHasText ? QStringLiteral("\n") : QString();
             for (const auto &piece : pieces)
                 paragraph += piece.first;
             rows.last().last() += paragraph;
+            cellHasText = true;
         }
     }
     return rows;
@@ -171,6 +197,8 @@ class ReportExportTest : public ProgramFolderTest
     void TearDown() override
     {
         ReportControl::setTestOutput(nullptr);
+        ReportExport::holdSpreadsheetFinishingForTest(0);
+        ProgressWindow::setShowAfterMs(-1);
         ProgramFolderTest::TearDown();
     }
 
@@ -508,25 +536,132 @@ TEST_F(ReportExportTest, ALongListGoesOnInTablesOfAtMost65000RowsEachUnderTheHea
     EXPECT_EQ(names.last(), QStringLiteral("P%1").arg(kContacts - 1, 6, 10, QLatin1Char('0')));
 }
 
-TEST_F(ReportExportTest, AWordProcessorReadsEveryContactOfALongListBack)
+// The rows of an OpenDocument file as an office program wrote them: dates as
+// their values, and without the empty cells and rows it adds at the ends.
+QList<QStringList> officeRows(const QByteArray &xml)
 {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        GTEST_SKIP() << "no word processor installed to read the file back";
-    constexpr int kContacts = 100000;
-    fillWithNumberedPeople(kContacts);
+    QList<QStringList> rows = documentRows(xml, true);
+    for (QStringList &row : rows) {
+        while (!row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+    }
+    while (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows;
+}
+
+// Each export file opened by the office program that reads its format: every
+// value comes back as the export holds it, in order, at a list the program
+// reads in seconds (the long lists are checked on the files' own XML).
+TEST_F(ReportExportTest, TheOfficeProgramsReadEveryValueBackInOrder)
+{
+    if (!OfficeConversion::available())
+        GTEST_SKIP() << "no office suite installed to read the files back";
+    constexpr int kPeople = 300;
+    const QString longNote = QString::fromUtf8("Observação à beira-mar, ").repeated(120) + QStringLiteral("fim.");
+    {
+        Connection db(databasePath());
+        Transaction transaction(db);
+        db.execute("DELETE FROM TblLista;");
+        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1, Telefone2, Email1, Dia, "
+                                    "Mes, Ano, Morada, Obs) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < kPeople; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            insert.bindText(1, QString::fromUtf8("Zé Órfão Nº") + n);
+            insert.bindText(2, i % 3 == 0 ? QStringLiteral(" 21  555 ") + n : QStringLiteral("555") + n);
+            insert.bindText(3, QStringLiteral("a <&> \"b\"\tc  "));
+            insert.bindText(4, QStringLiteral("pessoa%1@exemplo.pt").arg(n));
+            insert.bindText(5, i % 4 == 3 ? QString() : i % 4 == 1 ? QStringLiteral("29") : QStringLiteral("12"));
+            insert.bindText(6, i % 4 == 3 ? QString() : i % 4 == 1 ? QStringLiteral("2") : QStringLiteral("3"));
+            insert.bindText(7, i % 4 == 0 || i % 4 == 2 ? QStringLiteral("1980") : QString());
+            insert.bindText(8, QString::fromUtf8("Rua da Saudade, 1\nLisboa \xF0\x9F\x99\x82"));
+            insert.bindText(9, i % 50 == 0 ? longNote : QStringLiteral("nota ") + n);
+            insert.execute();
+        }
+        transaction.commit();
+    }
+    const struct
+    {
+        const char *name;
+        int format;
+        QString file;
+        const char *filter; // the office program's own flat file of the format
+    } readers[] = {{"word processor", ReportControl::WordProcessor, filePath(QStringLiteral("read.odt")), "fodt"},
+                   {"spreadsheet", ReportControl::Spreadsheet, filePath(QStringLiteral("read.xlsx")), "fods"}};
+    for (const auto &r : readers)
+        ASSERT_TRUE(exportTo(r.file, r.format, "memo.rpt")) << r.name;
+    // What the export wrote, as the word-processor file's own XML holds it.
+    const QList<QStringList> written = officeRows(zipEntry(readers[0].file, "content.xml").data);
+    ASSERT_EQ(written.size(), 1 + kPeople);
+    EXPECT_EQ(written[1][0], QString::fromUtf8("Zé Órfão Nº000"));
+    EXPECT_EQ(written[1][1], QStringLiteral(" 21  555 000"));
+    EXPECT_EQ(written[1][2], QStringLiteral("a <&> \"b\"\tc  "));
+    EXPECT_EQ(written[1][10], QStringLiteral("1980-03-12"));
+    EXPECT_EQ(written[2][10], QStringLiteral("29/2"));
+    EXPECT_EQ(written[1][11], QString::fromUtf8("Rua da Saudade, 1\nLisboa \xF0\x9F\x99\x82"));
+    EXPECT_EQ(written[1][12], longNote);
+
+    // Both read at once, each converter with its own profile.
+    std::vector<std::unique_ptr<OfficeConversion>> conversions;
+    for (const auto &r : readers)
+        conversions.push_back(std::make_unique<OfficeConversion>(r.file, QLatin1String(r.filter)));
+    for (size_t i = 0; i < std::size(readers); ++i) {
+        SCOPED_TRACE(readers[i].name);
+        QString why;
+        const QByteArray converted = conversions[i]->result(180000, &why);
+        const QList<QStringList> read = officeRows(converted);
+        ASSERT_EQ(read.size(), written.size()) << why.toStdString();
+        int differing = 0;
+        for (qsizetype row = 0; row < read.size() && differing < 5; ++row) {
+            for (qsizetype column = 0; column < std::max(read[row].size(), written[row].size()); ++column) {
+                QString value = read[row].value(column);
+                // The word processor keeps a date cell as the text of the
+                // date in its own form.
+                if (const QDate date = QLocale::c().toDate(value, QStringLiteral("d MMM yyyy"));
+                    readers[i].format == ReportControl::WordProcessor && date.isValid())
+                    value = date.toString(Qt::ISODate);
+                EXPECT_EQ(value.toStdString(), written[row].value(column).toStdString())
+                    << "row " << row << ", column " << column;
+                differing += value != written[row].value(column);
+            }
+        }
+    }
+}
+
+// The names of a process group's running processes.
+QStringList runningInGroup(pid_t group)
+{
+    QStringList names;
+    for (const RunningProcess &process : runningProcesses()) {
+        if (process.group == group)
+            names << process.name;
+    }
+    return names;
+}
+
+// A conversion given up (by a test that fails, or a converter that hangs)
+// ends every process the converter started, its converting child included.
+TEST_F(ReportExportTest, AConversionGivenUpLeavesNoConverterRunning)
+{
+    if (!OfficeConversion::available())
+        GTEST_SKIP() << "no office suite installed";
+    fillWithNumberedPeople(60000); // far longer to read than the test waits
     const QString odt = filePath(QStringLiteral("long.odt"));
     ASSERT_TRUE(exportTo(odt, ReportControl::WordProcessor, "lista.rpt"));
-    QTemporaryDir converted;
-    QProcess convert;
-    convert.start(office, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
-                           QStringLiteral("--outdir"), converted.path(), odt});
-    ASSERT_TRUE(convert.waitForFinished(600000));
-    QFile text(converted.filePath(QStringLiteral("long.txt")));
-    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    const QString read = QString::fromUtf8(text.readAll());
-    EXPECT_EQ(read.count(QRegularExpression(QStringLiteral("\\bP\\d{6}\\b"))),
-              kContacts);
+    pid_t group = 0;
+    {
+        OfficeConversion conversion(odt, QStringLiteral("fodt"));
+        group = conversion.group();
+        ASSERT_GT(group, 0);
+        // Given up while it reads the file, busy past noticing its wrapper end.
+        ASSERT_TRUE(conversion.converting(120000));
+        ASSERT_TRUE(runningInGroup(group).contains(QStringLiteral("soffice.bin")))
+            << runningInGroup(group).join(' ').toStdString();
+        QString why;
+        EXPECT_TRUE(conversion.result(0, &why).isEmpty());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runningInGroup(group).isEmpty(); }, 30000))
+        << runningInGroup(group).join(' ').toStdString();
 }
 
 // A row source that stops its writer (the run's Cancel, a termination
@@ -543,7 +678,10 @@ TEST_F(ReportExportTest, AWriterStoppedByItsRowSourceLeavesNoFileNorOpenFile)
     {
         const char *file;
         Writer write;
-    } writers[] = {{"stopped.xlsx", ReportExport::writeSpreadsheet},
+    } writers[] = {{"stopped.xlsx",
+                    [](const QString &path, const QStringList &headings, const ReportExport::NextRow &next) {
+                        return ReportExport::writeSpreadsheet(path, headings, next, {});
+                    }},
                    {"stopped.odt", ReportExport::writeWordProcessor}};
     const auto openFiles = [] {
         return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System).size();
@@ -565,6 +703,168 @@ TEST_F(ReportExportTest, AWriterStoppedByItsRowSourceLeavesNoFileNorOpenFile)
         EXPECT_EQ(asked, kRows + 1);
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(openFiles(), before);
+    }
+}
+
+// The progress window of the run under way once it says that the file is
+// being finished (the rows all written); null before.
+ProgressWindow *finishingWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *progress = qobject_cast<ProgressWindow *>(w);
+        if (progress && progress->isVisible() && progress->line() == QStringLiteral("Finishing the file..."))
+            return progress;
+    }
+    return nullptr;
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+  public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Finishing a spreadsheet (zipping it: seconds at a long list) keeps the
+// progress window painted and saying so, and Esc or a click on Cancel there
+// gives the file up at once: neither it nor a temporary file is left, and the
+// process that was writing it is gone.
+TEST_F(ReportExportTest, CancelWhileTheSpreadsheetIsFinishedLeavesNoFile)
+{
+    ProgressWindow::setShowAfterMs(0);
+    // The finishing of a long list, without the list.
+    ReportExport::holdSpreadsheetFinishingForTest(120000);
+    const QString out = filePath(QStringLiteral("finished.xlsx"));
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "Cancel");
+        std::unique_ptr<PaintCounter> painted;
+        QList<RunningProcess> writers;
+        bool cancelled = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            ProgressWindow *progress = finishingWindow();
+            if (!progress || cancelled)
+                return;
+            if (!painted) {
+                // As a window uncovered asks to be painted again.
+                painted = std::make_unique<PaintCounter>(progress);
+                progress->update();
+            }
+            if (painted->paints == 0)
+                return;
+            // The copy of this process that writes the file.
+            const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
+            for (const RunningProcess &process : runningProcesses()) {
+                if (process.parent == getpid() && process.name == self)
+                    writers << process;
+            }
+            cancelled = true;
+            if (escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                QTest::mouseClick(progress->findChild<QPushButton *>(QStringLiteral("cmdCancelar")), Qt::LeftButton);
+        });
+        look.start(0);
+        EXPECT_FALSE(exportTo(out, ReportControl::Spreadsheet, "lista.rpt"));
+        look.stop();
+
+        EXPECT_TRUE(cancelled) << "the window never said the file was being finished";
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*finished*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        ASSERT_EQ(writers.size(), 1);
+        for (const RunningProcess &process : runningProcesses())
+            EXPECT_NE(process.pid, writers.first().pid) << "the writer still runs";
+    }
+    ReportExport::holdSpreadsheetFinishingForTest(0);
+    // Not cancelled, the file is written whole.
+    ASSERT_TRUE(exportTo(out, ReportControl::Spreadsheet, "lista.rpt"));
+    EXPECT_EQ(sheetRows(zipEntry(out, "xl/worksheets/sheet1.xml").data).size(), 1 + contacts.size());
+}
+
+const char kFinishingChildOut[] = "ZEMBRA_EXPORT_FINISHING_OUT";
+
+// The child of the test below: a spreadsheet export run from the event loop,
+// as the program runs it, held in its finishing phase until a signal comes.
+TEST_F(ReportExportTest, FinishingChildExportsUntilASignal)
+{
+    const QString out = qEnvironmentVariable(kFinishingChildOut);
+    if (out.isEmpty())
+        GTEST_SKIP() << "started by the finishing signal test as its child";
+    Program::endOnTerminationSignals();
+    ProgressWindow::setShowAfterMs(0);
+    ReportExport::holdSpreadsheetFinishingForTest(600000);
+    bool said = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (said || !finishingWindow())
+            return;
+        said = true;
+        std::printf("export-finishing\n");
+        std::fflush(stdout);
+    });
+    look.start(10);
+    QTimer::singleShot(0, [&] { EXPECT_FALSE(exportTo(out, ReportControl::Spreadsheet, "lista.rpt")); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// A termination signal while a spreadsheet is being finished ends the
+// program through its usual exit at once, leaving neither the file nor a
+// temporary one; kill -9 leaves no target either, and takes the process
+// that was writing the file with the program.
+TEST(ReportExportSignal, ASignalWhileTheSpreadsheetIsFinishedEndsItWithoutTheFile)
+{
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+        const QString out = folder.filePath(QStringLiteral("out/list.xlsx"));
+        QProcessEnvironment environment;
+        environment.insert(QString::fromLatin1(kFinishingChildOut), out);
+        environment.insert(QStringLiteral("TMPDIR"), folder.path()); // the child's book goes there too
+        QProcess child;
+        startChildTest(child, "ReportExportTest.FinishingChildExportsUntilASignal", environment);
+        const QByteArray said = readUntil(child, "export-finishing");
+        ASSERT_TRUE(said.contains("export-finishing")) << said.toStdString() << child.readAllStandardError().toStdString();
+        const pid_t program = pid_t(child.processId());
+        QList<RunningProcess> writers;
+        for (const RunningProcess &process : runningProcesses()) {
+            if (process.parent == program)
+                writers << process;
+        }
+        ASSERT_EQ(writers.size(), 1);
+
+        ASSERT_EQ(::kill(program, signal), 0);
+        // A bound against a hang only.
+        const bool ended = child.waitForFinished(30000);
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        if (!ended)
+            child.kill();
+        ASSERT_TRUE(ended) << output.toStdString();
+        const auto writerRuns = [&] {
+            for (const RunningProcess &process : runningProcesses()) {
+                if (process.pid == writers.first().pid)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !writerRuns(); }, 30000));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        if (signal == SIGTERM) {
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+            EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out")))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList());
+        }
     }
 }
 

@@ -10,9 +10,19 @@
 #include <zip.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace ReportExport {
 
@@ -134,7 +144,69 @@ void abandon(lxw_workbook *workbook, lxw_worksheet *sheet)
     lxw_workbook_free(workbook);
 }
 
+int g_holdFinishingMs = 0;
+
+// Writes the workbook out in a child process: the library zips the whole file
+// in one call that cannot be interrupted. Meanwhile this process calls
+// 'finishing' (its windows stay painted, Cancel and signals are seen); when
+// that throws, the child is killed and reaped before the exception goes on,
+// so the caller may remove the file at once. The child starts as a copy of
+// this process, runs nothing of it but the library's writing and leaves with
+// _exit.
+bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing &finishing)
+{
+#ifndef Q_OS_LINUX
+    // Elsewhere the file is finished in this process, without a Cancel.
+    Q_UNUSED(sheet);
+    Q_UNUSED(finishing);
+    return workbook_close(workbook) == LXW_NO_ERROR;
+#else
+    std::fflush(nullptr); // buffered output is written here, not a second time by the child
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        // It dies with this process (even by kill -9) and by the usual
+        // signals, not through this program's handlers.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (const int s : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(s, SIG_DFL);
+        if (getppid() != parent)
+            _exit(1);
+        if (g_holdFinishingMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(g_holdFinishingMs));
+        _exit(workbook_close(workbook) == LXW_NO_ERROR ? 0 : 1);
+    }
+    if (child < 0) {
+        abandon(workbook, sheet);
+        return false;
+    }
+    int status = 0;
+    pid_t ended = 0;
+    try {
+        while ((ended = waitpid(child, &status, WNOHANG)) == 0 || (ended < 0 && errno == EINTR)) {
+            if (finishing)
+                finishing();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    } catch (...) {
+        kill(child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        abandon(workbook, sheet);
+        throw;
+    }
+    // This process's copy of the workbook goes unwritten.
+    abandon(workbook, sheet);
+    return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
+}
+
 } // namespace
+
+void holdSpreadsheetFinishingForTest(int ms)
+{
+    g_holdFinishingMs = ms;
+}
 
 QByteArrayView validText(QByteArrayView text, QByteArray &scratch, bool forXml)
 {
@@ -165,7 +237,8 @@ QByteArrayView validText(QByteArrayView text, QByteArray &scratch, bool forXml)
     return scratch;
 }
 
-bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next)
+bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next,
+                      const Finishing &finishing)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -227,7 +300,7 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
         abandon(workbook, sheet);
         return false;
     }
-    return workbook_close(workbook) == LXW_NO_ERROR;
+    return closeInChild(workbook, sheet, finishing);
 }
 
 bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)

@@ -25,10 +25,21 @@ struct Value
 };
 using Row = std::vector<Value>;
 using NextRow = std::function<bool(Row &row)>;
+// Called now and then once the rows are written, while the file is being
+// finished; it gives the file up by throwing, and the exception passes through.
+using Finishing = std::function<void()>;
 
 // A workbook with one sheet, in the library's constant-memory mode: a bold
-// header row, dates as date cells.
-bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next);
+// header row, dates as date cells. The rows are written as they come; the
+// file itself (seconds of zipping at a long list) is written by a child
+// process, so that 'finishing' runs meanwhile, and giving up ends the child
+// at once: no process writes the file after this returns or throws.
+bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next,
+                      const Finishing &finishing);
+
+// Test seam: the child that writes a spreadsheet waits this long first, so a
+// short list meets the finishing phase of a long one (0: no wait).
+void holdSpreadsheetFinishingForTest(int ms);
 
 // UTF-8 text, one line per row, values separated by tabs; a value holding a
 // tab, a line break or a quote is quoted, its quotes doubled. Dates in the
@@ -39,7 +50,8 @@ bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)
 // page, then one row per row; dates are date cells shown in the reader's
 // short form. Blanks are kept as stored. A list longer than a word processor
 // keeps in one table goes on in further tables of the same columns and
-// heading, each of at most 65,000 rows.
+// heading, each of at most 65,000 rows. The zip library takes the rows while
+// it compresses them, so the file is done as soon as the last row is.
 bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next);
 
 // The value as valid UTF-8: each byte that does not belong to a character

@@ -390,10 +390,14 @@ bool ReportRun::exportTo(const QString &path, int format)
         RowCursor rows(open->db, *open->query);
         ExportRows exported(report, *open->query, rows, total, progress);
         const ReportExport::NextRow next = [&](ReportExport::Row &row) { return exported.next(row); };
+        const ReportExport::Finishing finishing = [&] {
+            if (!progress.finishing())
+                throw RunStopped();
+        };
         QTemporaryFile temporary;
         if (openBeside(temporary, path)) {
             if (format == ReportControl::Spreadsheet) {
-                written = ReportExport::writeSpreadsheet(temporary.fileName(), text.headings(), next);
+                written = ReportExport::writeSpreadsheet(temporary.fileName(), text.headings(), next, finishing);
             } else if (format == ReportControl::Text) {
                 QFile file(temporary.fileName());
                 written = file.open(QIODevice::WriteOnly) &&
