@@ -154,16 +154,17 @@ QStringList contactValues(const std::array<QString, 16> &f)
             month(f[9]), QString(), f[5],  QString(), f[6], f[7],  f[10],     f[15]};
 }
 
-Imported importInto(const QStringList &records, const QString &groupId,
-                    const std::function<void()> &meanwhile)
+std::optional<Imported> importInto(const QStringList &records, const QString &groupId,
+                                   const KeepGoing &keepGoing)
 {
     Imported result;
     DE &de = DE::instance();
     const LargeCache cache(de.cn, 256);
     Transaction transaction(de.cn);
+    qint64 done = 0;
     for (const QString &line : records) {
-        if (meanwhile)
-            meanwhile();
+        if (keepGoing && !keepGoing(done++, records.size()))
+            return std::nullopt; // the transaction is undone as this leaves
         Rest rest;
         const auto f = fields(line, &rest);
         result.unread += rest.records;

@@ -57,10 +57,13 @@ struct Imported
     int cut = 0;     // lines whose text after their last record is no record, not read
 };
 
-// Adds the records to the group, in one transaction: all or nothing. Throws
-// DbError when the book refuses one, leaving it as it was. 'meanwhile', when
-// given, is called before each record (to keep windows painted, at its own pace).
-Imported importInto(const QStringList &records, const QString &groupId,
-                    const std::function<void()> &meanwhile = {});
+// Told before each record how many of how many are done; false stops the import.
+using KeepGoing = std::function<bool(qint64 done, qint64 total)>;
+
+// Adds the records to the group, in one transaction: all or nothing. Nothing,
+// with the book as it was, when keepGoing said stop. Throws DbError when the
+// book refuses one, leaving it as it was.
+std::optional<Imported> importInto(const QStringList &records, const QString &groupId,
+                                   const KeepGoing &keepGoing = {});
 
 } // namespace OldDataFile

@@ -18,7 +18,8 @@ class QPushButton;
 // much of it is done ("N of M rows"), a bar and a Cancel button; a short run
 // shows nothing. While it lives the other windows are painted but take no
 // input (before the window shows, input waits; once it shows, it is modal),
-// so nothing can start a second run. Cancel, Esc, closing the window or a
+// so nothing can start a second run; timers run too unless the work says
+// they wait. Cancel, Esc, closing the window or a
 // termination signal make step() return false: the work stops there, undoes
 // what it has written and returns as if it had not run.
 class ProgressWindow : public QDialog
@@ -33,9 +34,20 @@ class ProgressWindow : public QDialog
         // Pages whose number is not known before the end, the bar by the
         // rows they hold: "Page P: N of M rows".
         PagesOfRows,
+        // Rows whose number is not known before the end: "N rows read", the
+        // bar moving without an end.
+        RowsRead,
     };
 
-    ProgressWindow(const QString &caption, Count count);
+    // Whether timers and network replies run while the work goes on.
+    enum class Timers {
+        Run,
+        // They wait for the end: the work holds the book's transaction, and
+        // nothing else may write into it (nor be undone with it).
+        Wait,
+    };
+
+    ProgressWindow(const QString &caption, Count count, Timers timers = Timers::Run);
     ~ProgressWindow() override;
 
     // Says that 'done' of 'total' are done ('page' for PagesOfRows); now and
@@ -58,8 +70,9 @@ class ProgressWindow : public QDialog
     void showOverTheWindows();
     void refresh();
 
-    BusyWork m_busy{BusyWork::Events::NoInput};
+    BusyWork m_busy;
     Count m_count;
+    Timers m_timers;
     QElapsedTimer m_since;
     QLabel *m_caption = nullptr;
     QLabel *m_line = nullptr;
