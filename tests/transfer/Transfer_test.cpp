@@ -420,7 +420,6 @@ TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
     } watch;
     watch.window = main.get();
     qApp->installEventFilter(&watch);
-    ProgressWindow::setShowAfterMs(0);
     const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
     QString line;
     struct ShowWatch : QObject
@@ -444,10 +443,12 @@ TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
             },
             Qt::QueuedConnection);
     };
-    qApp->installEventFilter(&show);
     MsgBox::setNextAnswer(MsgBox::Ok);
     importThrough<frmImportar2>(path, [&](frmImportar2 *step2) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(step2)); // as when a user clicks
+        // The import's progress window, not the reading's before it.
+        ProgressWindow::setShowAfterMs(0);
+        qApp->installEventFilter(&show);
         step2->cmdSeguinte_Click();
     });
 
@@ -457,6 +458,42 @@ TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
     EXPECT_GE(watch.paintsWhileImporting, 1);
     EXPECT_TRUE(watch.busyAtEachPaint);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A large data file's lines are read under the progress window, which counts
+// them of all the file's records; its Cancel leaves step one open for another
+// choice, with nothing said and step two never shown.
+TEST_F(TransferTest, CancelWhileTheFileIsReadKeepsStepOneOpen)
+{
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    QByteArray file = "header\r\n";
+    for (int i = 0; i < 50000; ++i)
+        file += record({"Contact " + QByteArray::number(i)}) + "\r\n";
+    const QString path = write(QStringLiteral("large.dat"), file);
+
+    StopAtProgress stop(Stop::CancelButton, 0);
+    bool stepOneOpen = false;
+    bool stepTwoShown = false;
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->show();
+            step1->txtCaminho->setText(path);
+            step1->cmdSeguinte_Click();
+            stepOneOpen = step1->isVisible();
+        } else if (qobject_cast<frmImportar2 *>(window)) {
+            stepTwoShown = true;
+        }
+    });
+    neighbours().importar();
+    ASSERT_TRUE(stop.shown);
+    EXPECT_EQ(stop.total, 50000);
+    EXPECT_LT(stop.done, 50000);
+    EXPECT_EQ(stop.line,
+              QStringLiteral("%1 of %2 rows").arg(QLocale().toString(stop.done), QLocale().toString(50000)));
+    EXPECT_TRUE(stepOneOpen);
+    EXPECT_FALSE(stepTwoShown);
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(count("TblLista"), 0);
 }
 
 class ImportStopTest : public TransferTest, public ::testing::WithParamInterface<StopCase>
@@ -478,19 +515,20 @@ TEST_P(ImportStopTest, UndoesEverythingAndKeepsTheStepOpen)
     sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Already here', 1)");
     const BookContents before = bookContents();
 
-    StopAtProgress stop(GetParam().stop, 10);
+    std::optional<StopAtProgress> stop;
     bool stepStaysOpen = false;
     importThrough<frmImportar2>(path, [&](frmImportar2 *step2) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(step2));
+        stop.emplace(GetParam().stop, 10);
         step2->cmdSeguinte_Click();
         stepStaysOpen = step2->isVisible();
-        EXPECT_EQ(sqlite3_total_changes(DE::instance().cn.handle()), stop.writesAtTheStop); // none after it
+        EXPECT_EQ(sqlite3_total_changes(DE::instance().cn.handle()), stop->writesAtTheStop); // none after it
     });
-    ASSERT_TRUE(stop.shown);
-    EXPECT_GT(stop.done, 0); // records were added before the stop
-    EXPECT_EQ(stop.total, 10000);
-    EXPECT_EQ(stop.line,
-              QStringLiteral("%1 of %2 rows").arg(QLocale().toString(stop.done), QLocale().toString(10000)));
+    ASSERT_TRUE(stop && stop->shown);
+    EXPECT_GT(stop->done, 0); // records were added before the stop
+    EXPECT_EQ(stop->total, 10000);
+    EXPECT_EQ(stop->line,
+              QStringLiteral("%1 of %2 rows").arg(QLocale().toString(stop->done), QLocale().toString(10000)));
     EXPECT_TRUE(stepStaysOpen);
     EXPECT_TRUE(MsgBox::shown().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
