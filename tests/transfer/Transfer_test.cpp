@@ -3,9 +3,11 @@
 #include "platform/Profile.h"
 #include "shell/MainFixture.h"
 #include "support/OtherProcess.h"
+#include "support/ProgramFolderFixture.h"
 #include "support/Screenshot.h"
 #include "support/Unprivileged.h"
 #include "support/WindowLayout.h"
+#include "platform/TerminationSignals.h"
 #include "shell/Program.h"
 #include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
@@ -26,19 +28,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include <unistd.h>
@@ -135,6 +141,11 @@ struct StopCase
     const char *name;
     Stop stop;
 };
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const auto kStopCases =
     ::testing::Values(StopCase{"Esc", Stop::Esc}, StopCase{"CancelButton", Stop::CancelButton},
@@ -2263,6 +2274,129 @@ TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
         EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("ZembraCopy*")}, QDir::Files), QStringList());
     }
 }
+
+const char kLongWorkChildFolder[] = "ZEMBRA_LONG_WORK_SIGNAL_FOLDER";
+const char kLongWorkChildWork[] = "ZEMBRA_LONG_WORK_SIGNAL_WORK";
+
+// Holds the work whose progress window shows, at the work's first look at the
+// events once it shows, until a termination signal has come; says so first.
+struct HoldAtProgress : QObject
+{
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<ProgressWindow *>(watched);
+        if (!progress || event->type() != QEvent::Show)
+            return false;
+        QMetaObject::invokeMethod(
+            progress,
+            [] {
+                std::printf("work-under-way\n");
+                std::fflush(stdout);
+                QElapsedTimer waited;
+                waited.start();
+                while (!TerminationSignals::requested() && waited.elapsed() < 30000)
+                    QThread::msleep(5);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// The child: the program's end wiring, then an import of a data file's
+// records or a merge of another book, held under way until the parent's
+// signal has come, then the event loop, where the signal ends the program.
+TEST(LongWorkSignalChild, WorksUntilASignalEndsIt)
+{
+    const QString folder = childProgramFolder(kLongWorkChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the long work signal tests as their child";
+    state().IDUtilizador = QStringLiteral("0");
+    state().PermAdicionar = true;
+    state().PermUtilizadores = true;
+    Program::endOnTerminationSignals();
+    MsgBox::setTestDouble(true);
+    ASSERT_TRUE(DE::instance().cn.isOpen());
+    HoldAtProgress hold;
+    qApp->installEventFilter(&hold);
+
+    const QString work = qEnvironmentVariable(kLongWorkChildWork);
+    QTimer::singleShot(0, [&] {
+        if (work == QLatin1String("import")) {
+            frmImportar2 step2;
+            step2.Load();
+            for (int i = 0; i < 5000; ++i)
+                step2.ListaZembra43.append(QString::fromLatin1(record({"Contact " + QByteArray::number(i)})));
+            step2.show();
+            ProgressWindow::setShowAfterMs(0);
+            step2.cmdSeguinte_Click();
+        } else {
+            frmImportarMDB merge(folder + QStringLiteral("/other.mdb"));
+            merge.show();
+            ASSERT_TRUE(QTest::qWaitFor([&merge] { return merge.cmdSeguinte->isEnabled(); }, 30000));
+            ProgressWindow::setShowAfterMs(0);
+            merge.cmdSeguinte_Click();
+        }
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+struct LongWorkCase
+{
+    const char *name;
+    const char *work;
+};
+
+void PrintTo(const LongWorkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LongWorkSignal : public ::testing::TestWithParam<LongWorkCase>
+{
+};
+
+// A signal to end the program while an import or a merge writes: the work
+// stops and is undone whole, and the program ends through its exit path
+// (exit code 0, the book closed: no log left beside it, the book and the
+// settings file exactly as before).
+TEST_P(LongWorkSignal, EndsThroughTheExitPathWithTheWorkUndone)
+{
+    QTemporaryDir folder;
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
+    Connection(book).execute("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Amigos', 0)");
+    const QString source = folder.filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(copySuppliedBook(source));
+    Connection(source).execute(
+        "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (3, 'Família', 0);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO TblLista (Nome, Grupo) SELECT 'Row ' || i, 3 FROM n");
+    const QString settings = folder.filePath(QStringLiteral("config.ini"));
+    const BookContents before = contentsOf(book, settings);
+
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kLongWorkChildFolder), folder.path());
+    environment.insert(QString::fromLatin1(kLongWorkChildWork), QString::fromLatin1(GetParam().work));
+    startChildTest(child, "LongWorkSignalChild.WorksUntilASignalEndsIt", environment);
+    QByteArray output = readUntil(child, "work-under-way");
+    ASSERT_TRUE(output.contains("work-under-way")) << output.toStdString();
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const bool ended = child.waitForFinished(30000);
+    if (!ended)
+        child.kill();
+    output += child.readAllStandardOutput() + child.readAllStandardError();
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-wal")));
+    EXPECT_EQ(contentsOf(book, settings), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, LongWorkSignal,
+                         ::testing::Values(LongWorkCase{"Import", "import"}, LongWorkCase{"Merge", "merge"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 
