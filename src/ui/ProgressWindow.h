@@ -18,8 +18,7 @@ class QPushButton;
 // much of it is done ("N of M rows"), a bar and a Cancel button; a short run
 // shows nothing. While it lives the other windows are painted but take no
 // input (before the window shows, input waits; once it shows, it is modal),
-// so nothing can start a second run; timers run too unless the work says
-// they wait. Cancel, Esc, closing the window or a
+// so nothing can start a second run. Cancel, Esc, closing the window or a
 // termination signal make step() return false: the work stops there, undoes
 // what it has written and returns as if it had not run.
 class ProgressWindow : public QDialog
