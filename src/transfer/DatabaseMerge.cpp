@@ -339,7 +339,7 @@ bool DatabaseMerge::eachRow(const char *sql, const std::function<void(sqlite3_st
     failReading(code, systemError);
 }
 
-bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
+bool DatabaseMerge::read(const std::function<bool(qint64 rowsRead)> &keepGoing)
 {
     if (m_read)
         return true;
@@ -347,9 +347,14 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
     m_stopped = false;
     struct Watch
     {
-        const std::function<bool()> &keepGoing;
-        bool &stopped;
-    } watch{keepGoing, m_stopped};
+        const std::function<bool(qint64)> &keepGoing;
+        DatabaseMerge &merge;
+        qint64 rowsRead() const
+        {
+            return merge.m_contacts.size() + merge.m_groups.size() + merge.m_users.size() +
+                   merge.m_tasks.size() + merge.m_memos.size();
+        }
+    } watch{keepGoing, *this};
     // Asked every thousand steps of the engine, so a long read lets the window
     // paint and stop it; the window's check lets a termination signal's call
     // run and stops for it. Without one, the signal stops the read itself.
@@ -363,8 +368,9 @@ bool DatabaseMerge::read(const std::function<bool()> &keepGoing)
         db, 1000,
         [](void *context) {
             auto *w = static_cast<Watch *>(context);
-            w->stopped = w->keepGoing ? !w->keepGoing() : TerminationSignals::interruptNow();
-            return w->stopped ? 1 : 0;
+            w->merge.m_stopped =
+                w->keepGoing ? !w->keepGoing(w->rowsRead()) : TerminationSignals::interruptNow();
+            return w->merge.m_stopped ? 1 : 0;
         },
         &watch);
 
@@ -485,7 +491,7 @@ void DatabaseMerge::handOverToFirstUser()
                  " WHERE IdUtilizador <> 0 AND IdUtilizador NOT IN (SELECT ID FROM TblUsers)");
 }
 
-DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
+std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progress)
 {
     read();
     Outcome outcome;
@@ -527,22 +533,22 @@ DatabaseMerge::Outcome DatabaseMerge::run(const Progress &progress)
                 insert("cmdAdicionarNome",
                        contact.values + QStringList{QString::number(groupFor(contact.group, outcome))});
             }
-            if (progress)
-                progress(Contacts, ++done, int(m_contacts.size()));
+            if (progress && !progress(Contacts, ++done, int(m_contacts.size())))
+                return std::nullopt; // the transaction is undone as this leaves
         }
         done = 0;
         for (const Owned &task : std::as_const(m_tasks)) {
             insert("cmdAdicionarTarefa",
                    task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} + task.after);
-            if (progress)
-                progress(Tasks, ++done, int(m_tasks.size()));
+            if (progress && !progress(Tasks, ++done, int(m_tasks.size())))
+                return std::nullopt; // the transaction is undone as this leaves
         }
         done = 0;
         for (const Owned &memo : std::as_const(m_memos)) {
             insert("cmdAdicionarMemo",
                    memo.values + QStringList{QString::number(ownerFor(memo.owner, outcome))});
-            if (progress)
-                progress(Memos, ++done, int(m_memos.size()));
+            if (progress && !progress(Memos, ++done, int(m_memos.size())))
+                return std::nullopt; // the transaction is undone as this leaves
         }
         if (!bookHadUsers && !m_createdUsers.isEmpty())
             handOverToFirstUser();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,11 +44,11 @@ class DatabaseMerge
     static void checkIsBook(const QString &path);
 
     // Reads the source's records, then lets go of the file. keepGoing is
-    // called every so often while it reads; when it returns false the read
-    // stops and read() returns false. Throws DbError, with the reason in the
-    // interface language, when the file cannot be read or the engine finds
-    // it damaged.
-    bool read(const std::function<bool()> &keepGoing = {});
+    // called every so often while it reads, with the number of rows read so
+    // far; when it returns false the read stops and read() returns false.
+    // Throws DbError, with the reason in the interface language, when the
+    // file cannot be read or the engine finds it damaged.
+    bool read(const std::function<bool(qint64 rowsRead)> &keepGoing = {});
 
     int contactCount() const { return int(m_contacts.size()); }
     int taskCount() const { return int(m_tasks.size()); }
@@ -66,12 +67,14 @@ class DatabaseMerge
     };
 
     enum Phase { Contacts, Tasks, Memos };
-    using Progress = std::function<void(Phase phase, int done, int total)>;
+    // Told after each row how many of its phase's rows are done; false stops the merge.
+    using Progress = std::function<bool(Phase phase, int done, int total)>;
 
     // Writes the source's records (reading them first if read() was not
-    // called). Throws DbError, with the reason in the interface language, when
-    // the change cannot be made, leaving the book as it was.
-    Outcome run(const Progress &progress = {});
+    // called). Nothing, with the book as it was, when progress said stop.
+    // Throws DbError, with the reason in the interface language, when the
+    // change cannot be made, leaving the book as it was.
+    std::optional<Outcome> run(const Progress &progress = {});
 
     // How a source whose read-only opening the engine refused can still be
     // read. A book in write-ahead-log mode in a folder where nothing can be

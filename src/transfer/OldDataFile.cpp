@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace OldDataFile {
 
@@ -38,7 +40,7 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-std::optional<Contents> read(const QString &path, QString *why)
+std::optional<Contents> read(const QString &path, QString *why, const KeepGoing &keepGoing)
 {
     if (Files::isBookFile(path)) {
         *why = textOrEmpty(2010); // the open book or a file of it
@@ -65,17 +67,25 @@ std::optional<Contents> read(const QString &path, QString *why)
         return std::nullopt;
     }
 
-    Contents contents;
-    qsizetype start = 0;
-    bool header = true;
     // A line ends in CR LF, LF, or CR alone (as some systems of the time wrote text).
     const auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
-    while (start < data.size()) {
+    std::vector<std::pair<qsizetype, qsizetype>> lines; // where each starts and ends
+    for (qsizetype start = 0; start < data.size();) {
         const qsizetype end = std::find_if(data.begin() + start, data.end(), lineEnd) - data.begin();
-        if (!header && end > start)
-            contents.records.append(decodeWindows1252(data.mid(start, end - start)));
-        header = false;
+        lines.emplace_back(start, end);
         start = data.mid(end, 2) == "\r\n" ? end + 2 : end + 1;
+    }
+    Contents contents;
+    contents.records.reserve(qsizetype(lines.size()));
+    // The first line is the header; the others are counted.
+    for (std::size_t line = 1; line < lines.size(); ++line) {
+        if (keepGoing && !keepGoing(qint64(line) - 1, qint64(lines.size()) - 1)) {
+            why->clear();
+            return std::nullopt;
+        }
+        const auto [start, end] = lines[line];
+        if (end > start)
+            contents.records.append(decodeWindows1252(data.mid(start, end - start)));
     }
     return contents;
 }
@@ -154,16 +164,17 @@ QStringList contactValues(const std::array<QString, 16> &f)
             month(f[9]), QString(), f[5],  QString(), f[6], f[7],  f[10],     f[15]};
 }
 
-Imported importInto(const QStringList &records, const QString &groupId,
-                    const std::function<void()> &meanwhile)
+std::optional<Imported> importInto(const QStringList &records, const QString &groupId,
+                                   const KeepGoing &keepGoing)
 {
     Imported result;
     DE &de = DE::instance();
     const LargeCache cache(de.cn, 256);
     Transaction transaction(de.cn);
+    qint64 done = 0;
     for (const QString &line : records) {
-        if (meanwhile)
-            meanwhile();
+        if (keepGoing && !keepGoing(done++, records.size()))
+            return std::nullopt; // the transaction is undone as this leaves
         Rest rest;
         const auto f = fields(line, &rest);
         result.unread += rest.records;

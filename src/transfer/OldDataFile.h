@@ -20,10 +20,14 @@ struct Contents
     QStringList records; // the non-empty lines after the header, decoded
 };
 
+// Told how many of how many lines (or records) are done; false stops the work.
+using KeepGoing = std::function<bool(qint64 done, qint64 total)>;
+
 // Reads the file; nothing, with the reason in *why (in the interface language),
 // when it cannot be read or is not a text file of the older version (empty,
-// too large, binary or UTF-16).
-std::optional<Contents> read(const QString &path, QString *why);
+// too large, binary or UTF-16), and with *why empty when keepGoing, told the
+// lines done before each, said stop.
+std::optional<Contents> read(const QString &path, QString *why, const KeepGoing &keepGoing = {});
 
 // Windows-1252 bytes to text, the bytes 0x80-0x9F included.
 QString decodeWindows1252(const QByteArray &bytes);
@@ -57,10 +61,11 @@ struct Imported
     int cut = 0;     // lines whose text after their last record is no record, not read
 };
 
-// Adds the records to the group, in one transaction: all or nothing. Throws
-// DbError when the book refuses one, leaving it as it was. 'meanwhile', when
-// given, is called before each record (to keep windows painted, at its own pace).
-Imported importInto(const QStringList &records, const QString &groupId,
-                    const std::function<void()> &meanwhile = {});
+// Adds the records to the group, in one transaction: all or nothing. Nothing,
+// with the book as it was, when keepGoing said stop. Throws DbError when the
+// book refuses one, leaving it as it was. keepGoing is told the records done
+// before each.
+std::optional<Imported> importInto(const QStringList &records, const QString &groupId,
+                                   const KeepGoing &keepGoing = {});
 
 } // namespace OldDataFile

@@ -9,11 +9,11 @@
 #include "transfer/frmImportar2.h"
 #include "transfer/frmImportarMDB.h"
 #include "data/DbError.h"
-#include "ui/BusyWork.h"
 #include "ui/CommonDialog.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgressWindow.h"
 #include "ui/Twips.h"
 
 #include <memory>
@@ -75,11 +75,15 @@ void frmImportar::cmdSeguinte_Click()
         QString why;
         std::optional<OldDataFile::Contents> contents;
         {
-            const BusyWork busy(BusyWork::Events::PaintOnly);
-            contents = OldDataFile::read(path, &why);
+            // The file's lines are counted first, so the reading of them can say how far it is.
+            ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::Rows);
+            contents = OldDataFile::read(
+                path, &why, [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
         }
+        // Cancel leaves this step open for another choice.
         if (!contents) {
-            naoImportado(path, why);
+            if (!why.isEmpty())
+                naoImportado(path, why);
             return;
         }
         auto step2 = std::make_unique<frmImportar2>(parentWidget());

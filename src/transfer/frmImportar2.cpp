@@ -9,9 +9,9 @@
 #include "shell/core/Texts.h"
 #include "transfer/OldDataFile.h"
 #include "transfer/WizardStep.h"
-#include "ui/BusyWork.h"
 #include "ui/Controls.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgressWindow.h"
 #include "ui/Twips.h"
 
 #include <optional>
@@ -68,22 +68,28 @@ void frmImportar2::cmdSeguinte_Click()
         MsgBox::show(textOrEmpty(2041), MsgBox::OK, MsgBox::Exclamation);
         return;
     }
-    OldDataFile::Imported counts;
+    std::optional<OldDataFile::Imported> counts;
     std::optional<QString> failure;
     {
-        // Painted without handling events: nothing may write into the import's transaction.
-        BusyWork busy(BusyWork::Events::PaintOnly);
+        // No timer runs meanwhile: nothing else may write into the import's
+        // transaction. Cancel undoes the import and leaves this step open.
+        ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::Rows, ProgressWindow::Timers::Wait);
         try {
-            counts =
-                OldDataFile::importInto(ListaZembra43, txtGrupoID->text(), [&busy] { busy.keepPainted(); });
+            counts = OldDataFile::importInto(
+                ListaZembra43, txtGrupoID->text(),
+                [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
         } catch (const DbError &error) {
-            failure = FailureText::of(error);
+            // A termination signal stops the statements too: what it stopped did not fail.
+            if (!progress.cancelled())
+                failure = FailureText::of(error);
         }
-        if (Main *main = Main::instance(); main && !failure) {
+        if (Main *main = Main::instance(); main && counts) {
             main->Limpar_Dados();
             main->Carregar_Tabela();
         }
     }
+    if (!counts && !failure)
+        return;
     if (failure) {
         MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + state().CaminhoImportar +
                          QStringLiteral("\r\n") + *failure,
@@ -93,14 +99,14 @@ void frmImportar2::cmdSeguinte_Click()
     const auto count = [](int text, int n) {
         return QStringLiteral("\r\n") + withColon(textOrEmpty(text)) + u' ' + QString::number(n);
     };
-    QString result = textOrEmpty(231) + count(1801, counts.imported) + count(1802, counts.skipped);
+    QString result = textOrEmpty(231) + count(1801, counts->imported) + count(1802, counts->skipped);
     // A line whose ends were lost (records run together) gives its first
     // record only: the records after it, and any other text left over, are
     // named, never dropped without a word.
-    if (counts.unread > 0)
-        result += count(textRecordsNotRead, counts.unread);
-    if (counts.cut > 0)
-        result += count(2370, counts.cut);
+    if (counts->unread > 0)
+        result += count(textRecordsNotRead, counts->unread);
+    if (counts->cut > 0)
+        result += count(2370, counts->cut);
     MsgBox::show(result, MsgBox::OK, MsgBox::Information);
     close();
 }

@@ -5,11 +5,12 @@
 #include "shell/core/FailureText.h"
 #include "shell/Program.h"
 #include "shell/core/Texts.h"
-#include "ui/BusyWork.h"
 #include "ui/Controls.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgressWindow.h"
 #include "ui/Twips.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QPainter>
 #include <QTimer>
@@ -64,12 +65,6 @@ frmImportarMDB::frmImportarMDB(const QString &path, QWidget *parent)
     Line1->setFrameShape(QFrame::HLine);
     Line1->setGeometry(Twips::rect(120, 960, 4455, 30));
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(Twips::rect(0, 1800, 4695, 135));
-    ProgressBar1->hide();
     cmdSeguinte = new QPushButton(this);
     cmdSeguinte->setObjectName(QStringLiteral("cmdSeguinte"));
     // Wider than designed, ending where the design's do, for "Cancel" in German.
@@ -121,25 +116,23 @@ void frmImportarMDB::lerOrigem()
         return;
     m_busy = Busy::Reading;
     m_cancelled = false;
-    ProgressBar1->setRange(0, 0); // moving without an end: the file's size says nothing of its rows
-    ProgressBar1->show();
     bool complete = false;
     QString failure;
     {
-        // Every event: Cancel, the close box and a signal to end the program stop the read.
-        BusyWork busy(BusyWork::Events::All, 25);
+        // The file's size says nothing of its rows: the rows read so far are counted.
+        ProgressWindow progress(textOrEmpty(230) + u' ' + QFileInfo(m_path).fileName(),
+                                ProgressWindow::Count::RowsRead);
         try {
-            complete = m_merge->read([&] {
-                busy.keepPainted();
-                return !m_cancelled && !Program::ending();
+            complete = m_merge->read([&](qint64 rowsRead) {
+                return progress.step(rowsRead, 0) && !m_cancelled && !Program::ending();
             });
         } catch (const DbError &error) {
-            failure = FailureText::of(error);
+            // A termination signal stops the statements too: what it stopped did not fail.
+            if (!progress.cancelled())
+                failure = FailureText::of(error);
         }
     }
     m_busy = Busy::No;
-    ProgressBar1->hide();
-    ProgressBar1->setRange(0, 100);
     if (!failure.isEmpty()) {
         naoImportado(failure);
         close();
@@ -163,54 +156,58 @@ void frmImportarMDB::cmdSeguinte_Click()
         return;
     cmdSeguinte->setEnabled(false);
     cmdCancelar->setEnabled(false);
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
     QLabel *const marks[] = {imgRegistos, imgTarefas, imgMemos};
 
-    DatabaseMerge::Outcome outcome;
+    std::optional<DatabaseMerge::Outcome> outcome;
     std::optional<QString> failure;
     m_busy = Busy::Writing;
     {
-        // The window paints while the merge writes, but takes no input and runs
-        // no timer or network reply: nothing else may write into the book meanwhile.
-        BusyWork busy(BusyWork::Events::NoInputNoTimers, 25);
-        const auto progress = [&](DatabaseMerge::Phase phase, int done, int total) {
-            ProgressBar1->setValue(total > 0 ? int(qint64(done) * 100 / total) : 100);
-            if (done == total)
+        // The rows of the three phases are counted together. No timer or
+        // network reply runs: nothing else may write into the book meanwhile.
+        ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::Rows, ProgressWindow::Timers::Wait);
+        const qint64 before[] = {0, NumeroContactos(), qint64(NumeroContactos()) + NumeroTarefasImportar()};
+        const qint64 total = before[DatabaseMerge::Memos] + NumeroMemosImportar();
+        const auto keepGoing = [&](DatabaseMerge::Phase phase, int done, int phaseTotal) {
+            if (done == phaseTotal) {
                 marks[phase]->show();
-            busy.keepPainted(done == total); // a phase's mark shows as it ends
+                marks[phase]->repaint(); // a phase's mark shows as it ends
+            }
+            return progress.step(before[phase] + done, total);
         };
         try {
-            outcome = m_merge->run(progress);
+            outcome = m_merge->run(keepGoing);
         } catch (const DbError &error) {
-            failure = FailureText::of(error);
+            // A termination signal stops the statements too: what it stopped did not fail.
+            if (!progress.cancelled())
+                failure = FailureText::of(error);
         }
     }
-    if (failure) {
-        m_busy = Busy::No;
-        naoImportado(*failure);
-        ProgressBar1->hide();
+    m_busy = Busy::No;
+    if (!outcome) {
+        // Nothing was written: Start may be tried again.
+        for (QLabel *picture : marks)
+            picture->hide();
+        if (failure)
+            naoImportado(*failure);
         cmdSeguinte->setEnabled(true);
         cmdCancelar->setEnabled(true);
         return;
     }
-    m_busy = Busy::No;
     for (QLabel *picture : marks)
         picture->show();
-    ProgressBar1->setValue(100);
 
     // Names from the other book: a few of each list, each cut short, and how many more.
-    QString report = MsgBox::boundedList(outcome.groupsCreated, textOrEmpty(236) + QStringLiteral(": ")) +
-                     MsgBox::boundedList(outcome.usersCreated, textOrEmpty(237) + QStringLiteral(": "));
+    QString report = MsgBox::boundedList(outcome->groupsCreated, textOrEmpty(236) + QStringLiteral(": ")) +
+                     MsgBox::boundedList(outcome->usersCreated, textOrEmpty(237) + QStringLiteral(": "));
     const auto count = [&report](int id, int number) {
         if (number > 0)
             report +=
                 textOrEmpty(id) + QStringLiteral(": ") + QString::number(number) + QStringLiteral("\r\n");
     };
-    count(1803, outcome.contactsWithoutGroup);
-    count(1804, outcome.recordsToCurrentUser);
-    count(2062, outcome.usersRefused);
-    count(1805, outcome.rowsRefused);
+    count(1803, outcome->contactsWithoutGroup);
+    count(1804, outcome->recordsToCurrentUser);
+    count(2062, outcome->usersRefused);
+    count(1805, outcome->rowsRefused);
     MsgBox::show(report + textOrEmpty(231) + QStringLiteral("\r\n") + textOrEmpty(235), MsgBox::OK,
                  MsgBox::Exclamation);
     Program::end();

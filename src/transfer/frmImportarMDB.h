@@ -5,17 +5,17 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include <memory>
 
 // Merges another database of this program into the open one. The source is
 // opened and checked when the window is made (a file that is not such a
-// database throws DbError then) and read once the window shows, under a busy
-// cursor: the window keeps painting and Cancel stops the read. Start writes
-// everything, shows what it created and ends the program, so that it starts
-// again on the merged book.
+// database throws DbError then) and read once the window shows, under the
+// progress window, whose Cancel stops the read and closes this one. Start
+// writes everything under the progress window, shows what it created and ends
+// the program, so that it starts again on the merged book; its Cancel undoes
+// everything and leaves this window open.
 class frmImportarMDB : public FormBase<QDialog>
 {
     Q_OBJECT
@@ -39,7 +39,6 @@ class frmImportarMDB : public FormBase<QDialog>
     QLabel *imgRegistos;
     QLabel *imgTarefas;
     QLabel *imgMemos;
-    QProgressBar *ProgressBar1;
     QPushButton *cmdSeguinte;
     QPushButton *cmdCancelar;
 

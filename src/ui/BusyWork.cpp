@@ -75,6 +75,9 @@ void BusyWork::keepPainted(bool now)
     case Events::All:
         QApplication::processEvents();
         break;
+    case Events::NoTimers:
+        QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        break;
     }
     m_sincePainted.start();
 }

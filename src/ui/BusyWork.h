@@ -25,6 +25,9 @@ class BusyWork
         NoInputNoTimers,
         // Every event: the caller has turned off what must not start twice.
         All,
+        // As All, but no timer or network notifier runs: the work holds the
+        // book's transaction.
+        NoTimers,
     };
 
     explicit BusyWork(Events events, int intervalMs = 100);

@@ -21,16 +21,18 @@ enum Text {
     PagesOf = 2521,
     PageRowsOf = 2522,
     FinishingTheFile = 2740,
+    RowsReadSoFar = 2760,
 };
 
 int g_showAfterMs = ProgressWindow::kShowAfterMs;
 
 } // namespace
 
-ProgressWindow::ProgressWindow(const QString &caption, Count count)
+ProgressWindow::ProgressWindow(const QString &caption, Count count, Timers timers)
     : QDialog(nullptr,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_count(count)
+      m_busy(timers == Timers::Wait ? BusyWork::Events::NoInputNoTimers : BusyWork::Events::NoInput),
+      m_count(count), m_timers(timers)
 {
     m_since.start();
     setObjectName(QStringLiteral("ProgressWindow"));
@@ -49,7 +51,8 @@ ProgressWindow::ProgressWindow(const QString &caption, Count count)
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
     m_bar->setGeometry(Twips::rect(120, 780, 4560, 285));
-    m_bar->setRange(0, 1000);
+    // Without a total the bar moves without an end.
+    m_bar->setRange(0, count == Count::RowsRead ? 0 : 1000);
     m_bar->setTextVisible(false);
     m_cancel = new QPushButton(textOrEmpty(CancelCaption), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancelar"));
@@ -122,6 +125,8 @@ QString ProgressWindow::line() const
         return textOrEmpty(PagesOf).arg(number(m_done), number(m_total));
     case Count::PagesOfRows:
         return textOrEmpty(PageRowsOf).arg(number(m_page), number(m_done), number(m_total));
+    case Count::RowsRead:
+        return textOrEmpty(RowsReadSoFar).arg(number(m_done));
     }
     return QString();
 }
@@ -129,7 +134,8 @@ QString ProgressWindow::line() const
 void ProgressWindow::refresh()
 {
     m_line->setText(line());
-    m_bar->setValue(m_total > 0 ? int(m_done * 1000 / m_total) : 0);
+    if (m_count != Count::RowsRead)
+        m_bar->setValue(m_total > 0 ? int(m_done * 1000 / m_total) : 0);
 }
 
 void ProgressWindow::showOverTheWindows()
@@ -152,5 +158,5 @@ void ProgressWindow::showOverTheWindows()
     activateWindow();
     m_cancel->setFocus();
     QApplication::changeOverrideCursor(Qt::BusyCursor);
-    m_busy.setEvents(BusyWork::Events::All);
+    m_busy.setEvents(m_timers == Timers::Wait ? BusyWork::Events::NoTimers : BusyWork::Events::All);
 }

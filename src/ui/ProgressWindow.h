@@ -33,9 +33,20 @@ class ProgressWindow : public QDialog
         // Pages whose number is not known before the end, the bar by the
         // rows they hold: "Page P: N of M rows".
         PagesOfRows,
+        // Rows whose number is not known before the end: "N rows read", the
+        // bar moving without an end.
+        RowsRead,
     };
 
-    ProgressWindow(const QString &caption, Count count);
+    // Whether timers and network replies run while the work goes on.
+    enum class Timers {
+        Run,
+        // They wait for the end: the work holds the book's transaction, and
+        // nothing else may write into it (nor be undone with it).
+        Wait,
+    };
+
+    ProgressWindow(const QString &caption, Count count, Timers timers = Timers::Run);
     ~ProgressWindow() override;
 
     // Says that 'done' of 'total' are done ('page' for PagesOfRows); now and
@@ -61,8 +72,9 @@ class ProgressWindow : public QDialog
     void showOverTheWindows();
     void refresh();
 
-    BusyWork m_busy{BusyWork::Events::NoInput};
+    BusyWork m_busy;
     Count m_count;
+    Timers m_timers;
     QElapsedTimer m_since;
     QLabel *m_caption = nullptr;
     QLabel *m_line = nullptr;

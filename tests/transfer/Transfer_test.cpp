@@ -3,9 +3,11 @@
 #include "platform/Profile.h"
 #include "shell/MainFixture.h"
 #include "support/OtherProcess.h"
+#include "support/ProgramFolderFixture.h"
 #include "support/Screenshot.h"
 #include "support/Unprivileged.h"
 #include "support/WindowLayout.h"
+#include "platform/TerminationSignals.h"
 #include "shell/Program.h"
 #include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
@@ -19,20 +21,30 @@
 #include "transfer/frmImportar.h"
 #include "transfer/frmImportar2.h"
 #include "transfer/frmImportarMDB.h"
+#include "ui/ProgressWindow.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMap>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include <unistd.h>
@@ -66,6 +78,136 @@ QByteArray record(const QList<QByteArray> &fields, int terminators = 16)
     return line;
 }
 
+// What a book holds: the rows of each table (the counters that number new
+// rows among them) and a checksum of every value, with the settings file's.
+struct BookContents
+{
+    QMap<QByteArray, qint64> rows;
+    QByteArray checksum;
+    bool operator==(const BookContents &) const = default;
+};
+
+void PrintTo(const BookContents &contents, std::ostream *os)
+{
+    for (auto table = contents.rows.begin(); table != contents.rows.end(); ++table)
+        *os << table.key().constData() << ": " << table.value() << "; ";
+    *os << contents.checksum.toHex().constData();
+}
+
+// Read through a connection of its own, which a termination signal does not stop.
+BookContents contentsOf(const QString &book, const QString &settingsFile)
+{
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(book).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto close = qScopeGuard([db] { sqlite3_close(db); });
+    BookContents contents;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    sqlite3_stmt *tables = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1,
+                                 &tables, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(tables) == SQLITE_ROW) {
+        const QByteArray table(reinterpret_cast<const char *>(sqlite3_column_text(tables, 0)));
+        sqlite3_stmt *row = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM \"" + table + "\" ORDER BY rowid", -1, &row, nullptr),
+                  SQLITE_OK);
+        qint64 &count = contents.rows[table];
+        while (sqlite3_step(row) == SQLITE_ROW) {
+            ++count;
+            for (int column = 0; column < sqlite3_column_count(row); ++column) {
+                const int type = sqlite3_column_type(row, column);
+                hash.addData(QByteArrayView(reinterpret_cast<const char *>(&type), sizeof type));
+                const char *bytes = static_cast<const char *>(sqlite3_column_blob(row, column));
+                hash.addData(QByteArrayView(bytes, sqlite3_column_bytes(row, column)));
+            }
+        }
+        sqlite3_finalize(row);
+    }
+    sqlite3_finalize(tables);
+    QFile settings(settingsFile);
+    if (settings.open(QIODevice::ReadOnly))
+        hash.addData(settings.readAll());
+    contents.checksum = hash.result();
+    return contents;
+}
+
+// How long work is stopped through its progress window: as a person does it,
+// or by a signal asking the program to end.
+enum class Stop { Esc, CancelButton, CloseBox, Signal };
+
+struct StopCase
+{
+    const char *name;
+    Stop stop;
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const auto kStopCases =
+    ::testing::Values(StopCase{"Esc", Stop::Esc}, StopCase{"CancelButton", Stop::CancelButton},
+                      StopCase{"CloseBox", Stop::CloseBox}, StopCase{"Signal", Stop::Signal});
+
+// Stops the work whose progress window shows first (it shows 'showAfterMs'
+// after the work began), at the work's first look at the events once it
+// shows, and keeps what the window said then.
+class StopAtProgress : public QObject
+{
+  public:
+    StopAtProgress(Stop stop, int showAfterMs) : m_stop(stop)
+    {
+        ProgressWindow::setShowAfterMs(showAfterMs);
+        qApp->installEventFilter(this);
+    }
+    ~StopAtProgress() override { ProgressWindow::setShowAfterMs(-1); }
+
+    bool shown = false;
+    QString line; // the count line
+    qint64 done = -1;
+    qint64 total = -1;
+    int writesAtTheStop = -1; // rows the book's connection had written by then, undone or not
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<ProgressWindow *>(watched);
+        if (!progress || event->type() != QEvent::Show || shown)
+            return false;
+        shown = true;
+        QMetaObject::invokeMethod(
+            progress, [this, progress] { stopThrough(progress); }, Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    void stopThrough(ProgressWindow *progress)
+    {
+        line = progress->findChild<QLabel *>(QStringLiteral("lblProgress"))->text();
+        done = progress->done();
+        total = progress->total();
+        writesAtTheStop = sqlite3_total_changes(DE::instance().cn.handle());
+        switch (m_stop) {
+        case Stop::Esc:
+            QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Escape);
+            break;
+        case Stop::CancelButton:
+            QTest::mouseClick(progress->findChild<QPushButton *>(QStringLiteral("cmdCancelar")),
+                              Qt::LeftButton);
+            break;
+        case Stop::CloseBox:
+            progress->close();
+            break;
+        case Stop::Signal:
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+            break;
+        }
+    }
+
+    Stop m_stop;
+};
+
 class TransferTest : public MainWindowTest
 {
   protected:
@@ -94,6 +236,11 @@ class TransferTest : public MainWindowTest
     }
 
     Recordset rows(const QByteArray &sqlText) { return DE::instance().cn.statement(sqlText).fetchAll(); }
+
+    BookContents bookContents() const
+    {
+        return contentsOf(DE::instance().cn.path(), filePath(QStringLiteral("config.ini")));
+    }
 
     // Runs the import command: step one gets the path and Next, and the
     // window that follows (the second step or the merge) is handed to 'atNext'.
@@ -249,42 +396,162 @@ TEST_F(TransferTest, WizardRunsFromTheKeyboard)
               1);
 }
 
-// While the records are added the program shows it is working: the busy
-// cursor is up and the wizard keeps painting, with the import's transaction
-// still open; afterwards the cursor is back.
-TEST_F(TransferTest, LongImportShowsTheBusyCursorAndKeepsPainting)
+// While the records are added the program shows it is working: the progress
+// window counts the rows done of all of them, and a window that needs
+// painting meanwhile (the main window's list, uncovered) paints under the busy
+// pointer with the import's transaction still open; afterwards the pointer is
+// back and every record is in.
+TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
 {
+    state().IdiomaActual = QStringLiteral("InglesUK");
     QByteArray file = "header\r\n";
     for (int i = 0; i < 20000; ++i)
         file += record({"Contact " + QByteArray::number(i)}) + "\r\n";
     const QString path = write(QStringLiteral("long.dat"), file);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 
     struct PaintWatch : QObject
     {
+        QWidget *window = nullptr;
         int paintsWhileImporting = 0;
         bool busyAtEachPaint = true;
-        bool eventFilter(QObject *, QEvent *event) override
+        bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::Paint && !sqlite3_get_autocommit(DE::instance().cn.handle())) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget && widget->window() == window &&
+                !sqlite3_get_autocommit(DE::instance().cn.handle())) {
                 ++paintsWhileImporting;
                 const QCursor *cursor = QApplication::overrideCursor();
-                busyAtEachPaint = busyAtEachPaint && cursor && cursor->shape() == Qt::WaitCursor;
+                busyAtEachPaint = busyAtEachPaint && cursor &&
+                                  (cursor->shape() == Qt::WaitCursor || cursor->shape() == Qt::BusyCursor);
             }
             return false;
         }
     } watch;
+    watch.window = main.get();
+    qApp->installEventFilter(&watch);
+    const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
+    QString line;
+    struct ShowWatch : QObject
+    {
+        std::function<void(ProgressWindow *)> shown;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (auto *progress = qobject_cast<ProgressWindow *>(watched);
+                progress && event->type() == QEvent::Show)
+                shown(progress);
+            return false;
+        }
+    } show;
+    show.shown = [&](ProgressWindow *progress) {
+        // At the work's next look at the events: the list is uncovered, and the count read.
+        QMetaObject::invokeMethod(
+            progress,
+            [&, progress] {
+                main->update();
+                line = progress->findChild<QLabel *>(QStringLiteral("lblProgress"))->text();
+            },
+            Qt::QueuedConnection);
+    };
     MsgBox::setNextAnswer(MsgBox::Ok);
     importThrough<frmImportar2>(path, [&](frmImportar2 *step2) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(step2)); // as when a user clicks
-        step2->installEventFilter(&watch);
+        // The import's progress window, not the reading's before it.
+        ProgressWindow::setShowAfterMs(0);
+        qApp->installEventFilter(&show);
         step2->cmdSeguinte_Click();
     });
 
+    EXPECT_TRUE(line.endsWith(QStringLiteral(" of %1 rows").arg(QLocale().toString(20000))))
+        << line.toStdString();
     EXPECT_EQ(count("TblLista"), 20000);
     EXPECT_GE(watch.paintsWhileImporting, 1);
     EXPECT_TRUE(watch.busyAtEachPaint);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+// A large data file's lines are read under the progress window, which counts
+// them of all the file's records; its Cancel leaves step one open for another
+// choice, with nothing said and step two never shown.
+TEST_F(TransferTest, CancelWhileTheFileIsReadKeepsStepOneOpen)
+{
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    QByteArray file = "header\r\n";
+    for (int i = 0; i < 50000; ++i)
+        file += record({"Contact " + QByteArray::number(i)}) + "\r\n";
+    const QString path = write(QStringLiteral("large.dat"), file);
+
+    StopAtProgress stop(Stop::CancelButton, 0);
+    bool stepOneOpen = false;
+    bool stepTwoShown = false;
+    Forms::setModalHandler([&](QWidget *window) {
+        if (auto *step1 = qobject_cast<frmImportar *>(window)) {
+            step1->show();
+            step1->txtCaminho->setText(path);
+            step1->cmdSeguinte_Click();
+            stepOneOpen = step1->isVisible();
+        } else if (qobject_cast<frmImportar2 *>(window)) {
+            stepTwoShown = true;
+        }
+    });
+    neighbours().importar();
+    ASSERT_TRUE(stop.shown);
+    EXPECT_EQ(stop.total, 50000);
+    EXPECT_LT(stop.done, 50000);
+    EXPECT_EQ(stop.line,
+              QStringLiteral("%1 of %2 rows").arg(QLocale().toString(stop.done), QLocale().toString(50000)));
+    EXPECT_TRUE(stepOneOpen);
+    EXPECT_FALSE(stepTwoShown);
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(count("TblLista"), 0);
+}
+
+class ImportStopTest : public TransferTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+// Long work stopped through its progress window, after some records were
+// added: the import is undone whole (the book exactly as before), nothing is
+// said, and the second step stays open for another try; a signal to end then
+// ends the program through its exit path.
+TEST_P(ImportStopTest, UndoesEverythingAndKeepsTheStepOpen)
+{
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    Program::endOnTerminationSignals();
+    QByteArray file = "header\r\n";
+    for (int i = 0; i < 10000; ++i)
+        file += record({"Contact " + QByteArray::number(i), "555 " + QByteArray::number(i)}) + "\r\n";
+    const QString path = write(QStringLiteral("many.dat"), file);
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Already here', 1)");
+    const BookContents before = bookContents();
+
+    std::optional<StopAtProgress> stop;
+    bool stepStaysOpen = false;
+    importThrough<frmImportar2>(path, [&](frmImportar2 *step2) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(step2));
+        stop.emplace(GetParam().stop, 10);
+        step2->cmdSeguinte_Click();
+        stepStaysOpen = step2->isVisible();
+        EXPECT_EQ(sqlite3_total_changes(DE::instance().cn.handle()), stop->writesAtTheStop); // none after it
+    });
+    ASSERT_TRUE(stop && stop->shown);
+    EXPECT_GT(stop->done, 0); // records were added before the stop
+    EXPECT_EQ(stop->total, 10000);
+    EXPECT_EQ(stop->line,
+              QStringLiteral("%1 of %2 rows").arg(QLocale().toString(stop->done), QLocale().toString(10000)));
+    EXPECT_TRUE(stepStaysOpen);
+    EXPECT_TRUE(MsgBox::shown().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(bookContents(), before);
+    if (GetParam().stop == Stop::Signal)
+        EXPECT_TRUE(QTest::qWaitFor([this] { return ended == 1; }, 30000));
+    else
+        EXPECT_EQ(ended, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ImportStopTest, kStopCases,
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct Refusal
 {
@@ -475,7 +742,7 @@ TEST_F(MergeTest, CarriesGroupsAndOwnersByName)
     EXPECT_EQ(merge.contactCount(), 4);
     EXPECT_EQ(merge.taskCount(), 3);
     EXPECT_EQ(merge.memoCount(), 1);
-    const DatabaseMerge::Outcome outcome = merge.run();
+    const DatabaseMerge::Outcome outcome = merge.run().value();
 
     // Both source groups named "Família" become one shared group; "Amigos" joins the first of ours.
     EXPECT_EQ(outcome.groupsCreated, QStringList{QStringLiteral("Família")});
@@ -531,7 +798,7 @@ TEST_F(MergeTest, WithoutTheUsersRightNoUserIsCreated)
 {
     state().PermUtilizadores = false;
     state().IDUtilizador = QStringLiteral("1");
-    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run();
+    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run().value();
     EXPECT_EQ(count("TblUsers"), 1);
     EXPECT_EQ(outcome.recordsToCurrentUser, 2); // Rui's task and memo, and the one whose owner is gone
     EXPECT_EQ(rows("SELECT Utilizador FROM TblMemos WHERE Titulo = 'Note'").id(QStringLiteral("Utilizador")),
@@ -718,7 +985,7 @@ TEST_F(MergeTest, UsersWhoseNamesNoLoginCanMatchAreNotCreated)
     }
     state().PermUtilizadores = true;
     state().IDUtilizador = QStringLiteral("1");
-    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run();
+    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run().value();
 
     EXPECT_EQ(outcome.usersRefused, int(std::size(names)) - 1);
     EXPECT_TRUE(outcome.usersCreated.contains(QString::fromUtf8(names[std::size(names) - 1])));
@@ -742,7 +1009,7 @@ TEST_F(MergeTest, IntoABookWithoutUsersOnlyUsersWhoCanLogInAreCreated)
     Connection(source).execute("UPDATE TblUsers SET Pass = 'x'");
     state().IDUtilizador = QStringLiteral("0");
     state().PermUtilizadores = true;
-    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run();
+    const DatabaseMerge::Outcome outcome = DatabaseMerge(source).run().value();
     EXPECT_EQ(outcome.usersRefused, 2);
     EXPECT_TRUE(outcome.usersCreated.isEmpty());
     EXPECT_EQ(count("TblUsers"), 0);
@@ -1177,32 +1444,98 @@ TEST_F(MergeTest, GroupNamesThatAreNotUtf8MatchAsTheDatabaseComparesThem)
         QStringLiteral("47BB"));
 }
 
-// While the source is read the window shows it is busy and Cancel stops the
-// read; nothing is written.
+// While the source is read the progress window counts the rows read so far,
+// without a total it cannot know, and its Cancel stops the read and closes
+// the merge window; nothing is written.
 TEST_F(MergeTest, CancelStopsTheReadOfTheSource)
 {
+    state().IdiomaActual = QStringLiteral("InglesUK");
     Connection(source).execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
         "INSERT INTO TblLista (Nome, Grupo) SELECT 'Row ' || i, 3 FROM n");
-    bool busyAtTheClick = false;
+    const BookContents before = bookContents();
+    StopAtProgress stop(Stop::CancelButton, 0);
     bool closed = false;
     importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
-        // Due at once: it fires at the read's first look at the events.
-        QTimer::singleShot(0, merge, [&busyAtTheClick, merge] {
-            busyAtTheClick = merge->ProgressBar1->isVisible() && !merge->cmdSeguinte->isEnabled() &&
-                             QApplication::overrideCursor() &&
-                             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            QTest::mouseClick(merge->cmdCancelar, Qt::LeftButton);
-        });
         closed = QTest::qWaitFor([merge] { return !merge->isVisible(); }, 30000);
     });
-    EXPECT_TRUE(busyAtTheClick);
+    ASSERT_TRUE(stop.shown);
+    EXPECT_EQ(stop.line, QStringLiteral("%1 rows read").arg(QLocale().toString(stop.done)));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(MsgBox::shown().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(count("TblLista"), 0);
+    EXPECT_EQ(bookContents(), before);
     EXPECT_EQ(ended, 0);
 }
+
+class MergeStopTest : public MergeTest, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+// The merge stopped through its progress window, after some rows were
+// written: everything is undone (the book and the settings file exactly as
+// before), nothing is said, the program does not end and Start can be
+// clicked again, which merges it all; a signal to end instead ends the
+// program through its exit path.
+TEST_P(MergeStopTest, UndoesEverythingAndLetsStartAgain)
+{
+    state().IdiomaActual = QStringLiteral("InglesUK");
+    Connection(source).execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO TblLista (Nome, Grupo) SELECT 'Row ' || i, 3 FROM n");
+    state().PermUtilizadores = true;
+    Program::endOnTerminationSignals();
+    const BookContents before = bookContents();
+
+    std::optional<StopAtProgress> stop;
+    std::optional<BookContents> afterTheStop;
+    bool shown = false;
+    qint64 done = -1;
+    qint64 total = -1;
+    QString line;
+    bool staysOpen = false;
+    bool startAgain = false;
+    importThrough<frmImportarMDB>(source, [&](frmImportarMDB *merge) {
+        waitForTheRead(merge);
+        stop.emplace(GetParam().stop, 10);
+        QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
+        EXPECT_EQ(sqlite3_total_changes(DE::instance().cn.handle()), stop->writesAtTheStop); // none after it
+        shown = stop->shown;
+        done = stop->done;
+        total = stop->total;
+        line = stop->line;
+        afterTheStop = bookContents();
+        staysOpen = merge->isVisible();
+        startAgain = merge->cmdSeguinte->isEnabled() && merge->cmdCancelar->isEnabled();
+        if (GetParam().stop == Stop::Signal) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return ended == 1; }, 30000));
+            return;
+        }
+        EXPECT_EQ(ended, 0);
+        stop.reset();
+        QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
+    });
+    // The source's 10,004 contacts, 3 tasks and 1 memo, some of them written when it stopped.
+    ASSERT_TRUE(shown);
+    EXPECT_GT(done, 0);
+    EXPECT_EQ(total, 10008);
+    EXPECT_EQ(line, QStringLiteral("%1 of %2 rows").arg(QLocale().toString(done), QLocale().toString(10008)));
+    EXPECT_EQ(afterTheStop, before);
+    EXPECT_TRUE(staysOpen);
+    EXPECT_TRUE(startAgain);
+    if (GetParam().stop == Stop::Signal) {
+        EXPECT_TRUE(MsgBox::shown().isEmpty());
+        return;
+    }
+    // The second Start: every contact of a known group, the created user, and the report.
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(count("TblLista"), 10003);
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM TblUsers WHERE Utilizador = 'Rui'").id(QStringLiteral("n")), 1);
+    EXPECT_EQ(MsgBox::shown().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, MergeStopTest, kStopCases,
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A signal asking the program to end stops the read as Cancel does, and the
 // program ends through its exit path; nothing is written.
@@ -1224,7 +1557,8 @@ TEST_F(MergeTest, ASignalToEndStopsTheReadAsCancelDoes)
     });
     EXPECT_TRUE(closed);
     EXPECT_LT(clock.elapsed(), 30000); // only a read that the signal does not end
-    EXPECT_EQ(ended, 1);
+    // The signal's call runs once the read has unwound to the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ended == 1; }, 30000));
     EXPECT_TRUE(MsgBox::shown().isEmpty());
     EXPECT_EQ(count("TblLista"), 0);
 }
@@ -1940,6 +2274,129 @@ TEST_F(BackupTest, CopyHoldsEveryCommittedRowAlsoWhileAnotherConnectionReads)
         EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("ZembraCopy*")}, QDir::Files), QStringList());
     }
 }
+
+const char kLongWorkChildFolder[] = "ZEMBRA_LONG_WORK_SIGNAL_FOLDER";
+const char kLongWorkChildWork[] = "ZEMBRA_LONG_WORK_SIGNAL_WORK";
+
+// Holds the work whose progress window shows, at the work's first look at the
+// events once it shows, until a termination signal has come; says so first.
+struct HoldAtProgress : QObject
+{
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<ProgressWindow *>(watched);
+        if (!progress || event->type() != QEvent::Show)
+            return false;
+        QMetaObject::invokeMethod(
+            progress,
+            [] {
+                std::printf("work-under-way\n");
+                std::fflush(stdout);
+                QElapsedTimer waited;
+                waited.start();
+                while (!TerminationSignals::requested() && waited.elapsed() < 30000)
+                    QThread::msleep(5);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// The child: the program's end wiring, then an import of a data file's
+// records or a merge of another book, held under way until the parent's
+// signal has come, then the event loop, where the signal ends the program.
+TEST(LongWorkSignalChild, WorksUntilASignalEndsIt)
+{
+    const QString folder = childProgramFolder(kLongWorkChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the long work signal tests as their child";
+    state().IDUtilizador = QStringLiteral("0");
+    state().PermAdicionar = true;
+    state().PermUtilizadores = true;
+    Program::endOnTerminationSignals();
+    MsgBox::setTestDouble(true);
+    ASSERT_TRUE(DE::instance().cn.isOpen());
+    HoldAtProgress hold;
+    qApp->installEventFilter(&hold);
+
+    const QString work = qEnvironmentVariable(kLongWorkChildWork);
+    QTimer::singleShot(0, [&] {
+        if (work == QLatin1String("import")) {
+            frmImportar2 step2;
+            step2.Load();
+            for (int i = 0; i < 5000; ++i)
+                step2.ListaZembra43.append(QString::fromLatin1(record({"Contact " + QByteArray::number(i)})));
+            step2.show();
+            ProgressWindow::setShowAfterMs(0);
+            step2.cmdSeguinte_Click();
+        } else {
+            frmImportarMDB merge(folder + QStringLiteral("/other.mdb"));
+            merge.show();
+            ASSERT_TRUE(QTest::qWaitFor([&merge] { return merge.cmdSeguinte->isEnabled(); }, 30000));
+            ProgressWindow::setShowAfterMs(0);
+            merge.cmdSeguinte_Click();
+        }
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+struct LongWorkCase
+{
+    const char *name;
+    const char *work;
+};
+
+void PrintTo(const LongWorkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LongWorkSignal : public ::testing::TestWithParam<LongWorkCase>
+{
+};
+
+// A signal to end the program while an import or a merge writes: the work
+// stops and is undone whole, and the program ends through its exit path
+// (exit code 0, the book closed: no log left beside it, the book and the
+// settings file exactly as before).
+TEST_P(LongWorkSignal, EndsThroughTheExitPathWithTheWorkUndone)
+{
+    QTemporaryDir folder;
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
+    Connection(book).execute("INSERT INTO TblGrupos (NomeGrupo, IdUtilizador) VALUES ('Amigos', 0)");
+    const QString source = folder.filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(copySuppliedBook(source));
+    Connection(source).execute(
+        "INSERT INTO TblGrupos (ID, NomeGrupo, IdUtilizador) VALUES (3, 'Família', 0);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO TblLista (Nome, Grupo) SELECT 'Row ' || i, 3 FROM n");
+    const QString settings = folder.filePath(QStringLiteral("config.ini"));
+    const BookContents before = contentsOf(book, settings);
+
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kLongWorkChildFolder), folder.path());
+    environment.insert(QString::fromLatin1(kLongWorkChildWork), QString::fromLatin1(GetParam().work));
+    startChildTest(child, "LongWorkSignalChild.WorksUntilASignalEndsIt", environment);
+    QByteArray output = readUntil(child, "work-under-way");
+    ASSERT_TRUE(output.contains("work-under-way")) << output.toStdString();
+    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const bool ended = child.waitForFinished(30000);
+    if (!ended)
+        child.kill();
+    output += child.readAllStandardOutput() + child.readAllStandardError();
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-wal")));
+    EXPECT_EQ(contentsOf(book, settings), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, LongWorkSignal,
+                         ::testing::Values(LongWorkCase{"Import", "import"}, LongWorkCase{"Merge", "merge"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 
