@@ -5,6 +5,8 @@
 // print system does not take is said, and the print window stays as it was.
 
 #include "data/Connection.h"
+#include "organizer/TaskRow.h"
+#include "organizer/frmTarefas.h"
 #include "platform/TerminationSignals.h"
 #include "shell/Program.h"
 #include "support/OtherProcess.h"
@@ -144,10 +146,11 @@ TEST_F(PrintSystemTest, EveryPrintReachesThePrinterWholeAndNamedAfterWhatItPrint
         const char *name;
         QString title;
         QStringList names;
+        const char *holds; // a text of the report
         std::function<void()> print;
     } doors[] = {
         {"the phone list at once, closing the print window", QStringLiteral("Phone list"),
-         {"Beatriz Sá", "Carlos Tavares", "Diana Lobo", "Zé Amaral"},
+         {"Beatriz Sá", "Carlos Tavares", "Diana Lobo", "Zé Amaral"}, "Telephone 1",
          [&] {
              throughPrintWindow([&](frmImprimir &window) {
                  window.OptionLista->click();
@@ -155,7 +158,7 @@ TEST_F(PrintSystemTest, EveryPrintReachesThePrinterWholeAndNamedAfterWhatItPrint
                  EXPECT_FALSE(window.isVisible());
              });
          }},
-        {"a group's cards from the preview", cardsOfTrabalho, {"Beatriz Sá", "Carlos Tavares"},
+        {"a group's cards from the preview", cardsOfTrabalho, {"Beatriz Sá", "Carlos Tavares"}, "Mobile 1",
          [&] {
              throughPrintWindow([&](frmImprimir &window) {
                  window.OptionTodos->click();
@@ -166,7 +169,7 @@ TEST_F(PrintSystemTest, EveryPrintReachesThePrinterWholeAndNamedAfterWhatItPrint
                  window.close();
              });
          }},
-        {"an envelope from the preview", QStringLiteral("Envelope – Beatriz Sá"), {"Beatriz Sá"},
+        {"an envelope from the preview", QStringLiteral("Envelope – Beatriz Sá"), {"Beatriz Sá"}, "Beatriz Sá",
          [&] {
              Forms::setModalHandler([](QWidget *shown) {
                  auto *window = qobject_cast<frmEnvelope *>(shown);
@@ -174,6 +177,19 @@ TEST_F(PrintSystemTest, EveryPrintReachesThePrinterWholeAndNamedAfterWhatItPrint
                  window->cmdImprimir->click();
              });
              main->ImprimirEnvelope_Click();
+             printFromThePreview();
+         }},
+        {"a task sheet from the preview", QStringLiteral("Task – Buy milk"), {}, "and bread",
+         [&] {
+             DE::instance().run("cmdAdicionarTarefa", {QStringLiteral("Buy milk\nand bread"),
+                                                       QStringLiteral("2026-03-10"), QStringLiteral("08:00"),
+                                                       state().IDUtilizador, QStringLiteral("1")});
+             const QString id = QString::number(DE::instance().cn.lastInsertId());
+             frmTarefas window;
+             window.Load();
+             window.setTarefa(TaskRow::all("cmdVerTarefa", {id, state().IDUtilizador}).at(0));
+             window.show();
+             window.cmdImprimirTarefa->click();
              printFromThePreview();
          }},
     };
@@ -193,6 +209,7 @@ TEST_F(PrintSystemTest, EveryPrintReachesThePrinterWholeAndNamedAfterWhatItPrint
         // One copy of the document: the print system makes the second.
         const QString text = pdfText(scheduler.output());
         EXPECT_EQ(namesIn(text), door.names) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(door.holds))) << text.toStdString();
         closePreviews();
     }
 }
