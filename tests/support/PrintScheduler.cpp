@@ -7,7 +7,10 @@
 
 #include <cups/cups.h>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -97,8 +100,9 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 PrintScheduler::PrintScheduler()
 {
     const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/usr/bin"});
-    if (cupsd.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {"/usr/sbin"}).isEmpty()) {
-        m_why = QStringLiteral("cupsd and lpadmin are needed (packages cups, cups-client)");
+    if (cupsd.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {"/usr/sbin"}).isEmpty() ||
+        !QFile::exists(QStringLiteral("/usr/lib/cups/filter/pdftopdf"))) {
+        m_why = QStringLiteral("cupsd, lpadmin and pdftopdf are needed (packages cups, cups-client, cups-filters)");
         return;
     }
     if (g_socket.path.isEmpty() || !m_folder.isValid()) {
@@ -129,6 +133,8 @@ PrintScheduler::PrintScheduler()
         return;
     }
     m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes takes its scheduler with it.
+    m_cupsd.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
                           QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
     if (!m_cupsd.waitForStarted()) {

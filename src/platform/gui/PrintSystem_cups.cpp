@@ -69,8 +69,9 @@ QString PrintSystem::submit(const QString &pdf, const QPrinter &choices, const Q
     const QString chosen = choices.printerName();
     const QByteArray name = chosen.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = chosen.section(QLatin1Char('/'), 1).toUtf8();
-    cups_dest_t *dest =
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), instance.isEmpty() ? nullptr : instance.constData());
+    // No name: the default printer.
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.isEmpty() ? nullptr : name.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
     if (!dest)
         return lastFailure();
 
