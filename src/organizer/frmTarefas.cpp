@@ -164,6 +164,7 @@ void frmTarefas::cmdImprimirTarefa_Click()
     report.SelectionFormula = QStringLiteral("{TblTarefas.ID}=") + txtIDTarefa->text();
     report.DataSource = DE::bookFile();
     report.DataFiles0 = report.DataSource;
+    report.ReportTitle = textOrEmpty(182) + QStringLiteral(" – ") + txtTarefa->toPlainText().section(u'\n', 0, 0);
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = textOrEmpty(77);
     report.WindowState = 2;

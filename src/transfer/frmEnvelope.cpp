@@ -137,6 +137,8 @@ void frmEnvelope::cmdImprimir_Click()
     report.clearParameterFields();
     report.SelectionFormula = QStringLiteral("{TblLista.ID}=") + QString::number(state().IDContactoActual);
     report.SortFields0.clear();
+    report.ReportTitle =
+        textOrEmpty(128) + QStringLiteral(" – ") + main->ListaNomes->List(main->ListaNomes->ListIndex());
     report.Destination = ReportControl::ToWindow;
     report.WindowTitle = textOrEmpty(77);
     report.WindowState = 2;

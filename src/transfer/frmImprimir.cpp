@@ -63,6 +63,13 @@ void frmImprimir::cmdImprimir_Click()
                                                     textOrEmpty(13 + month) + QStringLiteral(";TRUE"));
     }
     setRun(report);
+    // The job is named by its layout and range, to be told apart in the print queue.
+    report.ReportTitle = OptionLista->isChecked() ? textOrEmpty(79) : textOrEmpty(2802);
+    const QString range = OptionSelecionado->isChecked() ? main->ListaNomes->List(main->ListaNomes->ListIndex())
+                          : ComboGrupos->ListIndex() > 0 ? ComboGrupos->List(ComboGrupos->ListIndex())
+                                                         : QString();
+    if (!range.isEmpty())
+        report.ReportTitle += QStringLiteral(" – ") + range;
 
     const bool preview = CheckBoxPrevisualizar->isChecked();
     if (preview) {
@@ -75,9 +82,11 @@ void frmImprimir::cmdImprimir_Click()
         if (!report.PrinterSelect())
             return;
         report.Destination = ReportControl::ToPrinter;
-        close();
     }
-    report.setAction(1);
+    // The window closes once the print system has the job; a print that
+    // failed or was stopped leaves it open with the choices made.
+    if (report.run() && !preview)
+        close();
 }
 
 void frmImprimir::cmdCancelar_Click()

@@ -191,9 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"TheShownContact", 0, true, {"Beatriz Sá"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(PrintWindows, PrintingToThePrinterClosesTheWindowBeforeTheJob)
+// The window stays, with its choices, until the print has gone: a print that
+// fails can be given again from it.
+TEST_F(PrintWindows, PrintingToThePrinterClosesTheWindowOnceTheJobIsTaken)
 {
-    bool visibleWhenPrinted = true;
+    bool visibleWhenPrinted = false;
     throughCommand<frmImprimir>([&](frmImprimir &window) {
         reports.onRun = [&] { visibleWhenPrinted = window.isVisible(); };
         window.OptionLista->click();
@@ -201,7 +203,7 @@ TEST_F(PrintWindows, PrintingToThePrinterClosesTheWindowBeforeTheJob)
         EXPECT_FALSE(window.isVisible());
         EXPECT_TRUE(main->isEnabled());
     });
-    EXPECT_FALSE(visibleWhenPrinted);
+    EXPECT_TRUE(visibleWhenPrinted);
     ASSERT_EQ(reports.runs(), 1);
     // The phone list, headed in the interface language.
     const QString text = reports.pdfText();

@@ -1,5 +1,6 @@
 #include "platform/gui/report/ReportControl.h"
 
+#include "platform/gui/PrintSystem.h"
 #include "platform/gui/report/ReportPreview.h"
 #include "platform/gui/report/ReportRun.h"
 #include "ui/CommonDialog.h"
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <memory>
@@ -20,7 +22,6 @@ namespace {
 
 enum Text {
     TemplateUnreadable = 1951,
-    NoPrinter = 1955,
     ExportTitle = 1957,
 };
 
@@ -87,7 +88,7 @@ bool ReportControl::askPrinter(QPrinter &printer, QWidget *parent)
     if (printDialogDouble())
         return printDialogDouble()(printer);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        MsgBox::show(reportText(NoPrinter), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(PrintSystem::whyNoPrinter(), MsgBox::OK, MsgBox::Critical);
         return false;
     }
     QPrintDialog dialog(&printer, parent);
@@ -112,6 +113,20 @@ bool ReportControl::PrinterSelect()
     d->printerName = printer->printerName();
     d->chosenPrinter = std::move(printer);
     return true;
+}
+
+QString ReportControl::proposedPath(const QString &title, const QString &extension)
+{
+    QString name = title.simplified();
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|]"));
+    name.replace(unfit, QStringLiteral("-"));
+    name = name.left(120).trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("report"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + extension);
 }
 
 void ReportControl::setAction(int action)
@@ -164,6 +179,7 @@ bool ReportControl::run()
     run.dataSource = DataSource.isEmpty() ? DataFiles0 : DataSource;
     run.selection = SelectionFormula;
     run.sort = SortFields0;
+    run.title = ReportTitle.isEmpty() ? QFileInfo(ReportFileName).completeBaseName() : ReportTitle;
 
     bool done = false;
     if (testOutput()) {
@@ -194,7 +210,7 @@ bool ReportControl::run()
         std::unique_ptr<QPrinter> printer = std::move(d->chosenPrinter);
         if (!printer) {
             if (QPrinterInfo::availablePrinters().isEmpty())
-                return fail(reportText(NoPrinter));
+                return fail(PrintSystem::whyNoPrinter());
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             if (!d->printerName.isEmpty())
                 printer->setPrinterName(d->printerName);
@@ -203,11 +219,10 @@ bool ReportControl::run()
         done = run.print(*printer);
     } else {
         const FileFormat format = fileFormat(PrintFileType);
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString suggested = QDir(documents).filePath(QFileInfo(ReportFileName).completeBaseName() +
-                                                           QLatin1String(format.extension));
-        QString path =
-            CommonDialog::saveFile(reportText(ExportTitle), suggested, QLatin1String(format.filter));
+        QString path = CommonDialog::saveFile(reportText(ExportTitle),
+                                              proposedPath(QFileInfo(ReportFileName).completeBaseName(),
+                                                           QLatin1String(format.extension)),
+                                              QLatin1String(format.filter));
         if (path.isEmpty()) {
             d->lastError = QStringLiteral("No file was chosen.");
             return false;

@@ -64,6 +64,10 @@ public:
     int Destination = ToWindow;
     int PrintFileType = WordProcessor; // ExportFormat, for ToFile
 
+    // What the report is called: the name of its print job and of the file
+    // Save as PDF proposes; the template's name when empty.
+    QString ReportTitle;
+
     // The preview window.
     QString WindowTitle;
     int WindowState = 0; // 2 = maximised
@@ -79,8 +83,14 @@ public:
     bool PrinterSelect();
 
     // The print dialog on that printer; false when cancelled or when no
-    // printer is installed (said in a message).
+    // printer can be chosen (said in a message: none is installed, or the
+    // print service does not answer).
     static bool askPrinter(QPrinter &printer, QWidget *parent = nullptr);
+
+    // Where a file of the report is proposed: its title (made a file name)
+    // with the extension, in the user's documents folder, or the home
+    // folder when there is none.
+    static QString proposedPath(const QString &title, const QString &extension);
 
     // Action 1 runs the report with the members as set; other values do nothing.
     void setAction(int action);

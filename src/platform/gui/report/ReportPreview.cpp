@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
@@ -15,7 +14,6 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -277,11 +275,9 @@ void ReportPreview::printReport()
 
 void ReportPreview::saveReportAsPdf()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name = windowTitle().isEmpty() ? QStringLiteral("report") : windowTitle();
-    QString path =
-        CommonDialog::saveFile(caption(SaveAsPdf), QDir(documents).filePath(name + QStringLiteral(".pdf")),
-                               QStringLiteral("PDF|*.pdf"));
+    QString path = CommonDialog::saveFile(caption(SaveAsPdf),
+                                          ReportControl::proposedPath(m_run.title, QStringLiteral(".pdf")),
+                                          QStringLiteral("PDF|*.pdf"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "platform/Files.h"
+#include "platform/gui/PrintSystem.h"
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportExport.h"
 #include "platform/gui/report/ReportLayout.h"
@@ -11,12 +12,14 @@
 #include "shell/core/Texts.h"
 #include "ui/ProgressWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <climits>
 #include <mutex>
 #include <utility>
@@ -190,11 +193,43 @@ void ReportRun::keepPageBuffers()
 
 bool ReportRun::print(QPrinter &printer, const QString &runCaption)
 {
-    keepPageBuffers();
     error.clear();
     stopped = false;
-    if (!printer.outputFileName().isEmpty() && refusedAsBook(*this, printer.outputFileName()))
+    if (printer.outputFormat() != QPrinter::NativeFormat || !PrintSystem::takesDocuments()) {
+        if (!printer.outputFileName().isEmpty() && refusedAsBook(*this, printer.outputFileName()))
+            return false;
+        return paint(printer, runCaption,
+                     printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+    }
+    // The whole document first, then one job: a run stopped midway, by its
+    // Cancel or a termination signal, sends nothing.
+    QTemporaryFile document(QDir(QDir::tempPath()).filePath(QStringLiteral("zembra-print-XXXXXX.pdf")));
+    if (!document.open()) {
+        error = said(PrintFailed, printer.printerName()) + QLatin1Char('\n') +
+                FailureText::cause(std::error_code(errno, std::generic_category()));
         return false;
+    }
+    document.close();
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(document.fileName());
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setPrintRange(printer.printRange());
+    pdf.setFromTo(printer.fromPage(), printer.toPage());
+    pdf.setDocName(title);
+    if (!paint(pdf, runCaption, printer.printerName()))
+        return false;
+    const QString refused = PrintSystem::submit(document.fileName(), printer, title);
+    if (!refused.isEmpty()) {
+        error = said(PrintFailed, printer.printerName()) + QLatin1Char('\n') + refused;
+        return false;
+    }
+    return true;
+}
+
+bool ReportRun::paint(QPrinter &printer, const QString &runCaption, const QString &shownName)
+{
+    keepPageBuffers();
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int from = range ? printer.fromPage() : 1;
     const int to = range ? std::max(printer.toPage(), from) : INT_MAX;
@@ -216,8 +251,7 @@ bool ReportRun::print(QPrinter &printer, const QString &runCaption)
             return printer.newPage();
         if (painter.begin(&printer))
             return true;
-        error = said(PrintFailed,
-                     printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+        error = said(PrintFailed, shownName);
         return false;
     };
     const qreal scale = printer.logicalDpiX() / ReportPages::layoutDpi;
@@ -249,7 +283,7 @@ bool ReportRun::print(QPrinter &printer, const QString &runCaption)
     if (progress.cancelled() && (stopped || !error.isEmpty())) {
         stopped = true;
         error.clear();
-        // The printer's job ends as it allows, and a file printed to goes.
+        // Qt's own printer ends its job as it allows, and a file printed to goes.
         printer.abort();
         if (painter.isActive())
             painter.end();
@@ -436,6 +470,7 @@ bool ReportRun::savePdf(const QString &path)
     printer.setPageLayout(report.pageLayout());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(temporary.fileName());
+    printer.setDocName(title);
     if (!print(printer, caption(SaveAsPdfCaption)))
         return false;
     if (!renameOver(temporary, path)) {

@@ -32,16 +32,22 @@ struct ReportRun
     // no file, and is not said. Its error is empty.
     bool stopped = false;
 
+    // What the report is called: its print job's name, and the file name
+    // Save as PDF proposes.
+    QString title;
+
     // The report's page count once known (the preview has counted it): a
     // print run then shows its progress in pages.
     int pageCount = 0;
 
-    // Paints the report on the printer (or PDF printer): every page, or the
+    // Prints the report on the printer (or PDF printer): every page, or the
     // pages of the printer's page range, showing its progress under 'caption'
-    // (Print when empty). False with error set when the data cannot be read
-    // or the printer cannot be used; false with 'stopped' set when it was
-    // stopped, the printer's job then ended as the printer allows and a file
-    // printed to removed.
+    // (Print when empty). Where the print system takes documents, the run
+    // paints a PDF of its own and sends it as one job, named by the title,
+    // once every page is painted. False with error set when the data cannot
+    // be read, the printer cannot be used or the print system does not take
+    // the job; false with 'stopped' set when it was stopped: then nothing
+    // reached the print system, and a file printed to is removed.
     bool print(QPrinter &printer, const QString &caption = QString());
 
     // Checks the template's fields, the selection and the sort against the
@@ -65,6 +71,11 @@ struct ReportRun
 
     // The database and query that check() opened, until a pager takes them.
     std::shared_ptr<OpenReport> checked;
+
+  private:
+    // Paints the pages on the printer as print() says, naming the printer
+    // as 'shownName' when it cannot be used.
+    bool paint(QPrinter &printer, const QString &caption, const QString &shownName);
 };
 
 // The pages of a run laid out one at a time from the start of a page, as the

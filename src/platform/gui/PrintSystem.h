@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+
+// The desktop's print system, where it takes a finished document as one job
+// (CUPS): a print run then paints into a PDF of its own and hands the whole
+// file over at its end, so a run stopped midway sends the printer nothing.
+// Without such a print system the run paints on Qt's printer as it goes.
+namespace PrintSystem {
+
+// Whether a print run hands its finished document to the print system.
+bool takesDocuments();
+
+// Sends the PDF at 'pdf' as one job titled 'title' to the printer that
+// 'choices' names, with the copies, collation, sides and paper chosen there.
+// Empty when the print system took the job, else why not, in the interface
+// language: the printer refuses jobs, the print service does not answer, or
+// what the print system says.
+QString submit(const QString &pdf, const QPrinter &choices, const QString &title);
+
+// Why no printer can be chosen: the print service does not answer, or no
+// printer is installed; in the interface language.
+QString whyNoPrinter();
+
+} // namespace PrintSystem
