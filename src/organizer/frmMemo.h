@@ -35,11 +35,14 @@ class frmMemo : public FormBase<QWidget>
     // A new memo with that title and the memo settings, shown at its design
     // place and stored at once.
     static frmMemo *novo(const QString &titulo);
-    // Stores what every open memo holds unstored, as the program ends. A memo
-    // deleted or changed meanwhile by another copy of the program is kept as
-    // a new memo (nobody is there to choose). True when all is stored; with
-    // 'perguntar', a memo that could not be stored is said with its reason and
-    // the user chooses to leave without it (true) or to stay (false).
+    // Stores what every open memo holds unstored, as the program ends. With
+    // 'perguntar' (someone is there to answer) a memo deleted or changed
+    // meanwhile by another copy of the program is asked about as Save asks,
+    // and going back to it keeps the program (false); a memo that could not
+    // be stored is said with its reason and the user chooses to leave without
+    // it (true) or to stay (false). Without, nothing is asked: a memo deleted
+    // or changed elsewhere is kept as a new memo. True when all is stored or
+    // the user leaves.
     static bool guardarMemos(bool perguntar);
     // The memo windows open now, oldest first.
     static QList<frmMemo *> abertos();
@@ -128,16 +131,23 @@ class frmMemo : public FormBase<QWidget>
     void Form_QueryUnload(bool &cancel) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     Outcome store();
+    // Stores, asking about a memo another copy deleted (keep it as a new one)
+    // or changed (replace it, take its text, or go back) until all is stored
+    // or the user goes back (Gone or Changed). A failure is returned unsaid.
+    Outcome guardarPerguntando();
     // A store the user asked for (Save, font, colour, closing the window):
-    // a failure is said, a deleted memo may be kept as a new one, a text
-    // changed elsewhere is replaced, taken or left as the user chooses.
-    // True when all is stored.
+    // as guardarPerguntando, and a failure is said. True when all is stored.
     bool guardarPedido();
     bool guardarNoFim();     // as the program ends, without a question
+    // The window system moves or sizes the window from the title or a grip,
+    // where it can (a Wayland compositor ignores a window placing itself).
+    // False where it cannot: the handlers move and size it then.
+    bool startSystemMoveOrResize(const QObject *control);
     void applyGeometry();    // the twips geometry to the window, in pixels
     void pinToScreen();      // a window off every screen is shown on the first one
     QSize shownSize() const; // the stored size in twips, no larger than the largest screen
@@ -155,6 +165,7 @@ class frmMemo : public FormBase<QWidget>
     bool m_keepStoredGeometry = false;
     bool m_laidOut = false; // the first showing lays out and stores
     bool m_deleting = false;
+    bool m_systemMove = false; // the window system moves it: each place it takes is stored
     QString m_stored;    // the text as read from the book or last stored there
     QString m_shown;     // the text the window showed then: typed text differs
     QString m_otherText; // Changed: the text another copy stored
