@@ -383,7 +383,11 @@ bool frmMemo::eventFilter(QObject *watched, QEvent *event)
     const QPoint pixels = mouse->globalPosition().toPoint() - origin - control->pos();
     const QPoint at(Twips::fromPixels(pixels.x()), Twips::fromPixels(pixels.y()));
     const bool down = type == QEvent::MouseButtonPress;
-    if (down && mouse->buttons() == Qt::LeftButton && startSystemMoveOrResize(watched))
+    if (down) {
+        m_systemMove = false;
+        m_systemDrag = mouse->buttons() == Qt::LeftButton && startSystemMoveOrResize(watched);
+    }
+    if (m_systemDrag) // the window system has the pointer until the button is up
         return true;
     if (watched == lblTitle)
         down ? lblTitle_MouseDown(at) : lblTitle_MouseMove(mouse->buttons(), at);
@@ -400,7 +404,6 @@ bool frmMemo::eventFilter(QObject *watched, QEvent *event)
 
 bool frmMemo::startSystemMoveOrResize(const QObject *control)
 {
-    m_systemMove = false;
     QWindow *window = windowHandle();
     if (!window)
         return false;
@@ -787,8 +790,8 @@ bool frmMemo::guardarPedido()
 {
     const Outcome outcome = guardarPerguntando();
     if (outcome == Outcome::Failed)
-        MsgBox::show(textOrEmpty(NotStored) + QStringLiteral("\n\n") + m_failure, MsgBox::OK, MsgBox::Critical,
-                     kCaption);
+        MsgBox::show(textOrEmpty(NotStored) + QStringLiteral("\n\n") + m_failure, MsgBox::OK,
+                     MsgBox::Critical, kCaption);
     return outcome == Outcome::Stored;
 }
 

@@ -14,10 +14,11 @@
 #include <QWidget>
 
 // A memo on the desktop: a window without frame holding one row of TblMemos.
-// Its title drags it, its three grips size it, its buttons choose the font
-// and the colour and delete it; every move, size, colour and font is stored
-// at once, typed text with Save (or the next store). Text typed since the
-// last store is stored before the window closes and when the program ends.
+// Its title drags it, its three grips size it (through the window system
+// where it can), its buttons choose the font and the colour and delete it;
+// every move, size, colour and font is stored at once, typed text with Save
+// (or the next store). Text typed since the last store is stored before the
+// window closes and whenever the program ends, the display gone included.
 // A store that fails is never silent: the window keeps its text and Save, and
 // Save says why. The text is written only over the text the window read or
 // last stored: another copy of the program that changed or deleted the memo
@@ -143,7 +144,7 @@ class frmMemo : public FormBase<QWidget>
     // A store the user asked for (Save, font, colour, closing the window):
     // as guardarPerguntando, and a failure is said. True when all is stored.
     bool guardarPedido();
-    bool guardarNoFim();     // as the program ends, without a question
+    bool guardarNoFim(); // as the program ends, without a question
     // The window system moves or sizes the window from the title or a grip,
     // where it can (a Wayland compositor ignores a window placing itself).
     // False where it cannot: the handlers move and size it then.
@@ -165,9 +166,10 @@ class frmMemo : public FormBase<QWidget>
     bool m_keepStoredGeometry = false;
     bool m_laidOut = false; // the first showing lays out and stores
     bool m_deleting = false;
+    bool m_systemDrag = false; // the window system moves or sizes it from the last press
     bool m_systemMove = false; // the window system moves it: each place it takes is stored
-    QString m_stored;    // the text as read from the book or last stored there
-    QString m_shown;     // the text the window showed then: typed text differs
-    QString m_otherText; // Changed: the text another copy stored
-    QString m_failure;   // Failed: why, in the user's words
+    QString m_stored;          // the text as read from the book or last stored there
+    QString m_shown;           // the text the window showed then: typed text differs
+    QString m_otherText;       // Changed: the text another copy stored
+    QString m_failure;         // Failed: why, in the user's words
 };

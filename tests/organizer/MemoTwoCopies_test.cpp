@@ -88,12 +88,11 @@ TEST_P(MemoExitAfterTheOtherCopy, AsksAsSaveDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemoExitAfterTheOtherCopy,
-    ::testing::Values(
-        ExitCase{"ChangedKeepMine", false, int(Choice::KeepMine), true, "lista e pao"},
-        ExitCase{"ChangedKeepStored", false, int(Choice::KeepStored), true, "lista da outra"},
-        ExitCase{"ChangedGoBack", false, int(Choice::GoBack), false, "lista da outra"},
-        ExitCase{"DeletedKeptAsNewMemo", true, MsgBox::Yes, true, "lista e pao"},
-        ExitCase{"DeletedGoBack", true, MsgBox::No, false, "<none>"}),
+    ::testing::Values(ExitCase{"ChangedKeepMine", false, int(Choice::KeepMine), true, "lista e pao"},
+                      ExitCase{"ChangedKeepStored", false, int(Choice::KeepStored), true, "lista da outra"},
+                      ExitCase{"ChangedGoBack", false, int(Choice::GoBack), false, "lista da outra"},
+                      ExitCase{"DeletedKeptAsNewMemo", true, MsgBox::Yes, true, "lista e pao"},
+                      ExitCase{"DeletedGoBack", true, MsgBox::No, false, "<none>"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
