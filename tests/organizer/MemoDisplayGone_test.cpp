@@ -4,6 +4,7 @@
 // the program's code in a process of its own on an X server of its own, which
 // the test then stops.
 #include "data/Connection.h"
+#include "data/DE.h"
 #include "organizer/Organizer.h"
 #include "organizer/frmMemo.h"
 #include "shell/core/SharedState.h"
@@ -21,14 +22,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 const char kChildFolder[] = "ZEMBRA_DISPLAY_CHILD_FOLDER";
+const char kChangeUnderWay[] = "ZEMBRA_DISPLAY_CHILD_CHANGE";
 const QString kTyped = QStringLiteral("leite e ovos");
 
 // The child: a memo with text typed and not yet stored, on the X display,
-// and the event loop, until the display goes.
+// and the event loop, until the display goes; when told, inside a change to
+// the book that is under way (as an import is while its window shows).
 TEST(MemoDisplayGoneChild, TypesIntoAMemoUntilTheDisplayGoes)
 {
     const QString folder = childProgramFolder(kChildFolder);
@@ -42,6 +46,11 @@ TEST(MemoDisplayGoneChild, TypesIntoAMemoUntilTheDisplayGoes)
     memo->txtMemo->setFocus();
     QTest::keyClicks(memo->txtMemo, kTyped);
     ASSERT_FALSE(memo->cmdGuardar->isHidden()) << "the typed text must be unsaved";
+    std::optional<Transaction> change;
+    if (qEnvironmentVariableIsSet(kChangeUnderWay)) {
+        change.emplace(DE::instance().cn);
+        DE::instance().run("cmdAdicionarGrupo", {QStringLiteral("Meio feito")});
+    }
 
     std::printf("display-child-ready\n");
     std::fflush(stdout);
@@ -64,8 +73,13 @@ QString startXvfb(QProcess &server, const QString &xvfb)
     return number.endsWith('\n') ? u':' + QString::fromLatin1(number.trimmed()) : QString();
 }
 
-TEST(MemoDisplayGone, TypedTextIsStoredAndTheBookClosed)
+class MemoDisplayGone : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P(MemoDisplayGone, TypedTextIsStoredAndTheBookClosed)
+{
+    const bool changeUnderWay = GetParam();
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         GTEST_SKIP() << "needs Xvfb";
@@ -82,6 +96,8 @@ TEST(MemoDisplayGone, TypedTextIsStoredAndTheBookClosed)
     environment.insert(QString::fromLatin1(kChildFolder), folder.path());
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (changeUnderWay)
+        environment.insert(QString::fromLatin1(kChangeUnderWay), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -110,6 +126,14 @@ TEST(MemoDisplayGone, TypedTextIsStoredAndTheBookClosed)
     ASSERT_EQ(memos.RecordCount(), 1);
     EXPECT_EQ(memos.textOrEmpty(0, 0), QStringLiteral("Compras"));
     EXPECT_EQ(memos.textOrEmpty(0, 1), kTyped);
+    // A change that never ended is not in the book.
+    EXPECT_EQ(check.statement("SELECT count(*) FROM TblGrupos WHERE NomeGrupo = 'Meio feito'")
+                  .fetchAll()
+                  .textOrEmpty(0, 0),
+              QStringLiteral("0"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, MemoDisplayGone, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "DuringAChange" : "WhileTyping"; });
 
 } // namespace
