@@ -75,6 +75,13 @@ void storeAtEveryEnd()
     Q_UNUSED(registered);
 }
 
+// On Wayland the compositor places every window: a window can neither take
+// a place of its own nor learn where it was put.
+bool placedByTheCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 // The design size of the three top buttons and of Save, in twips.
 constexpr int kTopButtonWidth = 315;
 constexpr int kTopButtonHeight = 255;
@@ -398,6 +405,9 @@ bool frmMemo::eventFilter(QObject *watched, QEvent *event)
     }
     if (m_systemDrag) // the window system has the pointer until the button is up
         return true;
+    // A drag the compositor did not take moves nothing, and stores no place.
+    if (watched == lblTitle && placedByTheCompositor())
+        return true;
     if (watched == lblTitle)
         down ? lblTitle_MouseDown(at) : lblTitle_MouseMove(mouse->buttons(), at);
     else if (watched == LabelH)
@@ -425,10 +435,8 @@ bool frmMemo::startSystemMoveOrResize(const QObject *control)
         started = window->startSystemResize(Qt::RightEdge);
     else if (control == LabelHV)
         started = window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
-    // A window on Wayland never learns where it is on the desktop: its stored
-    // place stays as it was.
-    m_systemMove = started && control == lblTitle &&
-                   !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // Where the window never learns its place, the stored one stays as it was.
+    m_systemMove = started && control == lblTitle && !placedByTheCompositor();
     return started;
 }
 

@@ -9,12 +9,17 @@
 #include "support/WindowLayout.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -292,6 +297,81 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SystemDragCase{"ByTheTitle", "lblTitle", {20, 8}, {120, 70}, {120, 70}, {0, 0}},
                       SystemDragCase{"ByTheCorner", "LabelHV", {-2, -2}, {60, 40}, {0, 0}, {60, 40}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// On Wayland the compositor places every window and never tells it where:
+// this test runs again, alone, on the wayland platform under a headless
+// weston of its own.
+const char kOnWayland[] = "ZEMBRA_ON_WAYLAND";
+
+void runOnWayland()
+{
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (weston.isEmpty())
+        GTEST_SKIP() << "needs weston";
+    QTemporaryDir runtime; // the compositor's socket; only its owner may use it
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess compositor;
+    compositor.setProcessEnvironment(environment);
+    compositor.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"),
+                              QStringLiteral("--socket=zembra"), QStringLiteral("--idle-time=0")});
+    const QString socket = runtime.filePath(QStringLiteral("zembra"));
+    for (QDeadlineTimer deadline(20000); !QFileInfo::exists(socket) && !deadline.hasExpired();)
+        QThread::msleep(50);
+
+    const bool listening = QFileInfo::exists(socket);
+    QProcess run;
+    if (listening) {
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zembra"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QLatin1String(kOnWayland), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+        if (!run.waitForFinished(120000))
+            run.kill();
+    }
+    compositor.terminate();
+    if (!compositor.waitForFinished(5000)) {
+        compositor.kill();
+        compositor.waitForFinished(5000);
+    }
+    ASSERT_TRUE(listening) << "weston did not start: " << compositor.readAll().constData();
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(run.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
+}
+
+// A drag by the title that the compositor did not take (it never saw the
+// press) moves nothing and stores no place the window does not have; the
+// corner still sizes the memo, which is the memo's own to choose.
+TEST_F(Memos, OnWaylandADragStoresNoPlaceTheWindowDoesNotHave)
+{
+    if (qgetenv(kOnWayland) != "1")
+        return runOnWayland();
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    frmMemo *memo = create(QStringLiteral("Mover"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(memo));
+
+    drag(memo, memo->lblTitle, QPoint(10, 5), QPoint(40, 20));
+    EXPECT_TRUE(row(memo->txtId).startsWith(QStringLiteral("Mover||495|645|2775|1395|")))
+        << row(memo->txtId).toStdString();
+
+    drag(memo, memo->LabelHV, QPoint(2, 2), QPoint(30, 15));
+    const QString stored = QStringLiteral("Mover||495|645|%1|%2|")
+                               .arg(Twips::fromPixels(memo->width()))
+                               .arg(Twips::fromPixels(memo->height()));
+    EXPECT_NE(memo->Width(), 2775);
+    EXPECT_TRUE(row(memo->txtId).startsWith(stored)) << row(memo->txtId).toStdString();
+}
 
 // The window's layout for a size, from the memo's layout table (twips).
 struct LayoutCase
