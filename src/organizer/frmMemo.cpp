@@ -19,7 +19,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
+#include <sqlite3.h>
+
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -40,6 +44,42 @@ QList<QPointer<frmMemo>> &memos()
 {
     static QList<QPointer<frmMemo>> open;
     return open;
+}
+
+// The process ends from under the program: the toolkit calls exit() when the
+// display server goes away. The windows still exist but the display does
+// not, so typed text is stored as a signal stores it, without a question
+// (nothing may be shown); the book is then closed as at any end. An end
+// through the program's own exit path has stored already, and a closed book
+// is not opened again.
+void storeAsTheProcessEnds()
+{
+    if (!QCoreApplication::instance() || Program::ending() || !DE::isOpen())
+        return;
+    Connection &book = DE::instance().cn;
+    // A change under way (an import waiting on its progress window) never
+    // ends now: it is undone, as closing the book would undo it, so that the
+    // memos are not stored inside it. A wait on the book only waits.
+    if (!sqlite3_get_autocommit(book.handle()))
+        sqlite3_exec(book.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    book.setLockWait({});
+    frmMemo::guardarMemos(false);
+}
+
+// Once, when text is first typed: a handler registered with atexit runs
+// before the static objects made before it are destroyed, and by then the
+// list of memos and all a store uses (the book's commands) exist.
+void storeAtEveryEnd()
+{
+    static const bool registered = (memos(), std::atexit(&storeAsTheProcessEnds) == 0);
+    Q_UNUSED(registered);
+}
+
+// On Wayland the compositor places every window: a window can neither take
+// a place of its own nor learn where it was put.
+bool placedByTheCompositor()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 // The design size of the three top buttons and of Save, in twips.
@@ -255,8 +295,19 @@ bool frmMemo::guardarMemos(bool perguntar)
     QStringList unstored;
     QList<frmMemo *> shown;
     for (frmMemo *memo : abertos()) {
-        if (memo->cmdGuardar->isHidden() || memo->guardarNoFim())
+        if (memo->cmdGuardar->isHidden())
             continue;
+        if (perguntar) {
+            const Outcome outcome = memo->guardarPerguntando();
+            if (outcome == Outcome::Stored)
+                continue;
+            if (outcome != Outcome::Failed) {
+                memo->raise(); // the user went back to it: the program stays
+                return false;
+            }
+        } else if (memo->guardarNoFim()) {
+            continue;
+        }
         unstored << MsgBox::bounded(memo->lblTitle->text()) + QStringLiteral(": ") + memo->m_failure;
         shown << memo;
     }
@@ -348,6 +399,15 @@ bool frmMemo::eventFilter(QObject *watched, QEvent *event)
     const QPoint pixels = mouse->globalPosition().toPoint() - origin - control->pos();
     const QPoint at(Twips::fromPixels(pixels.x()), Twips::fromPixels(pixels.y()));
     const bool down = type == QEvent::MouseButtonPress;
+    if (down) {
+        m_systemMove = false;
+        m_systemDrag = mouse->buttons() == Qt::LeftButton && startSystemMoveOrResize(watched);
+    }
+    if (m_systemDrag) // the window system has the pointer until the button is up
+        return true;
+    // A drag the compositor did not take moves nothing, and stores no place.
+    if (watched == lblTitle && placedByTheCompositor())
+        return true;
     if (watched == lblTitle)
         down ? lblTitle_MouseDown(at) : lblTitle_MouseMove(mouse->buttons(), at);
     else if (watched == LabelH)
@@ -359,6 +419,39 @@ bool frmMemo::eventFilter(QObject *watched, QEvent *event)
     else
         return FormBase<QWidget>::eventFilter(watched, event);
     return true;
+}
+
+bool frmMemo::startSystemMoveOrResize(const QObject *control)
+{
+    QWindow *window = windowHandle();
+    if (!window)
+        return false;
+    bool started = false;
+    if (control == lblTitle)
+        started = window->startSystemMove();
+    else if (control == LabelH)
+        started = window->startSystemResize(Qt::BottomEdge);
+    else if (control == LabelV)
+        started = window->startSystemResize(Qt::RightEdge);
+    else if (control == LabelHV)
+        started = window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+    // Where the window never learns its place, the stored one stays as it was.
+    m_systemMove = started && control == lblTitle && !placedByTheCompositor();
+    return started;
+}
+
+void frmMemo::moveEvent(QMoveEvent *event)
+{
+    FormBase<QWidget>::moveEvent(event);
+    if (!m_systemMove)
+        return;
+    // Where the window system took the memo, as the window reports it; not
+    // set again, which would fight the move under way.
+    m_keepStoredGeometry = false;
+    m_pinned = false;
+    m_left = Twips::fromPixels(x());
+    m_top = Twips::fromPixels(y());
+    Guardar();
 }
 
 // --- geometry ---
@@ -593,6 +686,7 @@ void frmMemo::setCorFundo(const QString &corFundo)
 
 void frmMemo::txtMemo_Change()
 {
+    storeAtEveryEnd();
     cmdGuardar->show();
 }
 
@@ -679,26 +773,24 @@ frmMemo::Outcome frmMemo::store()
     return outcome;
 }
 
-bool frmMemo::guardarPedido()
+frmMemo::Outcome frmMemo::guardarPerguntando()
 {
     for (;;) {
-        switch (store()) {
+        const Outcome outcome = store();
+        switch (outcome) {
         case Outcome::Stored:
-            return true;
         case Outcome::Failed:
-            MsgBox::show(textOrEmpty(NotStored) + QStringLiteral("\n\n") + m_failure, MsgBox::OK,
-                         MsgBox::Critical, kCaption);
-            return false;
+            return outcome;
         case Outcome::Gone:
             if (MsgBox::show(textOrEmpty(Gone) + QStringLiteral("\n\n") + textOrEmpty(KeepAsNew),
                              MsgBox::YesNo, MsgBox::Question, kCaption) != MsgBox::Yes)
-                return false;
+                return outcome;
             txtId.clear(); // the next store inserts it, with its place, size, font and colour
             break;
         case Outcome::Changed: {
             const LoadedRow::Choice choice = askWhichVersion(textOrEmpty(Changed), kCaption);
             if (choice == LoadedRow::Choice::GoBack)
-                return false;
+                return outcome;
             // Seen now: the next store writes over it, and a further change asks again.
             m_stored = m_otherText;
             if (choice == LoadedRow::Choice::KeepStored) {
@@ -709,6 +801,15 @@ bool frmMemo::guardarPedido()
         }
         }
     }
+}
+
+bool frmMemo::guardarPedido()
+{
+    const Outcome outcome = guardarPerguntando();
+    if (outcome == Outcome::Failed)
+        MsgBox::show(textOrEmpty(NotStored) + QStringLiteral("\n\n") + m_failure, MsgBox::OK,
+                     MsgBox::Critical, kCaption);
+    return outcome == Outcome::Stored;
 }
 
 bool frmMemo::guardarNoFim()

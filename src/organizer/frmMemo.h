@@ -14,10 +14,11 @@
 #include <QWidget>
 
 // A memo on the desktop: a window without frame holding one row of TblMemos.
-// Its title drags it, its three grips size it, its buttons choose the font
-// and the colour and delete it; every move, size, colour and font is stored
-// at once, typed text with Save (or the next store). Text typed since the
-// last store is stored before the window closes and when the program ends.
+// Its title drags it, its three grips size it (through the window system
+// where it can), its buttons choose the font and the colour and delete it;
+// every move, size, colour and font is stored at once, typed text with Save
+// (or the next store). Text typed since the last store is stored before the
+// window closes and whenever the program ends, the display gone included.
 // A store that fails is never silent: the window keeps its text and Save, and
 // Save says why. The text is written only over the text the window read or
 // last stored: another copy of the program that changed or deleted the memo
@@ -35,11 +36,14 @@ class frmMemo : public FormBase<QWidget>
     // A new memo with that title and the memo settings, shown at its design
     // place and stored at once.
     static frmMemo *novo(const QString &titulo);
-    // Stores what every open memo holds unstored, as the program ends. A memo
-    // deleted or changed meanwhile by another copy of the program is kept as
-    // a new memo (nobody is there to choose). True when all is stored; with
-    // 'perguntar', a memo that could not be stored is said with its reason and
-    // the user chooses to leave without it (true) or to stay (false).
+    // Stores what every open memo holds unstored, as the program ends. With
+    // 'perguntar' (someone is there to answer) a memo deleted or changed
+    // meanwhile by another copy of the program is asked about as Save asks,
+    // and going back to it keeps the program (false); a memo that could not
+    // be stored is said with its reason and the user chooses to leave without
+    // it (true) or to stay (false). Without, nothing is asked: a memo deleted
+    // or changed elsewhere is kept as a new memo. True when all is stored or
+    // the user leaves.
     static bool guardarMemos(bool perguntar);
     // The memo windows open now, oldest first.
     static QList<frmMemo *> abertos();
@@ -128,16 +132,23 @@ class frmMemo : public FormBase<QWidget>
     void Form_QueryUnload(bool &cancel) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     Outcome store();
+    // Stores, asking about a memo another copy deleted (keep it as a new one)
+    // or changed (replace it, take its text, or go back) until all is stored
+    // or the user goes back (Gone or Changed). A failure is returned unsaid.
+    Outcome guardarPerguntando();
     // A store the user asked for (Save, font, colour, closing the window):
-    // a failure is said, a deleted memo may be kept as a new one, a text
-    // changed elsewhere is replaced, taken or left as the user chooses.
-    // True when all is stored.
+    // as guardarPerguntando, and a failure is said. True when all is stored.
     bool guardarPedido();
-    bool guardarNoFim();     // as the program ends, without a question
+    bool guardarNoFim(); // as the program ends, without a question
+    // The window system moves or sizes the window from the title or a grip,
+    // where it can (a Wayland compositor ignores a window placing itself).
+    // False where it cannot: the handlers move and size it then.
+    bool startSystemMoveOrResize(const QObject *control);
     void applyGeometry();    // the twips geometry to the window, in pixels
     void pinToScreen();      // a window off every screen is shown on the first one
     QSize shownSize() const; // the stored size in twips, no larger than the largest screen
@@ -155,8 +166,10 @@ class frmMemo : public FormBase<QWidget>
     bool m_keepStoredGeometry = false;
     bool m_laidOut = false; // the first showing lays out and stores
     bool m_deleting = false;
-    QString m_stored;    // the text as read from the book or last stored there
-    QString m_shown;     // the text the window showed then: typed text differs
-    QString m_otherText; // Changed: the text another copy stored
-    QString m_failure;   // Failed: why, in the user's words
+    bool m_systemDrag = false; // the window system moves or sizes it from the last press
+    bool m_systemMove = false; // the window system moves it: each place it takes is stored
+    QString m_stored;          // the text as read from the book or last stored there
+    QString m_shown;           // the text the window showed then: typed text differs
+    QString m_otherText;       // Changed: the text another copy stored
+    QString m_failure;         // Failed: why, in the user's words
 };

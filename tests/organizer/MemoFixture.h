@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 class Memos : public DialogsTest
 {
@@ -46,6 +47,20 @@ class Memos : public DialogsTest
         return open.isEmpty() ? nullptr : open.last();
     }
 
+    // A memo as a restart opens it: "Compras", stored with 'text', its window
+    // read from the book.
+    frmMemo *storedMemo(const QString &text)
+    {
+        frmMemo *memo = create(QStringLiteral("Compras"));
+        if (!memo)
+            return nullptr;
+        memo->txtMemo->setPlainText(text);
+        memo->cmdGuardar->click();
+        restart();
+        const QList<frmMemo *> open = frmMemo::abertos();
+        return open.isEmpty() ? nullptr : open.last();
+    }
+
     // The stored row: Titulo|Descricao|LeftForm|TopForm|Width|Height|FontName|
     // FontSize|FontBold|FontItalic|CorFundo|Utilizador.
     static QString row(const QString &id)
@@ -60,6 +75,22 @@ class Memos : public DialogsTest
                                             id.toUtf8())
                                  .fetchAll();
         return rs.eof() ? QStringLiteral("<none>") : rs.textOrEmpty(QStringLiteral("r"));
+    }
+
+    // Typed as a user types: keys at the end of the text.
+    static void type(frmMemo *memo, const QString &keys)
+    {
+        QApplication::setActiveWindow(memo);
+        memo->txtMemo->setFocus();
+        memo->txtMemo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo->txtMemo, keys);
+    }
+
+    // The memo's stored text; "<none>" when it has no row.
+    static QString storedText(const QString &id)
+    {
+        const Recordset rs = DE::instance().run("cmdVerMemo", {id});
+        return rs.eof() ? QStringLiteral("<none>") : rs.textOrEmpty(QStringLiteral("Descricao"));
     }
 
     static void sql(const char *statements) { DE::instance().cn.execute(statements); }

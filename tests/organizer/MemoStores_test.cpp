@@ -72,34 +72,6 @@ class MemoStores : public Memos
         state().CaminhoBD = QDir::toNativeSeparators(moved);
         DE::instance();
     }
-
-    // A memo as a restart opens it: stored with 'text', its window read from the book.
-    frmMemo *storedMemo(const QString &text)
-    {
-        frmMemo *memo = create(kTitle);
-        if (!memo)
-            return nullptr;
-        memo->txtMemo->setPlainText(text);
-        memo->cmdGuardar->click();
-        restart();
-        const QList<frmMemo *> open = frmMemo::abertos();
-        return open.isEmpty() ? nullptr : open.last();
-    }
-
-    // Typed as a user types: keys at the end of the text.
-    static void type(frmMemo *memo, const QString &keys)
-    {
-        QApplication::setActiveWindow(memo);
-        memo->txtMemo->setFocus();
-        memo->txtMemo->moveCursor(QTextCursor::End);
-        QTest::keyClicks(memo->txtMemo, keys);
-    }
-
-    static QString storedText(const QString &id)
-    {
-        const Recordset rs = DE::instance().run("cmdVerMemo", {id});
-        return rs.eof() ? QStringLiteral("<none>") : rs.textOrEmpty(QStringLiteral("Descricao"));
-    }
 };
 
 // --- a store the book refuses ---

@@ -9,14 +9,23 @@
 #include "support/WindowLayout.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace {
 
@@ -213,6 +222,155 @@ TEST_F(Memos, TheTitleDragsTheMemoAndEveryStepIsStored)
     mouse(memo, memo->lblTitle, QEvent::MouseMove, QPoint(40, 40), Qt::LeftButton | Qt::RightButton);
     mouse(memo, memo->lblTitle, QEvent::MouseMove, QPoint(40, 40), Qt::RightButton);
     EXPECT_EQ(memo->Left(), 810);
+}
+
+// Under a window manager the window system moves and sizes the memo: a drag
+// with the real pointer moves or sizes the window, and what is stored is
+// where the window is and the size it has.
+struct SystemDragCase
+{
+    const char *name;
+    const char *grip;
+    QPoint at;    // where the drag starts, in pixels of the window; negative from its far corner
+    QPoint by;    // the pointer's way, in pixels
+    QPoint moved; // the window's place afterwards, from where it was
+    QSize grown;  // its size afterwards, from what it was
+};
+
+void PrintTo(const SystemDragCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SystemDrag : public Memos, public ::testing::WithParamInterface<SystemDragCase>
+{
+};
+
+TEST_P(SystemDrag, TheWindowGoesWhereThePointerTakesItAndThatIsStored)
+{
+    if (!underWindowManager()) {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "needs xdotool for real pointer events";
+        return runUnderWindowManager();
+    }
+    const SystemDragCase &c = GetParam();
+    frmMemo *memo = create(QStringLiteral("Mover"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(memo));
+    QTest::qWait(500); // placed by the manager
+    const QRect before = memo->geometry();
+    const QPoint inWindow(c.at.x() < 0 ? memo->width() + c.at.x() : c.at.x(),
+                          c.at.y() < 0 ? memo->height() + c.at.y() : c.at.y());
+    ASSERT_EQ(memo->childAt(inWindow), memo->findChild<QWidget *>(QLatin1String(c.grip)));
+    const QPoint from = memo->mapToGlobal(inWindow);
+    const QPoint to = from + c.by;
+    const auto at = [](const QPoint &point) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(point.x()),
+                           QString::number(point.y())};
+    };
+    const QStringList pause{QStringLiteral("sleep"), QStringLiteral("0.3")};
+    QProcess pointer;
+    pointer.start(QStringLiteral("xdotool"),
+                  at(from) + pause + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + pause +
+                      at(from + c.by / 2) + pause + at(to) + pause +
+                      QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+    // The program goes on handling its events while the pointer moves.
+    for (int waited = 0; pointer.state() != QProcess::NotRunning && waited < 20000; waited += 20)
+        QTest::qWait(20);
+    ASSERT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+    const QRect expected(before.topLeft() + c.moved, before.size() + c.grown);
+    for (int waited = 0; memo->geometry() != expected && waited < 10000; waited += 20)
+        QTest::qWait(20);
+
+    EXPECT_EQ(memo->geometry(), expected);
+    const QString stored = QStringLiteral("|%1|%2|%3|%4|")
+                               .arg(Twips::fromPixels(memo->x()))
+                               .arg(Twips::fromPixels(memo->y()))
+                               .arg(Twips::fromPixels(memo->width()))
+                               .arg(Twips::fromPixels(memo->height()));
+    EXPECT_TRUE(row(memo->txtId).contains(stored))
+        << row(memo->txtId).toStdString() << " not at " << stored.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grips, SystemDrag,
+    ::testing::Values(SystemDragCase{"ByTheTitle", "lblTitle", {20, 8}, {120, 70}, {120, 70}, {0, 0}},
+                      SystemDragCase{"ByTheCorner", "LabelHV", {-2, -2}, {60, 40}, {0, 0}, {60, 40}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// On Wayland the compositor places every window and never tells it where:
+// this test runs again, alone, on the wayland platform under a headless
+// weston of its own.
+const char kOnWayland[] = "ZEMBRA_ON_WAYLAND";
+
+void runOnWayland()
+{
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (weston.isEmpty())
+        GTEST_SKIP() << "needs weston";
+    QTemporaryDir runtime; // the compositor's socket; only its owner may use it
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess compositor;
+    compositor.setProcessEnvironment(environment);
+    compositor.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"),
+                              QStringLiteral("--socket=zembra"), QStringLiteral("--idle-time=0")});
+    const QString socket = runtime.filePath(QStringLiteral("zembra"));
+    for (QDeadlineTimer deadline(20000); !QFileInfo::exists(socket) && !deadline.hasExpired();)
+        QThread::msleep(50);
+
+    const bool listening = QFileInfo::exists(socket);
+    QProcess run;
+    if (listening) {
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zembra"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QLatin1String(kOnWayland), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+        if (!run.waitForFinished(120000))
+            run.kill();
+    }
+    compositor.terminate();
+    if (!compositor.waitForFinished(5000)) {
+        compositor.kill();
+        compositor.waitForFinished(5000);
+    }
+    ASSERT_TRUE(listening) << "weston did not start: " << compositor.readAll().constData();
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(run.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
+}
+
+// A drag by the title that the compositor did not take (it never saw the
+// press) moves nothing and stores no place the window does not have; the
+// corner still sizes the memo, which is the memo's own to choose.
+TEST_F(Memos, OnWaylandADragStoresNoPlaceTheWindowDoesNotHave)
+{
+    if (qgetenv(kOnWayland) != "1")
+        return runOnWayland();
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    frmMemo *memo = create(QStringLiteral("Mover"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(memo));
+
+    drag(memo, memo->lblTitle, QPoint(10, 5), QPoint(40, 20));
+    EXPECT_TRUE(row(memo->txtId).startsWith(QStringLiteral("Mover||495|645|2775|1395|")))
+        << row(memo->txtId).toStdString();
+
+    drag(memo, memo->LabelHV, QPoint(2, 2), QPoint(30, 15));
+    const QString stored = QStringLiteral("Mover||495|645|%1|%2|")
+                               .arg(Twips::fromPixels(memo->width()))
+                               .arg(Twips::fromPixels(memo->height()));
+    EXPECT_NE(memo->Width(), 2775);
+    EXPECT_TRUE(row(memo->txtId).startsWith(stored)) << row(memo->txtId).toStdString();
 }
 
 // The window's layout for a size, from the memo's layout table (twips).
@@ -524,15 +682,16 @@ TEST_P(StoredGeometry, ShowsTheDesignSizeAndKeepsTheStoredValuesUntilTheUserSize
     drag(memo, memo->LabelV, QPoint(2, 2), QPoint(-20, 0));
     EXPECT_EQ(memo->Width(), Twips::fromPixels(shown - 20));
     EXPECT_EQ(geometryColumns(memo->txtId), QStringLiteral("%1,%2,%3,%4")
-                                                 .arg(memo->Left())
-                                                 .arg(memo->Top())
-                                                 .arg(memo->Width())
-                                                 .arg(memo->Height()));
+                                                .arg(memo->Left())
+                                                .arg(memo->Top())
+                                                .arg(memo->Width())
+                                                .arg(memo->Height()));
     EXPECT_EQ(memo->Height(), 1395);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredGeometry,
-                         ::testing::Values(StoredGeometryCase{"Zero", "0"}, StoredGeometryCase{"Negative", "-5"},
+                         ::testing::Values(StoredGeometryCase{"Zero", "0"},
+                                           StoredGeometryCase{"Negative", "-5"},
                                            StoredGeometryCase{"Smallest", "-2147483648"},
                                            StoredGeometryCase{"BeyondRange", "1.0e+300"},
                                            StoredGeometryCase{"Text", "'abc'"},
