@@ -1,11 +1,11 @@
 #include "admin/GroupsFixture.h"
 #include "admin/frmDeleteGroup.h"
 #include "admin/frmNovoGrupo.h"
+#include "support/MountedFolder.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,7 @@ class GroupStoreFails : public GroupsTest, public ::testing::WithParamInterface<
         main.reset();
         DE::reset();
         state().CaminhoBD = QDir::toNativeSeparators(databasePath());
-        if (!m_mounted.isEmpty())
-            QProcess::execute(QStringLiteral("umount"), {m_mounted});
+        m_disk.reset();
         GroupsTest::TearDown();
     }
 
@@ -49,12 +48,8 @@ class GroupStoreFails : public GroupsTest, public ::testing::WithParamInterface<
         const QString folder = filePath(QStringLiteral("book"));
         ASSERT_TRUE(QDir().mkpath(folder));
         if (GetParam().cause == Cause::DiskFull) {
-            ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                  QStringLiteral("-o"), QStringLiteral("size=1m"),
-                                                                  QStringLiteral("tmpfs"), folder}),
-                      0)
-                << "the tests run as root, who can mount a small file system";
-            m_mounted = folder;
+            m_disk.emplace(folder);
+            ASSERT_TRUE(m_disk->mounted());
         } else {
             QFile::setPermissions(folder, QFile::Permissions(0x7777));
         }
@@ -68,11 +63,7 @@ class GroupStoreFails : public GroupsTest, public ::testing::WithParamInterface<
     void bringCause()
     {
         if (GetParam().cause == Cause::DiskFull) {
-            QFile filler(QDir(m_mounted).filePath(QStringLiteral("filler")));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            m_disk->fill();
             return;
         }
         const QString book = DE::bookFile();
@@ -86,7 +77,7 @@ class GroupStoreFails : public GroupsTest, public ::testing::WithParamInterface<
     void removeCause()
     {
         if (GetParam().cause == Cause::DiskFull) {
-            ASSERT_TRUE(QFile::remove(QDir(m_mounted).filePath(QStringLiteral("filler"))));
+            m_disk->freeRoom();
             return;
         }
         m_nobody.reset();
@@ -94,7 +85,7 @@ class GroupStoreFails : public GroupsTest, public ::testing::WithParamInterface<
         m_nobody.emplace(programDir());
     }
 
-    QString m_mounted;
+    std::optional<MountedFolder> m_disk;
     std::optional<ActingAsNobody> m_nobody;
 };
 

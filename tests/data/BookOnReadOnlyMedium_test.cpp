@@ -1,9 +1,11 @@
 #include "data/Connection.h"
 #include "shell/MainFixture.h"
+#include "support/MountedFolder.h"
 #include "ui/MsgBox.h"
 
 #include <QDir>
-#include <QProcess>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -20,33 +22,23 @@ class BookOnReadOnlyMedium : public MainWindowTest
         main.reset();
         DE::reset();
         state().CaminhoBD = QDir::toNativeSeparators(databasePath());
-        if (!m_mounted.isEmpty())
-            QProcess::execute(QStringLiteral("umount"), {m_mounted});
+        m_medium.reset();
         MainWindowTest::TearDown();
     }
 
     // The book, once used by the program (so in WAL mode), on a medium then made read-only.
     QString bookOnReadOnlyMedium()
     {
-        const QString medium = filePath(QStringLiteral("medium"));
-        EXPECT_TRUE(QDir().mkpath(medium));
-        EXPECT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                              QStringLiteral("-o"), QStringLiteral("size=4m"),
-                                                              QStringLiteral("tmpfs"), medium}),
-                  0)
-            << "the tests run as root, who can mount a file system";
-        m_mounted = medium;
+        m_medium.emplace(filePath(QStringLiteral("medium")), QStringLiteral("4m"));
         DE::reset();
-        const QString book = QDir(medium).filePath(QStringLiteral("zembra.mdb"));
+        const QString book = QDir(m_medium->path()).filePath(QStringLiteral("zembra.mdb"));
         EXPECT_TRUE(QFile::copy(databasePath(), book));
         Connection(book).execute("INSERT INTO TblGrupos (NomeGrupo) VALUES ('Amigos')");
-        EXPECT_EQ(QProcess::execute(QStringLiteral("mount"),
-                                    {QStringLiteral("-o"), QStringLiteral("remount,ro"), medium}),
-                  0);
+        m_medium->makeReadOnly();
         return book;
     }
 
-    QString m_mounted;
+    std::optional<MountedFolder> m_medium;
 };
 
 TEST_F(BookOnReadOnlyMedium, TheStartSaysTheMediumIsReadOnlyAndGoesOnWithoutIt)
