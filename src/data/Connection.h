@@ -195,7 +195,8 @@ class Connection
     // A book the engine opened for reading only, because its file could not
     // be written then, is opened again once it can be: the engine never
     // looks at the file's permissions again on its own. Only between
-    // changes, so no transaction under way is lost.
+    // changes and reads, so no transaction or row under way is lost; the
+    // statements prepared before are gone.
     bool reopenedForWriting();
     void configure(Mode mode);
     void checkTables() const; // every table and column the commands use

@@ -1,7 +1,7 @@
 // The start-up of the program: the load handler of the main window.
 
-#include "data/DE.h"
 #include "data/Connection.h"
+#include "data/DE.h"
 #include "data/DbError.h"
 #include "platform/Clock.h"
 #include "platform/TerminationSignals.h"
