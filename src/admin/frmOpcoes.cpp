@@ -714,9 +714,11 @@ void frmOpcoes::cmdOk_Click()
         showControl(EMail, ComboMailNotification);
         return;
     }
-    const std::optional<int> days = wholeNumber(comboAniversario->currentText(), kDiasAvisoMin, kDiasAvisoMax);
+    const std::optional<int> days =
+        wholeNumber(comboAniversario->currentText(), kDiasAvisoMin, kDiasAvisoMax);
     if (!days) {
-        MsgBox::show(text(kTextNumeroInteiro).arg(kDiasAvisoMin).arg(kDiasAvisoMax), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(text(kTextNumeroInteiro).arg(kDiasAvisoMin).arg(kDiasAvisoMax), MsgBox::OK,
+                     MsgBox::Critical);
         showControl(Birthdays, comboAniversario);
         return;
     }

@@ -524,7 +524,8 @@ bool Connection::reopenedForWriting()
     if (!m_openedReadOnly || !sqlite3_get_autocommit(m_db) || !QFileInfo(m_path).isWritable())
         return false;
     // Nor while rows are being read: the reader's statement ends with the handle.
-    for (sqlite3_stmt *query = sqlite3_next_stmt(m_db, nullptr); query; query = sqlite3_next_stmt(m_db, query)) {
+    for (sqlite3_stmt *query = sqlite3_next_stmt(m_db, nullptr); query;
+         query = sqlite3_next_stmt(m_db, query)) {
         if (sqlite3_stmt_busy(query))
             return false;
     }

@@ -102,7 +102,7 @@ class Statement
     Statement &operator=(const Statement &) = delete;
 
     int parameterCount() const;
-    bool readsOnly() const; // changes nothing in the database
+    bool readsOnly() const;                         // changes nothing in the database
     void bindText(int index, const QString &value); // 1-based, as in SQL
     void bindInt(int index, qint64 value);
     // Text as it is stored elsewhere, byte for byte, well-formed UTF-8 or not.

@@ -47,8 +47,8 @@ void reportDatabase(const DbError &error)
 {
     const QString path = QDir::toNativeSeparators(state().CaminhoBD);
     const bool engineCause = error.engineCode() != 0 || dynamic_cast<const TablesRefused *>(&error);
-    const QString cause = engineCause ? causeIn(QStringLiteral("PortuguesPT"), error) + QStringLiteral(" | ") +
-                                            causeIn(QStringLiteral("InglesUK"), error)
+    const QString cause = engineCause ? causeIn(QStringLiteral("PortuguesPT"), error) +
+                                            QStringLiteral(" | ") + causeIn(QStringLiteral("InglesUK"), error)
                                       : error.message();
     MsgBox::show(
         QStringLiteral("Não foi possível abrir a base de dados | The database could not be opened:\n%1\n\n%2")

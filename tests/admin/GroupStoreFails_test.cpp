@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Causes, GroupStoreFails,
                          ::testing::Values(GroupFailure{"CreateOnAFullDisk", Cause::DiskFull, true, 2001},
                                            GroupFailure{"DeleteOnAFullDisk", Cause::DiskFull, false, 2001},
                                            GroupFailure{"CreateInAReadOnlyBook", Cause::ReadOnly, true, 2003},
-                                           GroupFailure{"DeleteInAReadOnlyBook", Cause::ReadOnly, false, 2003}),
+                                           GroupFailure{"DeleteInAReadOnlyBook", Cause::ReadOnly, false,
+                                                        2003}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -154,8 +154,8 @@ TEST_F(Options, BirthdayDaysThatNoListCanBeMadeWithStartAsANewInstallation)
     {
         const char *stored; // nullptr: no key at all
         const char *shown;
-    } cases[] = {{nullptr, "10"}, {"", "10"}, {"0", "10"}, {"-3", "10"}, {"400", "10"}, {"soon", "10"},
-                 {"7", "7"},      {"366", "366"}};
+    } cases[] = {{nullptr, "10"}, {"", "10"},     {"0", "10"}, {"-3", "10"},
+                 {"400", "10"},   {"soon", "10"}, {"7", "7"},  {"366", "366"}};
     QByteArray withoutDays;
     for (const QByteArray &line : configBytes().split('\n')) {
         if (!line.startsWith("dias="))
@@ -304,9 +304,8 @@ TEST_F(Options, NumbersThatAreNotWholeOrOutOfRangeAreRefusedAndNothingIsStored)
         const char *days;
         int page; // where the refused box is shown
     };
-    const Case cases[] = {{"abc", "3", 6}, {"0", "3", 6},  {"40000", "3", 6}, {"1.5", "3", 6},
-                          {"", "3", 6},    {"15", "x", 1}, {"15", "-1", 1},   {"15", "400", 1},
-                          {"15", "0", 1}};
+    const Case cases[] = {{"abc", "3", 6}, {"0", "3", 6},   {"40000", "3", 6}, {"1.5", "3", 6}, {"", "3", 6},
+                          {"15", "x", 1},  {"15", "-1", 1}, {"15", "400", 1},  {"15", "0", 1}};
     const QByteArray before = configBytes();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.minutes) + " / " + c.days);

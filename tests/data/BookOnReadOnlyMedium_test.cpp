@@ -55,7 +55,8 @@ TEST_F(BookOnReadOnlyMedium, TheStartSaysTheMediumIsReadOnlyAndGoesOnWithoutIt)
     EXPECT_EQ(MsgBox::shown()[0].icon, MsgBox::Critical);
     EXPECT_TRUE(said.contains(QDir::toNativeSeparators(book))) << said.toStdString();
     // In the two languages the message speaks: the book holding the interface language is closed.
-    EXPECT_TRUE(said.contains(QString::fromUtf8("O disco ou a pasta é só de leitura."))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("O disco ou a pasta é só de leitura.")))
+        << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("The disk or folder is read-only."))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("unable to open"))) << "not the engine's words";
     EXPECT_EQ(window.ComboGrupos->ListCount(), 0);

@@ -18,9 +18,9 @@ QString fillerOf(const QString &folder)
 MountedFolder::MountedFolder(const QString &folder, const QString &size) : m_folder(folder)
 {
     EXPECT_TRUE(QDir().mkpath(folder));
-    m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                            QStringLiteral("-o"), QStringLiteral("size=") + size,
-                                                            QStringLiteral("tmpfs"), folder}) == 0;
+    m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder}) == 0;
     EXPECT_TRUE(m_mounted) << "the tests run as root, who can mount a small file system";
 }
 

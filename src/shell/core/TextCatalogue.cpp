@@ -53,7 +53,8 @@ QList<CatalogueRow> readTextCatalogue(QByteArray content, const QString &name)
         const QStringList fields = line.split(u'\t');
         if (!headerRead) {
             if (fields != header)
-                throw CatalogueError(QStringLiteral("%1: the header must be %2").arg(where, header.join(u' ')));
+                throw CatalogueError(
+                    QStringLiteral("%1: the header must be %2").arg(where, header.join(u' ')));
             headerRead = true;
             continue;
         }

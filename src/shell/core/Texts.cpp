@@ -67,7 +67,8 @@ const QHash<qint64, QStringList> &programTexts()
 {
     static const QHash<qint64, QStringList> texts = [] {
         QHash<qint64, QStringList> byId;
-        for (const CatalogueRow &row : readTextCatalogue(compiledInCatalogue(), QStringLiteral(":/texts.tsv")))
+        for (const CatalogueRow &row :
+             readTextCatalogue(compiledInCatalogue(), QStringLiteral(":/texts.tsv")))
             byId.insert(row.id, row.texts);
         return byId;
     }();
