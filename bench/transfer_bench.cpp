@@ -153,7 +153,7 @@ void BM_Import(benchmark::State &bench)
         const auto contents = OldDataFile::read(b.datPath, &why);
         if (!contents)
             throw std::runtime_error(why.toStdString());
-        imported = OldDataFile::importInto(contents->records, b.group).imported;
+        imported = OldDataFile::importInto(contents->records, b.group)->imported;
     });
     bench.counters["rows"] = imported;
 }
@@ -324,8 +324,8 @@ void BM_Merge(benchmark::State &bench)
     int contacts = 0;
     measure(bench, [&](Book &b) {
         DatabaseMerge merge(b.sourcePath);
-        merge.read([] { return true; });
-        merge.run([](DatabaseMerge::Phase, int, int) {});
+        merge.read();
+        merge.run([](DatabaseMerge::Phase, int, int) { return true; });
         contacts = merge.contactCount();
     });
     bench.counters["contacts"] = contacts;

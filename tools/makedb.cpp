@@ -5,11 +5,11 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "shell/core/TextCatalogue.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -19,9 +19,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QStringList kHeader = {"ID",         "PortuguesPT", "PortuguesBR", "InglesUK",
-                             "EspanholES", "ItalianoIT",  "FrancesFR",   "AlemaoDE"};
 
 class BuildError : public std::runtime_error
 {
@@ -37,82 +34,10 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-// Inside a field "\n" is a line break, "\t" a tab and "\\" a backslash; any
-// other backslash stands for itself.
-QString unescape(const QString &field)
-{
-    QString text;
-    text.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        const QChar c = field[i];
-        if (c == u'\\' && i + 1 < field.size()) {
-            const QChar next = field[i + 1];
-            if (next == u'n' || next == u't' || next == u'\\') {
-                text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : QChar(u'\\');
-                ++i;
-                continue;
-            }
-        }
-        text += c;
-    }
-    return text;
-}
-
-struct TextRow
-{
-    qint64 id;
-    QStringList texts; // the seven languages in header order
-};
-
-QList<TextRow> readTexts(const QString &path)
-{
-    QString content = QString::fromUtf8(readFile(path));
-    if (content.startsWith(QChar(0xFEFF)))
-        content.remove(0, 1);
-    const QStringList lines = content.split(u'\n');
-    QList<TextRow> rows;
-    QSet<qint64> seen;
-    bool headerRead = false;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        QString line = lines[n];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        const QString where = QStringLiteral("%1:%2").arg(path).arg(n + 1);
-        const QStringList fields = line.split(u'\t');
-        if (!headerRead) {
-            if (fields != kHeader)
-                throw BuildError(QStringLiteral("%1: the header must be %2").arg(where, kHeader.join(u' ')));
-            headerRead = true;
-            continue;
-        }
-        if (fields.size() != kHeader.size())
-            throw BuildError(QStringLiteral("%1: %2 columns, expected %3")
-                                 .arg(where)
-                                 .arg(fields.size())
-                                 .arg(kHeader.size()));
-        bool ok = false;
-        const qint64 id = fields[0].toLongLong(&ok);
-        if (!ok || id < 0)
-            throw BuildError(QStringLiteral("%1: the id \"%2\" is not a number").arg(where, fields[0]));
-        if (seen.contains(id))
-            throw BuildError(QStringLiteral("%1: the id %2 appears twice").arg(where).arg(id));
-        seen.insert(id);
-        TextRow row{id, {}};
-        for (qsizetype i = 1; i < fields.size(); ++i)
-            row.texts << unescape(fields[i]);
-        rows << row;
-    }
-    if (!headerRead)
-        throw BuildError(QStringLiteral("%1: the file is empty").arg(path));
-    return rows;
-}
-
 void build(const QString &schemaPath, const QString &textsPath, const QString &outPath)
 {
     const QByteArray schema = readFile(schemaPath);
-    const QList<TextRow> texts = readTexts(textsPath);
+    const QList<CatalogueRow> texts = readTextCatalogue(readFile(textsPath), textsPath);
 
     // Built beside the target and renamed over it, so a failure never leaves half a database.
     const QString folder = QFileInfo(outPath).absolutePath();
@@ -127,7 +52,7 @@ void build(const QString &schemaPath, const QString &textsPath, const QString &o
         Statement &insert = db.statement("INSERT INTO TblIdiomas (ID, PortuguesPT, PortuguesBR, InglesUK, "
                                          "EspanholES, ItalianoIT, FrancesFR, AlemaoDE) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const TextRow &row : texts) {
+        for (const CatalogueRow &row : texts) {
             insert.bindInt(1, row.id);
             for (int i = 0; i < row.texts.size(); ++i)
                 insert.bindText(i + 2, row.texts[i]);

@@ -25,15 +25,22 @@ template <typename Dialog> void showOverMain()
     Forms::showModal(dialog.get());
 }
 
+// Brings the window forward when it is open; false when it is not.
+bool trazerParaFrente(QWidget *aberto)
+{
+    if (!aberto || !aberto->isVisible())
+        return false;
+    aberto->raise();
+    aberto->activateWindow();
+    return true;
+}
+
 // The one unlock window: clicking the locked icon again brings it forward.
 void desbloquear()
 {
     static QPointer<frmLogin> aberto;
-    if (aberto) {
-        aberto->raise();
-        aberto->activateWindow();
+    if (trazerParaFrente(aberto))
         return;
-    }
     auto *login = new frmLogin;
     login->setAttribute(Qt::WA_DeleteOnClose);
     login->txtUser->setText(state().UtilizadorActual);
@@ -48,9 +55,14 @@ void registerAdmin()
 {
     Neighbours &n = neighbours();
     n.novoGrupo = showOverMain<frmNovoGrupo>;
+    // One new-group window over the editor: asked again, it comes forward.
     n.novoGrupoNaoModal = [](QWidget *over) {
+        static QPointer<frmNovoGrupo> aberto;
+        if (trazerParaFrente(aberto))
+            return;
         auto *dialog = new frmNovoGrupo(over, true);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        aberto = dialog;
         Forms::showModeless(dialog);
         dialog->activateWindow(); // the typing goes to it, not to the window beneath
     };

@@ -5,6 +5,7 @@
 #include "shell/FormServices.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/ComboBox.h"
@@ -88,8 +89,9 @@ bool executar(int textoFalha, const std::function<void()> &change)
     try {
         change();
         return true;
-    } catch (const DbError &) {
-        MsgBox::show(textOrEmpty(textoFalha), MsgBox::OK, MsgBox::Critical);
+    } catch (const DbError &error) {
+        MsgBox::show(textOrEmpty(textoFalha) + QStringLiteral("\n\n") + FailureText::of(error), MsgBox::OK,
+                     MsgBox::Critical);
         return false;
     }
 }

@@ -32,8 +32,8 @@ void moverContactos(qint64 deGrupo, qint64 paraGrupo);
 void eliminarComContactos(qint64 grupo);
 void moverEEliminar(qint64 grupo, qint64 destino);
 
-// Runs a change; when it fails, says so with the text of that id and returns
-// false (the change left everything as it was).
+// Runs a change; when it fails, says so with the text of that id and the
+// cause, and returns false (the change left everything as it was).
 bool executar(int textoFalha, const std::function<void()> &change);
 
 // Rebuilds the main window's group filter (all groups, then the groups the

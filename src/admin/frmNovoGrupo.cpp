@@ -62,17 +62,25 @@ void frmNovoGrupo::Form_Load()
     cmdOk->setText(textOrEmpty(228));
     cmdCancelar->setText(textOrEmpty(43));
     cmdCriarUtilizador->setText(textOrEmpty(130));
+    // Filled before it shows, so the owner list is never empty, also when the
+    // window opens over another one and is not activated at once.
+    carregarDonos();
     GroupDialogs::centrar(this, nullptr);
 }
 
 void frmNovoGrupo::Form_Activate()
 {
     // Also after the user dialog: the new user is offered, the owner goes back to shared.
+    carregarDonos();
+}
+
+void frmNovoGrupo::carregarDonos()
+{
     try {
         Carregar_Utilizadores(QStringLiteral("frmNovoGrupo"));
     } catch (const DbError &) {
         // A message here would take the activation and come back at once;
-        // the list keeps what it had.
+        // the list keeps what it had, and OK says why it cannot go on.
     }
 }
 
@@ -84,9 +92,15 @@ void frmNovoGrupo::txtGrupo_Change()
 void frmNovoGrupo::cmdOk_Click()
 {
     const QString nome = GroupDialogs::nomeGrupo(txtGrupo->text());
+    if (nome.isEmpty() || !GroupDialogs::nomeAceite(nome))
+        return;
+    // Only an owner the list offers reaches the database: a list the book
+    // could not fill is filled now, or the user is told why not.
+    if (ComboUsers->ListIndex() < 0 &&
+        !GroupDialogs::executar(276, [this] { Carregar_Utilizadores(QStringLiteral("frmNovoGrupo")); }))
+        return;
     const qint64 dono = GroupDialogs::idSeleccionado(ComboUsers);
-    // Only an owner the list offers reaches the database.
-    if (nome.isEmpty() || dono < 0 || !GroupDialogs::nomeAceite(nome))
+    if (dono < 0)
         return;
     if (!GroupDialogs::executar(276, [&] { GroupDialogs::criar(nome, dono); }))
         return;

@@ -39,5 +39,6 @@ class frmNovoGrupo : public FormBase<QDialog>
     QPushButton *cmdCancelar;
 
   private:
+    void carregarDonos(); // the owner list, shared first; kept as it was when the book fails
     bool m_overDialog;
 };

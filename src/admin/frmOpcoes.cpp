@@ -9,6 +9,7 @@
 #include "shell/Neighbours.h"
 #include "shell/Program.h"
 #include "shell/core/Settings.h"
+#include "shell/UserSettings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "transfer/DatabaseMerge.h"
@@ -54,8 +55,6 @@ constexpr int kTaller = 480;
 
 constexpr int kMinutesMin = 1;
 constexpr int kMinutesMax = 32767;
-constexpr int kDaysMin = 0;
-constexpr int kDaysMax = 366;
 constexpr int kNewUserMinutes = 60; // what a new user starts with
 
 const QString kRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
@@ -715,9 +714,11 @@ void frmOpcoes::cmdOk_Click()
         showControl(EMail, ComboMailNotification);
         return;
     }
-    const std::optional<int> days = wholeNumber(comboAniversario->currentText(), kDaysMin, kDaysMax);
+    const std::optional<int> days =
+        wholeNumber(comboAniversario->currentText(), kDiasAvisoMin, kDiasAvisoMax);
     if (!days) {
-        MsgBox::show(text(kTextNumeroInteiro).arg(kDaysMin).arg(kDaysMax), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(text(kTextNumeroInteiro).arg(kDiasAvisoMin).arg(kDiasAvisoMax), MsgBox::OK,
+                     MsgBox::Critical);
         showControl(Birthdays, comboAniversario);
         return;
     }

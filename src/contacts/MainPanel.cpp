@@ -5,6 +5,7 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "platform/Clock.h"
+#include "shell/core/FailureText.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
@@ -105,7 +106,7 @@ void Main::ListaNomes_Click()
                                             [](int month) { return Ler_Texto(13 + month); });
         if (nascimento.idade)
             idade = QString::number(*nascimento.idade) + u' ' + Ler_Texto(50);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // Nothing of the contact shown before stays on the panel, and no
         // command acts on a contact that cannot be shown.
         limparPainel();
@@ -113,7 +114,8 @@ void Main::ListaNomes_Click()
         RightClickWebsite->setEnabled(false);
         m_painel->showPhoto(QString()); // the no-photo picture
         m_painel->shownName.clear();
-        MsgBox::show(textOrEmpty(256), MsgBox::OK, MsgBox::Critical);
+        MsgBox::show(textOrEmpty(256) + QStringLiteral("\n\n") + FailureText::of(error), MsgBox::OK,
+                     MsgBox::Critical);
         return;
     }
 

@@ -177,9 +177,10 @@ constexpr Command kCommands[] = {
     {"cmdTotalMemos", "SELECT count(*) AS TotalMemos FROM TblMemos", ""},
 
     // --- tasks (TblTarefas) and repetitions (TblRepeticao) ---
+    // Every task of the user, also one whose repetition kind the book lacks (no name then).
     {"cmdListarTarefas",
      "SELECT TblTarefas.*, TblRepeticao.Nome AS NomeRepeticao FROM TblTarefas "
-     "JOIN TblRepeticao ON TblRepeticao.ID = TblTarefas.IDRepeticao WHERE TblTarefas.Utilizador = ? "
+     "LEFT JOIN TblRepeticao ON TblRepeticao.ID = TblTarefas.IDRepeticao WHERE TblTarefas.Utilizador = ? "
      "ORDER BY TblTarefas.Data, TblTarefas.Hora, TblTarefas.ID",
      "I"},
     // The due task a check shows: the latest (by date, time, then ID) of today's tasks whose time has

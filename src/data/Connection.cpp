@@ -6,11 +6,14 @@
 #include "platform/Files.h"
 #include "platform/TerminationSignals.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -58,6 +61,11 @@ Statement::~Statement()
 int Statement::parameterCount() const
 {
     return sqlite3_bind_parameter_count(m_stmt);
+}
+
+bool Statement::readsOnly() const
+{
+    return sqlite3_stmt_readonly(m_stmt) != 0;
 }
 
 void Statement::fail(int rc) const
@@ -251,6 +259,8 @@ void Connection::open(const QString &path, Mode mode)
     }
     m_db = db;
     m_path = path;
+    m_mode = mode;
+    m_openedReadOnly = mode != Mode::ReadOnly && sqlite3_db_readonly(db, "main") == 1;
     try {
         configure(mode);
     } catch (...) {
@@ -422,18 +432,25 @@ TableCheck checkStoredTables(sqlite3 *db, std::initializer_list<TableColumns> ta
 
 void Connection::checkTables() const
 {
-    const TableCheck check = checkStoredTables(m_db, kProgramTables);
+    TableCheck check = checkStoredTables(m_db, kProgramTables);
     using Fault = TableCheck::Fault;
     QString message;
     switch (check.fault) {
     case Fault::None:
         return;
     case Fault::Unreadable:
-        if ((check.engineCode & 0xff) == SQLITE_BUSY)
+        if ((check.engineCode & 0xff) == SQLITE_BUSY) {
             message = QStringLiteral("The database file %1 is in use: another program holds it locked. "
                                      "Close that program and start again.")
                           .arg(m_path);
-        else
+        } else if (const int cause = unwritableFolder(); cause != 0) {
+            // A book in WAL mode is read through its shared-memory file, which
+            // the engine cannot make beside it there; its own error names only
+            // the last file it tried.
+            check.systemError = cause;
+            message = QStringLiteral("The database file %1 cannot be read: its folder cannot be written (%2)")
+                          .arg(m_path, QString::fromLocal8Bit(std::strerror(cause)));
+        } else
             message = QStringLiteral("Not a database file: %1 (%2)").arg(m_path, errorText(m_db));
         break;
     case Fault::TableMissing:
@@ -472,6 +489,7 @@ void Connection::close()
     // Finalized before the handle closes.
     m_statements.clear();
     m_staticStatements.clear();
+    m_openedReadOnly = false;
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -486,27 +504,74 @@ sqlite3 *Connection::requireOpen() const
     return m_db;
 }
 
+int Connection::unwritableFolder() const
+{
+    if ((sqlite3_extended_errcode(m_db) & 0xff) != SQLITE_CANTOPEN || !readOnly())
+        return 0;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (QStorageInfo(folder).isReadOnly())
+        return EROFS;
+    return QFileInfo(folder).isWritable() ? 0 : EACCES;
+}
+
+bool Connection::readOnly() const
+{
+    return sqlite3_db_readonly(requireOpen(), "main") == 1;
+}
+
+bool Connection::reopenedForWriting()
+{
+    if (!m_openedReadOnly || !sqlite3_get_autocommit(m_db) || !QFileInfo(m_path).isWritable())
+        return false;
+    // Nor while rows are being read: the reader's statement ends with the handle.
+    for (sqlite3_stmt *query = sqlite3_next_stmt(m_db, nullptr); query;
+         query = sqlite3_next_stmt(m_db, query)) {
+        if (sqlite3_stmt_busy(query))
+            return false;
+    }
+    // The engine made the log and its index with the book's permissions of
+    // the time; those it made for this program follow the book's now, or the
+    // book would stay read-only through them.
+    const Files companions = files();
+    close();
+    const QFile::Permissions book = QFile::permissions(companions.database);
+    for (const QString &made : {companions.log, companions.sharedMemory}) {
+        if (QFileInfo::exists(made))
+            QFile::setPermissions(made, book); // refused for another user's: nothing changes
+    }
+    open(QString(m_path), m_mode);
+    return true;
+}
+
 Statement &Connection::statement(const QByteArray &sql, const QString &label)
 {
-    sqlite3 *db = requireOpen();
     // Keyed by label too: two commands with the same text keep statements of their own.
     const QByteArray key = label.toUtf8() + '\n' + sql;
-    auto found = m_statements.find(key);
-    if (found == m_statements.end())
-        found = m_statements.emplace(key, std::make_unique<Statement>(db, sql, label)).first;
-    return *found->second;
+    const auto find = [&]() -> Statement & {
+        sqlite3 *db = requireOpen();
+        auto found = m_statements.find(key);
+        if (found == m_statements.end())
+            found = m_statements.emplace(key, std::make_unique<Statement>(db, sql, label)).first;
+        return *found->second;
+    };
+    Statement &found = find();
+    return m_openedReadOnly && !found.readsOnly() && reopenedForWriting() ? find() : found;
 }
 
 Statement &Connection::statement(const char *staticSql, const char *staticName)
 {
-    sqlite3 *db = requireOpen();
-    auto found = m_staticStatements.find(staticName);
-    if (found == m_staticStatements.end()) {
-        auto statement = std::make_unique<Statement>(
-            db, QByteArray::fromRawData(staticSql, qstrlen(staticSql)), QString::fromLatin1(staticName));
-        found = m_staticStatements.emplace(staticName, std::move(statement)).first;
-    }
-    return *found->second;
+    const auto find = [&]() -> Statement & {
+        sqlite3 *db = requireOpen();
+        auto found = m_staticStatements.find(staticName);
+        if (found == m_staticStatements.end()) {
+            auto statement = std::make_unique<Statement>(
+                db, QByteArray::fromRawData(staticSql, qstrlen(staticSql)), QString::fromLatin1(staticName));
+            found = m_staticStatements.emplace(staticName, std::move(statement)).first;
+        }
+        return *found->second;
+    };
+    Statement &found = find();
+    return m_openedReadOnly && !found.readsOnly() && reopenedForWriting() ? find() : found;
 }
 
 void Connection::execute(const QByteArray &sql)
@@ -553,6 +618,8 @@ LargeCache::~LargeCache()
 
 Transaction::Transaction(Connection &connection, Start start) : m_connection(connection)
 {
+    if (m_connection.isOpen())
+        m_connection.reopenedForWriting();
     if (start == Start::Immediate && m_connection.isOpen() && sqlite3_get_autocommit(m_connection.handle())) {
         m_connection.execute("BEGIN IMMEDIATE");
         m_began = true;

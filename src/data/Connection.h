@@ -102,6 +102,7 @@ class Statement
     Statement &operator=(const Statement &) = delete;
 
     int parameterCount() const;
+    bool readsOnly() const;                         // changes nothing in the database
     void bindText(int index, const QString &value); // 1-based, as in SQL
     void bindInt(int index, qint64 value);
     // Text as it is stored elsewhere, byte for byte, well-formed UTF-8 or not.
@@ -147,6 +148,9 @@ class Connection
     void open(const QString &path, Mode mode = Mode::Existing);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Whether the engine opened the book for reading only (asked to, or its
+    // file could not be written then).
+    bool readOnly() const;
 
     // The connection string: the database file it opens.
     const QString &path() const { return m_path; }
@@ -185,13 +189,26 @@ class Connection
     LockWait setLockWait(LockWait wait); // returns the wait it replaces
 
   private:
+    friend class Transaction;
     static int waitForLock(void *connection, int tries);
     sqlite3 *requireOpen() const;
+    // A book the engine opened for reading only, because its file could not
+    // be written then, is opened again once it can be: the engine never
+    // looks at the file's permissions again on its own. Only between
+    // changes and reads, so no transaction or row under way is lost; the
+    // statements prepared before are gone.
+    bool reopenedForWriting();
     void configure(Mode mode);
     void checkTables() const; // every table and column the commands use
+    // When the engine, holding the book for reading only, could not open a
+    // file it needs beside it: why the book's folder cannot be written (the
+    // system's error number), 0 when it can.
+    int unwritableFolder() const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    Mode m_mode = Mode::Existing;
+    bool m_openedReadOnly = false; // asked to write, but the file could not be written at open
     std::map<QByteArray, std::unique_ptr<Statement>> m_statements;
     std::unordered_map<const char *, std::unique_ptr<Statement>> m_staticStatements;
     LockWait m_lockWait;

@@ -1,5 +1,6 @@
 // The start-up of the program: the load handler of the main window.
 
+#include "data/Connection.h"
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "platform/Clock.h"
@@ -10,6 +11,8 @@
 #include "shell/Program.h"
 #include "shell/UserSettings.h"
 #include "shell/frmSeleccionarIdioma.h"
+#include "shell/core/FailureText.h"
+#include "shell/core/RepetitionKinds.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
@@ -28,15 +31,28 @@ namespace {
 
 constexpr int kMaxMemos = 100;
 
+// The cause of a failure in the words of that language: the interface
+// language is kept in the book, so it is not known while the book is closed.
+QString causeIn(const QString &column, const DbError &error)
+{
+    const ProgramTextsIn language(column);
+    return FailureText::of(error);
+}
+
 // Opening the database is the one failure the user is told about: without it
 // the window would come up empty for no visible reason. The language is not
-// known yet, so the message speaks both.
+// known yet, so the message speaks both; the engine's cause is said in each,
+// the program's own checks (no such file, a folder) as they are.
 void reportDatabase(const DbError &error)
 {
     const QString path = QDir::toNativeSeparators(state().CaminhoBD);
+    const bool engineCause = error.engineCode() != 0 || dynamic_cast<const TablesRefused *>(&error);
+    const QString cause = engineCause ? causeIn(QStringLiteral("PortuguesPT"), error) +
+                                            QStringLiteral(" | ") + causeIn(QStringLiteral("InglesUK"), error)
+                                      : error.message();
     MsgBox::show(
         QStringLiteral("Não foi possível abrir a base de dados | The database could not be opened:\n%1\n\n%2")
-            .arg(path, error.message()),
+            .arg(path, cause),
         MsgBox::OK, MsgBox::Critical);
 }
 
@@ -81,6 +97,8 @@ void Main::Form_Load()
         },
         // Each field on its own: one that cannot be read leaves only its variable.
         [&] { s.IdiomaActual = config.text(QStringLiteral("Idioma")); },
+        // A book never taken through the first run lacks the tasks' repetition kinds.
+        [&s] { addMissingRepetitionKinds(s.IdiomaActual); },
         [] { useToolkitTranslations(); },
         [&] { s.VersaoBD = config.text(QStringLiteral("Versao")); },
         [&] { s.RemetenteEnvelope = config.text(QStringLiteral("Remetente")); },

@@ -8,11 +8,13 @@
 namespace {
 
 // A whole number that fits the variable replaces it; anything else leaves it.
-template <typename Integer> void readNumber(const QString &text, Integer &variable)
+template <typename Integer>
+void readNumber(const QString &text, Integer &variable, qlonglong min = std::numeric_limits<Integer>::min(),
+                qlonglong max = std::numeric_limits<Integer>::max())
 {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (ok && value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max())
+    if (ok && value >= min && value <= max)
         variable = static_cast<Integer>(value);
 }
 
@@ -39,7 +41,10 @@ void lerDefinicoesGlobais()
 {
     SharedState &s = state();
     s.AlimentacaoEnvelope = Ler_INI(QStringLiteral("envelopes"), QStringLiteral("alimentacao"));
-    readNumber(Ler_INI(QStringLiteral("aniversarios"), QStringLiteral("dias")), s.DiasAvisoAniversario);
+    readNumber(Ler_INI(QStringLiteral("aniversarios"), QStringLiteral("dias")), s.DiasAvisoAniversario,
+               kDiasAvisoMin, kDiasAvisoMax);
+    if (s.DiasAvisoAniversario < kDiasAvisoMin || s.DiasAvisoAniversario > kDiasAvisoMax)
+        s.DiasAvisoAniversario = kDiasAvisoNovo;
     s.AvisoAniversario = Ler_INI(QStringLiteral("aniversarios"), QStringLiteral("aviso"));
     s.UltimaPastaFotos = Ler_INI(QStringLiteral("fotografias"), QStringLiteral("lastpathpic"));
     s.ArranqueAutomatico = Ler_INI(QStringLiteral("arranque"), QStringLiteral("autorun"));

@@ -4,9 +4,16 @@
 
 // The settings of config.ini that the start-up reads into the shared state.
 
+// Days ahead a birthday is announced (aniversarios dias): what the options
+// take (0 would announce none), and what a new installation starts with, one
+// of the values the options' list offers.
+constexpr int kDiasAvisoMin = 1, kDiasAvisoMax = 366, kDiasAvisoNovo = 10;
+
 // The global keys (sections envelopes, aniversarios, fotografias, arranque,
 // memos, basedados). A text takes the value as read; a number keeps its
-// earlier value when the text is empty or not a whole number.
+// earlier value when the text is empty, not a whole number or out of its
+// range. Birthday days that no list can be made with (none stored yet) are
+// a new installation's.
 void lerDefinicoesGlobais();
 
 // One per-user key. The section is the word followed by IDUtilizador (the

@@ -6,6 +6,7 @@
 #include "shell/core/FailureText.h"
 #include "shell/Main.h"
 #include "shell/Program.h"
+#include "shell/core/RepetitionKinds.h"
 #include "shell/core/SharedState.h"
 #include "ui/Colour.h"
 #include "ui/Controls.h"
@@ -25,7 +26,6 @@ struct SeedWords
 {
     const char *remetente;
     const char *destinatario;
-    const char *repeticoes[5]; // none, daily, weekly, monthly, yearly: IDs 1 to 5
     const char *grupos[6];
     const char *memo;
     const char *exemplo; // note on the sample contacts
@@ -34,19 +34,16 @@ struct SeedWords
 const SeedWords kWords[] = {
     {"Escreva aqui o seu endereço (remetente)",
      "Exmo(s) Senhores(s)",
-     {"Não", "Diariamente", "Semanalmente", "Mensalmente", "Anualmente"},
      {"Amigos", "Colegas", "Familia", "Clientes", "Fornecedores", "Outros"},
      "Escreva aqui os seus memos !",
      "Contacto de exemplo: pode alterá-lo ou eliminá-lo."},
     {"Write your address here (sender)",
      "Your Excellency(s)",
-     {"No", "Daily", "Weekly", "Monthly", "Annually"},
      {"Friends", "Colleagues", "Family", "Customers", "Suppliers", "Others"},
      "Write here your memos !",
      "Sample contact: you may change or delete it."},
     {"Écrivez votre adresse ici (expéditeur)",
      "Votre Excellence",
-     {"Non", "Quotidienne", "Hebdomadaire", "Mensuelle", "Annuelle"},
      {"Amis", "Collègues", "Famille", "Clients", "Fournisseurs", "D'autres"},
      "Écrivez ici vos notes !",
      "Contact d'exemple : vous pouvez le modifier ou le supprimer."},
@@ -208,15 +205,7 @@ void frmSeleccionarIdioma::seed(const QString &language, Seed which)
         // it lacks: the repetition kinds by ID, the groups, memo and samples by name.
         Transaction transaction(de.cn);
         de.run("cmdUPDATETblConfig", {language, utf8(words.remetente), utf8(words.destinatario)});
-        for (int id = 1; id <= 5; ++id) {
-            // The task code reads the kinds by these IDs, so they are given, not numbered.
-            if (de.run("cmdVerRepeticao", {QString::number(id)}).eof()) {
-                Statement &insert = de.cn.statement("INSERT INTO TblRepeticao (ID, Nome) VALUES (?, ?)");
-                insert.bindInt(1, id);
-                insert.bindText(2, utf8(words.repeticoes[id - 1]));
-                insert.execute();
-            }
-        }
+        addMissingRepetitionKinds(language);
         QString others;
         for (const char *grupo : words.grupos) {
             const Recordset existing = de.run("cmdVerificarGrupo", {utf8(grupo)});

@@ -120,7 +120,7 @@ TEST_P(frmDeleteGroupFailure, InTheMiddleChangesNothing)
         click(dialog->OptionEliminar);
     dialog->cmdOk_Click();
 
-    EXPECT_EQ(lastMessage(), Ler_Texto(119));
+    EXPECT_TRUE(lastMessage().startsWith(Ler_Texto(119) + QStringLiteral("\n\n"))) << "and the cause";
     EXPECT_EQ(groups(), before);
     EXPECT_EQ(contactGroups(), contactsBefore);
     EXPECT_TRUE(dialog->isVisible());

@@ -222,7 +222,7 @@ TEST_P(frmEditGroupFailures, ChangeNothingAndSaySo)
     dialog->ComboUsers->setListIndex(2);
     dialog->cmdOk_Click();
 
-    EXPECT_EQ(lastMessage(), Ler_Texto(275));
+    EXPECT_TRUE(lastMessage().startsWith(Ler_Texto(275) + QStringLiteral("\n\n"))) << "and the cause";
     EXPECT_EQ(groups(), before);
     EXPECT_EQ(contactGroups(), contactsBefore);
     EXPECT_TRUE(dialog->isVisible());

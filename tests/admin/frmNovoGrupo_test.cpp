@@ -151,7 +151,7 @@ TEST_F(frmNovoGrupoTest, AFailedInsertChangesNothingAndSaysSo)
     dialog->cmdOk_Click();
 
     EXPECT_EQ(groups(), (QList<GroupRow>{{amigos, "Amigos", 0}}));
-    EXPECT_EQ(lastMessage(), Ler_Texto(276));
+    EXPECT_TRUE(lastMessage().startsWith(Ler_Texto(276) + QStringLiteral("\n\n"))) << "and the cause";
     EXPECT_EQ(MsgBox::shown().last().icon, MsgBox::Critical);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->txtGrupo->text(), QStringLiteral("Vizinhos"));
@@ -191,6 +191,69 @@ TEST_F(frmNovoGrupoTest, ContactEditorOpensItModelessAndOffersTheNewGroup)
     editor->txtNome->setText(QStringLiteral("Beatriz"));
     editor->cmdOk_Click();
     EXPECT_EQ(contactCount(), 1);
+}
+
+// A second user: every group is the first one's, so he has none. The one
+// new-group window over his editor offers the shared owner and every user
+// before it is ever activated, and creates the group he names; another OK of
+// the editor brings that window forward rather than opening a second one.
+TEST_F(frmNovoGrupoTest, ASecondUserWithoutAGroupGetsOneWindowThatCreatesIt)
+{
+    const qint64 ana = addUser(QStringLiteral("Ana"));
+    const qint64 rui = addUser(QStringLiteral("Rui"));
+    addGroup(QStringLiteral("Amigos"), ana);
+    logIn(rui);
+    state().ModoContacto = QStringLiteral("Add");
+    auto editor = std::make_unique<frmAddEdit>(main.get());
+    editor->Load();
+    EXPECT_EQ(lastMessage(), Ler_Texto(2041));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(editor.get(), &activate);
+    const auto windows = [&] { return editor->findChildren<frmNovoGrupo *>(); };
+    ASSERT_EQ(windows().size(), 1);
+    frmNovoGrupo *dialog = windows().first();
+    ASSERT_EQ(dialog->ComboUsers->ListCount(), 3);
+    EXPECT_EQ(dialog->ComboUsers->List(0), Ler_Texto(272));
+    EXPECT_EQ(dialog->ComboUsers->ItemData(0), 0);
+    EXPECT_EQ(dialog->ComboUsers->ListIndex(), 0);
+
+    editor->txtNome->setText(QStringLiteral("Beatriz"));
+    editor->cmdOk_Click();
+    editor->cmdOk_Click();
+    EXPECT_EQ(windows(), QList<frmNovoGrupo *>{dialog});
+    EXPECT_EQ(contactCount(), 0);
+
+    QApplication::sendEvent(dialog, &activate); // the user turns to it
+    dialog->txtGrupo->setText(QStringLiteral("Vizinhos"));
+    select(dialog->ComboUsers, rui);
+    QTest::keyClick(dialog->txtGrupo, Qt::Key_Return);
+    ASSERT_EQ(groups().size(), 2);
+    EXPECT_EQ(groups()[1].name, QStringLiteral("Vizinhos"));
+    EXPECT_EQ(groups()[1].owner, rui);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows().isEmpty());
+
+    QApplication::sendEvent(editor.get(), &activate);
+    editor->cmdOk_Click();
+    EXPECT_EQ(contactCount(), 1) << lastMessage().toStdString();
+}
+
+// An owner list the book could not fill is filled by OK, or OK says why.
+TEST_F(frmNovoGrupoTest, OkWithoutAnOwnerListFillsItOrSaysWhy)
+{
+    auto dialog = open<frmNovoGrupo>();
+    dialog->txtGrupo->setText(QStringLiteral("Vizinhos"));
+    dialog->ComboUsers->Clear();
+    DE::instance().cn.execute("ALTER TABLE TblUsers RENAME TO TblUsers2");
+    dialog->cmdOk_Click();
+    EXPECT_TRUE(lastMessage().startsWith(Ler_Texto(276) + QStringLiteral("\n\n")));
+    EXPECT_TRUE(dialog->isVisible());
+
+    DE::instance().cn.execute("ALTER TABLE TblUsers2 RENAME TO TblUsers");
+    dialog->ComboUsers->Clear();
+    dialog->cmdOk_Click();
+    ASSERT_EQ(groups().size(), 1);
+    EXPECT_EQ(groups()[0].owner, 0);
 }
 
 // --- the main window's commands ---

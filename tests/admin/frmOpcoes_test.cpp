@@ -144,6 +144,47 @@ TEST_F(Options, TheLanguageBoxsArrowKeysGoOnFromTheLanguageShown)
     EXPECT_EQ(configRow("Idioma"), "PortuguesBR");
 }
 
+// A new installation's settings file has no birthday days: the start reads
+// a value the list offers, and OK stores it, so the birthday list and its
+// warning show someone. A stored value no list can be made with (0, a word,
+// out of range) counts as that one too; any other is kept.
+TEST_F(Options, BirthdayDaysThatNoListCanBeMadeWithStartAsANewInstallation)
+{
+    const struct
+    {
+        const char *stored; // nullptr: no key at all
+        const char *shown;
+    } cases[] = {{nullptr, "10"}, {"", "10"},     {"0", "10"}, {"-3", "10"},
+                 {"400", "10"},   {"soon", "10"}, {"7", "7"},  {"366", "366"}};
+    QByteArray withoutDays;
+    for (const QByteArray &line : configBytes().split('\n')) {
+        if (!line.startsWith("dias="))
+            withoutDays += line + '\n';
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no key");
+        QFile config(filePath(QStringLiteral("config.ini")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write(withoutDays);
+        config.close();
+        if (c.stored)
+            Escrever_INI(QStringLiteral("aniversarios"), QStringLiteral("dias"), QLatin1String(c.stored));
+        state().DiasAvisoAniversario = SharedState().DiasAvisoAniversario; // as a start finds it
+        lerDefinicoesGlobais();
+
+        frmOpcoes &dialog = openOptions();
+        EXPECT_EQ(dialog.comboAniversario->currentText(), QLatin1String(c.shown));
+        if (!c.stored) {
+            EXPECT_GE(dialog.comboAniversario->findText(QLatin1String(c.shown)), 0) << "offered by the list";
+        }
+        dialog.cmdOk_Click();
+        EXPECT_FALSE(optionsOpen());
+        EXPECT_EQ(ini(QStringLiteral("aniversarios"), "dias"), QLatin1String(c.shown));
+        EXPECT_EQ(state().DiasAvisoAniversario, QByteArray(c.shown).toInt());
+        closeOptions();
+    }
+}
+
 // --- OK stores, and the running program follows ---
 
 TEST_F(Options, OkStoresEverySettingAndTheProgramFollows)
@@ -263,8 +304,8 @@ TEST_F(Options, NumbersThatAreNotWholeOrOutOfRangeAreRefusedAndNothingIsStored)
         const char *days;
         int page; // where the refused box is shown
     };
-    const Case cases[] = {{"abc", "3", 6}, {"0", "3", 6},  {"40000", "3", 6}, {"1.5", "3", 6},
-                          {"", "3", 6},    {"15", "x", 1}, {"15", "-1", 1},   {"15", "400", 1}};
+    const Case cases[] = {{"abc", "3", 6}, {"0", "3", 6},   {"40000", "3", 6}, {"1.5", "3", 6}, {"", "3", 6},
+                          {"15", "x", 1},  {"15", "-1", 1}, {"15", "400", 1},  {"15", "0", 1}};
     const QByteArray before = configBytes();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.minutes) + " / " + c.days);

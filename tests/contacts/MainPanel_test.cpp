@@ -281,7 +281,7 @@ TEST_F(Panel, AContactGoneFromTheBookBlanksThePanelAndDisablesItsCommands)
 
     w.ListaNomes->setListIndex(1);
     ASSERT_EQ(MsgBox::shown().size(), 1) << MsgBox::shown().first().text.toStdString();
-    EXPECT_EQ(MsgBox::shown().first().text, Ler_Texto(256));
+    EXPECT_EQ(MsgBox::shown().first().text, Ler_Texto(256) + QStringLiteral("\n\n") + Ler_Texto(2462));
     EXPECT_EQ(layoutOf(w), QString());
     EXPECT_EQ(contactCommands(w), QString());
     EXPECT_EQ(w.fullSizePicture().pixelColor(0, 0), QColor(Qt::lightGray)); // not Ana's photo

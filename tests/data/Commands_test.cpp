@@ -521,13 +521,17 @@ TEST_F(Commands, TaskListJoinsRepetitionsInDateOrder)
     const QString october = addTask("October", "01-10-2024", "08:00", "2", "3");
     const QString september = addTask("September", "30-09-2024", "18:00", "2", "2");
     const QString earlier = addTask("September early", "30-09-2024", "07:00", "2", "1");
-    addTask("no repetition row", "01-01-2024", "08:00", "2", "9");
+    // Listed all the same: a book may lack the kind (one never seeded has none).
+    const QString noRow = addTask("no repetition row", "01-01-2024", "08:00", "2", "9");
     addTask("other owner", "01-01-2024", "08:00", "5", "1");
 
     const Recordset rs = run("cmdListarTarefas", {"2"});
-    EXPECT_EQ(column(rs, "ID"), QStringList({earlier, september, october}));
-    EXPECT_EQ(column(rs, "NomeRepeticao"), QStringList({"No", "Daily", "Weekly"}));
-    EXPECT_EQ(rs.date("Data"), QDate(2024, 9, 30));
+    EXPECT_EQ(column(rs, "ID"), QStringList({noRow, earlier, september, october}));
+    const int name = rs.column(QStringLiteral("NomeRepeticao"));
+    EXPECT_TRUE(rs.isNull(0, name));
+    EXPECT_EQ(QStringList({rs.text(1, name), rs.text(2, name), rs.text(3, name)}),
+              QStringList({"No", "Daily", "Weekly"}));
+    EXPECT_EQ(rs.date("Data"), QDate(2024, 1, 1));
 }
 
 TEST_F(Commands, TasksAreTouchedOnlyWithTheirOwner)

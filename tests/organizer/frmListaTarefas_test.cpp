@@ -4,6 +4,7 @@
 #include "organizer/frmListaTarefas.h"
 #include "support/TestPictures.h"
 #include "organizer/frmTarefas.h"
+#include "shell/core/RepetitionKinds.h"
 #include "shell/core/Texts.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ TEST_F(frmListaTarefasTest, ListsTheUsersTasksByDateAndTimeWithTodaysMarked)
     EXPECT_EQ(items(*list), QStringList({
                                 "Last week | " + date(today.addDays(-7)) + " | 23:00 | Weekly | -",
                                 "Today early | " + date(today) + " | 06:00 | None | today",
+                                "Unknown kind | " + date(today) + " | 12:00 |  | today",
                                 "Today late | " + date(today) + " | 22:00 | Monthly | today",
                                 "Tomorrow | " + date(today.addDays(1)) + " | 07:00 | Daily | -",
                             }));
@@ -124,6 +126,62 @@ TEST_F(frmListaTarefasTest, DeleteAndEditActOnTheSelectedTaskAndRefillTheList)
     EXPECT_EQ(list->ListViewTarefas->topLevelItemCount(), 0);
     EXPECT_TRUE(storedTasks().isEmpty());
     EXPECT_TRUE(MsgBox::shown().isEmpty());
+}
+
+// A book never taken through the first run (its settings file named it
+// before the first start) has no repetition kinds: its tasks are listed all
+// the same, and the next start gives the book the kinds in its language,
+// keeping any it has.
+struct KindsCase
+{
+    const char *language; // the book's
+    const char *names;    // the kinds 1 to 5 after the start, by ID
+};
+
+class BookWithoutRepetitionKinds : public frmListaTarefasTest, public ::testing::WithParamInterface<KindsCase>
+{
+};
+
+TEST_P(BookWithoutRepetitionKinds, ListsItsTasksAndGetsTheKindsAtTheNextStart)
+{
+    DE::instance().cn.execute("DELETE FROM TblRepeticao WHERE ID <> 3");
+    DE::instance().run("cmdUPDATETblConfig", {GetParam().language, QString(), QString()});
+    addTask("Milk", today, QTime(8, 0), Diaria);
+    addTask("Bins", today.addDays(1), QTime(7, 0), Semanal);
+    {
+        auto list = openList();
+        EXPECT_EQ(items(*list), QStringList({"Milk | " + date(today) + " | 08:00 |  | today",
+                                             "Bins | " + date(today.addDays(1)) + " | 07:00 | Weekly | -"}));
+    }
+
+    main.reset();
+    main = std::make_unique<Main>();
+    main->Load();
+    QStringList kinds;
+    const Recordset rs = DE::instance().run("cmdListarRepeticao");
+    for (int row = 0; row < rs.RecordCount(); ++row)
+        kinds << QString::number(rs.id(row, rs.column(QStringLiteral("ID")))) + u':' +
+                     rs.textOrEmpty(row, rs.column(QStringLiteral("Nome")));
+    EXPECT_EQ(kinds.join(u' '), QString::fromUtf8(GetParam().names));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, BookWithoutRepetitionKinds,
+    ::testing::Values(KindsCase{"PortuguesPT", "1:Não 2:Diariamente 3:Weekly 4:Mensalmente 5:Anualmente"},
+                      KindsCase{"AlemaoDE", "1:Nein 2:Täglich 3:Weekly 4:Monatlich 5:Jährlich"},
+                      KindsCase{"", "1:No 2:Daily 3:Weekly 4:Monthly 5:Annually"}),
+    [](const auto &info) { return std::string(*info.param.language ? info.param.language : "NoLanguage"); });
+
+// A book that cannot be written is left without them, and read all the same.
+TEST_F(frmListaTarefasTest, ABookThatCannotBeWrittenIsNotGivenTheKinds)
+{
+    DE::instance().cn.execute("DELETE FROM TblRepeticao");
+    addTask("Milk", today, QTime(8, 0), Diaria);
+    DE::instance().cn.open(databasePath(), Connection::Mode::ReadOnly);
+    EXPECT_NO_THROW(addMissingRepetitionKinds(QStringLiteral("InglesUK")));
+    EXPECT_TRUE(DE::instance().run("cmdListarRepeticao").eof());
+    auto list = openList();
+    EXPECT_EQ(items(*list).size(), 1);
 }
 
 // Another copy of the program on the book acknowledged a listed task (it moved

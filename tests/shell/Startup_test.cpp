@@ -670,7 +670,6 @@ INSTANTIATE_TEST_SUITE_P(Languages, Captions,
 TEST_F(Startup, AFailingStatementSkipsOnlyItself)
 {
     sql("UPDATE TblConfig SET Versao = NULL, Remetente = 'From', Destinatario = 'To';"
-        "DELETE FROM TblIdiomas WHERE ID = 48;"
         "INSERT INTO TblGrupos (NomeGrupo) VALUES ('Amigos'), ('Colegas');"
         "INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1)");
 
@@ -678,19 +677,20 @@ TEST_F(Startup, AFailingStatementSkipsOnlyItself)
 
     EXPECT_EQ(state().RemetenteEnvelope, "From");
     EXPECT_EQ(state().DestinatarioEnvelope, "To");
-    ASSERT_EQ(window.ComboGrupos->ListCount(), 2);
-    EXPECT_EQ(window.ComboGrupos->List(0), "Amigos");
+    ASSERT_EQ(window.ComboGrupos->ListCount(), 3);
+    EXPECT_EQ(window.ComboGrupos->List(1), "Amigos");
     EXPECT_EQ(window.ListaNomes->ListCount(), 1);
 }
 
-TEST_F(Startup, ACaptionWhoseTextIsMissingKeepsItsDesignText)
+// A book of an earlier version lacks the texts added since: the program's own speak its language.
+TEST_F(Startup, ACaptionWhoseTextTheBookLacksIsTheProgramsOwn)
 {
-    sql("UPDATE TblConfig SET Idioma = 'InglesUK'; DELETE FROM TblIdiomas WHERE ID = 3");
+    sql("UPDATE TblConfig SET Idioma = 'FrancesFR'; DELETE FROM TblIdiomas WHERE ID = 3");
 
     Main &window = start();
 
-    EXPECT_EQ(window.lblPesquisa->text(), "Pesquisa rápida:");
-    EXPECT_EQ(window.lblGrupo->text(), "Group:");
+    EXPECT_EQ(window.lblPesquisa->text(), QStringLiteral("Recherche rapide\u00a0:"));
+    EXPECT_EQ(window.lblGrupo->text(), QStringLiteral("Groupe\u00a0:"));
 }
 
 // The Yes button of a real message box, with its mnemonic removed.

@@ -1,9 +1,12 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "organizer/TaskRow.h"
+#include "shell/FormServices.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "support/ProgramFolderFixture.h"
+#include "ui/MsgBox.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -61,6 +64,13 @@ TEST_F(Texts, UnknownLanguageGivesEmptyTextButNoBookGivesNone)
         state().IdiomaActual = language;
         EXPECT_THROW(Ler_Texto(48), DbError) << language;
     }
+    // Unless the program's own texts are asked for, in a language of theirs.
+    {
+        const ProgramTextsIn german(QStringLiteral("AlemaoDE"));
+        EXPECT_EQ(Ler_Texto(48), "Alle Gruppen");
+        EXPECT_THROW(Ler_Texto(9000), DbError) << "a text the program does not have";
+    }
+    EXPECT_THROW(Ler_Texto(48), DbError) << "and only while they are asked for";
 }
 
 TEST_F(Texts, MissingIdOrWordingIsAnErrorAndTheNextLookupWorks)
@@ -71,6 +81,59 @@ TEST_F(Texts, MissingIdOrWordingIsAnErrorAndTheNextLookupWorks)
     state().IdiomaActual = "FrancesFR";
     EXPECT_THROW(Ler_Texto(9001), DbError);
     EXPECT_EQ(Ler_Texto(9000), "fr");
+}
+
+// A book made by an earlier version lacks the texts added since; what the
+// program says with them is whole all the same, in the book's language.
+struct OlderBookCase
+{
+    const char *column;
+    const char *keepMine;      // text 2601, a button of the write-conflict question
+    const char *handledPrefix; // text 2585, the refusal of a task dealt with elsewhere
+};
+
+class OlderBook : public Texts, public ::testing::WithParamInterface<OlderBookCase>
+{
+  protected:
+    void SetUp() override
+    {
+        Texts::SetUp();
+        DE::instance().cn.execute("DELETE FROM TblIdiomas WHERE ID >= 2500 AND ID < 9000");
+        state().IdiomaActual = GetParam().column;
+        MsgBox::setTestDouble(true);
+    }
+};
+
+TEST_P(OlderBook, ShowsTheWriteConflictAndARefusalWhole)
+{
+    const OlderBookCase &c = GetParam();
+    MsgBox::setNextChoice(2);
+    EXPECT_EQ(askWhichVersion(textOrEmpty(2600)), LoadedRow::Choice::GoBack);
+    sayTaskHandledElsewhere();
+
+    ASSERT_EQ(MsgBox::shown().size(), 2);
+    const MsgBox::Shown &question = MsgBox::shown()[0];
+    EXPECT_FALSE(question.text.isEmpty());
+    ASSERT_EQ(question.choices.size(), 3);
+    EXPECT_EQ(question.choices[0], QString::fromUtf8(c.keepMine));
+    for (const QString &button : question.choices)
+        EXPECT_FALSE(button.isEmpty());
+    EXPECT_TRUE(MsgBox::shown()[1].text.startsWith(QString::fromUtf8(c.handledPrefix)))
+        << MsgBox::shown()[1].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, OlderBook,
+    ::testing::Values(OlderBookCase{"InglesUK", "Keep my changes", "This task has already been acknowledged"},
+                      OlderBookCase{"FrancesFR", "Garder mes modifications", "Cette tâche a déjà été"},
+                      OlderBookCase{"AlemaoDE", "Meine Änderungen behalten", "Diese Aufgabe wurde bereits"}),
+    [](const auto &info) { return std::string(info.param.column); });
+
+// A text the book has, edited by its user, is his wording, not the program's.
+TEST_F(Texts, TheBooksOwnWordingWins)
+{
+    DE::instance().cn.execute("UPDATE TblIdiomas SET InglesUK = 'Every group' WHERE ID = 48");
+    EXPECT_EQ(Ler_Texto(48), "Every group");
 }
 
 TEST_F(Texts, SuppliedCatalogueHasTheMonths)

@@ -3,14 +3,26 @@
 #include "data/DE.h"
 #include "data/DbError.h"
 #include "shell/core/SharedState.h"
+#include "shell/core/TextCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include <memory>
 #include <vector>
+
+// The compiled-in catalogue's file. Outside any namespace, where the
+// resource's initialiser is declared.
+static QByteArray compiledInCatalogue()
+{
+    Q_INIT_RESOURCE(texts);
+    QFile file(QStringLiteral(":/texts.tsv"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 namespace {
 
@@ -34,34 +46,100 @@ const Language kLanguages[] = {
     {QLatin1String("AlemaoDE"), "Deutsch", QLocale::German, QLocale::Germany},
 };
 
-// The current language's entry; null when IdiomaActual names none.
-const Language *currentLanguage()
+// The entry of that language column; null when it names none.
+const Language *languageOf(const QString &column)
 {
     for (const Language &entry : kLanguages) {
-        if (state().IdiomaActual == entry.column)
+        if (column == entry.column)
             return &entry;
     }
     return nullptr;
 }
 
-} // namespace
-
-QString Ler_Texto(int id)
+// The current language's entry; null when IdiomaActual names none.
+const Language *currentLanguage()
 {
-    const Language *language = currentLanguage();
+    return languageOf(state().IdiomaActual);
+}
+
+// The compiled-in catalogue by id, read once.
+const QHash<qint64, QStringList> &programTexts()
+{
+    static const QHash<qint64, QStringList> texts = [] {
+        QHash<qint64, QStringList> byId;
+        for (const CatalogueRow &row :
+             readTextCatalogue(compiledInCatalogue(), QStringLiteral(":/texts.tsv")))
+            byId.insert(row.id, row.texts);
+        return byId;
+    }();
+    return texts;
+}
+
+// The program's own wording of a text, for an id the book lacks or has no
+// wording of; null when the program has none either.
+QString programText(int id, const Language &language)
+{
+    const auto found = programTexts().constFind(id);
+    if (found == programTexts().constEnd())
+        return {};
+    const QString &text = found->at(textLanguageColumns().indexOf(language.column));
+    return text.isEmpty() ? QString() : text;
+}
+
+QString textIn(int id, const Language *language)
+{
     if (!language) {
         // No text can be read from a database that cannot be opened: the
         // caller keeps its design text instead of showing an empty one.
         DE::instance();
         return {};
     }
+    // The book's wording wins, so texts a user edited in it stay his; a book
+    // of an earlier version lacks the texts added since, and those come from
+    // the program's own catalogue.
     const Recordset rs = DE::instance().run("cmdLerIdioma", {QString::number(id)});
-    if (rs.eof())
-        throw DbError(QStringLiteral("There is no text %1").arg(id));
-    const int field = rs.column(language->column);
-    if (rs.isNull(0, field))
-        throw DbError(QStringLiteral("Text %1 has no %2 wording").arg(id).arg(language->column));
-    return rs.text(0, field);
+    if (!rs.eof()) {
+        const int field = rs.column(language->column);
+        if (!rs.isNull(0, field))
+            return rs.text(0, field);
+    }
+    const QString own = programText(id, *language);
+    if (own.isNull()) {
+        throw DbError(rs.eof() ? QStringLiteral("There is no text %1").arg(id)
+                               : QStringLiteral("Text %1 has no %2 wording").arg(id).arg(language->column));
+    }
+    return own;
+}
+
+// The language of a ProgramTextsIn alive now; null when none is.
+const Language *g_programTextsOnly = nullptr;
+
+} // namespace
+
+ProgramTextsIn::ProgramTextsIn(const QString &column) : m_before(g_programTextsOnly)
+{
+    g_programTextsOnly = languageOf(column);
+}
+
+ProgramTextsIn::~ProgramTextsIn()
+{
+    g_programTextsOnly = static_cast<const Language *>(m_before);
+}
+
+QString Ler_Texto(int id)
+{
+    if (g_programTextsOnly) {
+        const QString own = programText(id, *g_programTextsOnly);
+        if (own.isNull())
+            throw DbError(QStringLiteral("There is no text %1").arg(id));
+        return own;
+    }
+    return textIn(id, currentLanguage());
+}
+
+QString textInLanguage(int id, const QString &column)
+{
+    return textIn(id, languageOf(column));
 }
 
 QString textOrEmpty(int id)

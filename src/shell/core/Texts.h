@@ -4,10 +4,30 @@
 #include <QString>
 
 // The interface text with that id in the current language (IdiomaActual, one
-// of the seven language columns, compared exactly). An unknown language gives
-// "" without reading a text; a missing id, an empty (NULL) text or a database
-// that cannot be opened throws DbError.
+// of the seven language columns, compared exactly): the book's wording, or
+// the program's own where the book has none (a book of an earlier version
+// lacks the texts added since). An unknown language gives "" without reading
+// a text; an id neither has a wording of, or a database that cannot be
+// opened, throws DbError.
 QString Ler_Texto(int id);
+
+// The same in the language of that column, whatever the interface language.
+QString textInLanguage(int id, const QString &column);
+
+// While one lives, every text is the program's own in that language column,
+// the book unread: for what is said while the book, which holds the
+// interface language, cannot be opened. They nest.
+class ProgramTextsIn
+{
+  public:
+    explicit ProgramTextsIn(const QString &column);
+    ~ProgramTextsIn();
+    ProgramTextsIn(const ProgramTextsIn &) = delete;
+    ProgramTextsIn &operator=(const ProgramTextsIn &) = delete;
+
+  private:
+    const void *m_before;
+};
 
 // The same text, or "" when it cannot be read: for captions and messages whose
 // window must go on without them.
