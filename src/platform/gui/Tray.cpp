@@ -1,6 +1,7 @@
 #include "platform/gui/Tray.h"
 
-#include <QCoreApplication>
+#include "ui/Application.h"
+
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -40,16 +41,20 @@ bool add(int owner, const QIcon &icon, const QString &tip)
     Entry entry;
     entry.tip = tip.left(MaxTipLength);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Owned by the application, so it never outlives the event loop.
-        entry.icon = new QSystemTrayIcon(icon, QCoreApplication::instance());
+        entry.icon = new QSystemTrayIcon(icon, Application::parts());
         entry.icon->setToolTip(entry.tip);
-        QObject::connect(entry.icon, &QSystemTrayIcon::activated,
-                         [owner](QSystemTrayIcon::ActivationReason why) {
-                             if (why == QSystemTrayIcon::Trigger)
-                                 deliver(owner, LeftButtonDown);
-                             else if (why == QSystemTrayIcon::Context)
-                                 deliver(owner, RightButtonUp);
-                         });
+        // Queued: the icon's window emits this inside its own mouse handler,
+        // and what the click starts (the menu, its Exit, the lock) may hide
+        // the icon, which deletes that window. Handled once its event is over.
+        QObject::connect(
+            entry.icon, &QSystemTrayIcon::activated, entry.icon,
+            [owner](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger)
+                    deliver(owner, LeftButtonDown);
+                else if (why == QSystemTrayIcon::Context)
+                    deliver(owner, RightButtonUp);
+            },
+            Qt::QueuedConnection);
         entry.icon->show();
     }
     s.entries.emplace(owner, std::move(entry));
@@ -62,7 +67,7 @@ void remove(int owner)
     const auto it = s.entries.find(owner);
     if (it == s.entries.end())
         return;
-    // Later, since a click on this very icon may be what removes it.
+    // Deleted later, since a click on this very icon may be what removes it.
     if (QSystemTrayIcon *icon = it->second.icon) {
         icon->hide();
         icon->deleteLater();
