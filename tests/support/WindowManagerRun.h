@@ -22,3 +22,11 @@ void runUnderWindowManager();
 //         return runWithoutWindowManager();
 bool onXWithoutWindowManager();
 void runWithoutWindowManager();
+
+// The same with a window manager and a notification area (trayer) whose
+// tray selection has an owner by the time the test runs.
+//
+//     if (!withNotificationArea())
+//         return runWithNotificationArea();
+bool withNotificationArea();
+void runWithNotificationArea();

@@ -87,6 +87,13 @@ QString tip(int owner)
     return it == s.entries.end() ? QString() : it->second.tip;
 }
 
+QRect geometry(int owner)
+{
+    const State &s = trayState();
+    const auto it = s.entries.find(owner);
+    return it == s.entries.end() || !it->second.icon ? QRect() : it->second.icon->geometry();
+}
+
 void setEventHandler(std::function<void(int owner, Event event)> handler)
 {
     trayState().handler = std::move(handler);

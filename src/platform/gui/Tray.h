@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,8 @@ bool add(int owner, const QIcon &icon, const QString &tip);
 void remove(int owner); // nothing happens for an owner without an icon
 bool isShown(int owner);
 QString tip(int owner); // empty for an owner without an icon
+// Where the owner's icon is on the screen; empty where it shows in no area.
+QRect geometry(int owner);
 
 // Receives the clicks on the icons: a left click as LeftButtonDown, a request
 // for the context menu as RightButtonUp.
