@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <map>
 #include <optional>
@@ -14,8 +15,9 @@ namespace {
 
 struct Entry
 {
+    QIcon picture;
     QString tip;
-    QPointer<QSystemTrayIcon> icon; // none where the desktop has no notification area
+    QPointer<QSystemTrayIcon> icon; // none while the desktop has no notification area
 };
 
 struct State
@@ -23,6 +25,9 @@ struct State
     std::map<int, Entry> entries;
     std::function<void(int, Event)> handler;
     std::optional<bool> areaAvailable; // set by tests
+    std::function<void(bool)> areaHandler;
+    QPointer<QTimer> areaWatch;
+    bool areaWas = false;
 };
 
 State &trayState()
@@ -31,17 +36,11 @@ State &trayState()
     return s;
 }
 
-} // namespace
-
-bool add(int owner, const QIcon &icon, const QString &tip)
+// The entry's icon in the notification area, where there is one.
+void showIcon(int owner, Entry &entry)
 {
-    State &s = trayState();
-    if (s.entries.count(owner))
-        return false;
-    Entry entry;
-    entry.tip = tip.left(MaxTipLength);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        entry.icon = new QSystemTrayIcon(icon, Application::parts());
+    if (!entry.icon && QSystemTrayIcon::isSystemTrayAvailable()) {
+        entry.icon = new QSystemTrayIcon(entry.picture, Application::parts());
         entry.icon->setToolTip(entry.tip);
         // Queued: the icon's window emits this inside its own mouse handler,
         // and what the click starts (the menu, its Exit, the lock) may hide
@@ -57,7 +56,19 @@ bool add(int owner, const QIcon &icon, const QString &tip)
             Qt::QueuedConnection);
         entry.icon->show();
     }
-    s.entries.emplace(owner, std::move(entry));
+}
+
+} // namespace
+
+bool add(int owner, const QIcon &icon, const QString &tip)
+{
+    State &s = trayState();
+    if (s.entries.count(owner))
+        return false;
+    Entry &entry = s.entries[owner];
+    entry.picture = icon;
+    entry.tip = tip.left(MaxTipLength);
+    showIcon(owner, entry);
     return true;
 }
 
@@ -118,10 +129,41 @@ void setAreaAvailable(bool available)
     trayState().areaAvailable = available;
 }
 
+void setAreaHandler(std::function<void(bool available)> handler)
+{
+    State &s = trayState();
+    s.areaHandler = std::move(handler);
+    if (!s.areaHandler || !Application::parts()) {
+        delete s.areaWatch;
+        return;
+    }
+    if (s.areaWatch)
+        return;
+    // Asked every second: Qt follows the owner of the screen's tray
+    // selection (and shows the icons again when it returns), but tells the
+    // program nothing it could connect to.
+    s.areaWas = QSystemTrayIcon::isSystemTrayAvailable();
+    s.areaWatch = new QTimer(Application::parts());
+    QObject::connect(s.areaWatch, &QTimer::timeout, [] {
+        State &s = trayState();
+        const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+        if (available == s.areaWas)
+            return;
+        s.areaWas = available;
+        // An area that came after the program started gets its icons now.
+        for (auto &[owner, entry] : s.entries)
+            showIcon(owner, entry);
+        if (const auto handler = s.areaHandler)
+            handler(available);
+    });
+    s.areaWatch->start(1000);
+}
+
 void reset()
 {
     State &s = trayState();
     s.areaAvailable.reset();
+    setAreaHandler(nullptr);
     while (!s.entries.empty())
         remove(s.entries.begin()->first);
     s.handler = nullptr;

@@ -37,9 +37,12 @@ void deliver(int owner, Event event);
 bool areaAvailable();
 // Test seam: answers areaAvailable() in place of the desktop until reset().
 void setAreaAvailable(bool available);
+// Calls the handler when the desktop's notification area goes (the program
+// that shows it ended) or comes back. The icons come back with the area.
+void setAreaHandler(std::function<void(bool available)> handler);
 
-// Removes every icon and the handler (between tests), and forgets the answer
-// of setAreaAvailable().
+// Removes every icon and the handlers (between tests), and forgets the
+// answer of setAreaAvailable().
 void reset();
 
 } // namespace Tray
