@@ -91,6 +91,7 @@ void runOnX(Desktop desktop)
                             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
                             QStringLiteral("--width"), QStringLiteral("200")});
         managing = tray.waitForStarted(10000);
+        environment.insert(QStringLiteral("ZEMBRA_TRAYER_PID"), QString::number(tray.processId()));
     }
 
     QProcess run;
@@ -151,6 +152,11 @@ bool withNotificationArea()
         QThread::msleep(50);
     EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "trayer never took the tray selection";
     return true;
+}
+
+long long notificationAreaProcess()
+{
+    return qEnvironmentVariableIntValue("ZEMBRA_TRAYER_PID");
 }
 
 void runWithNotificationArea()

@@ -30,3 +30,5 @@ void runWithoutWindowManager();
 //         return runWithNotificationArea();
 bool withNotificationArea();
 void runWithNotificationArea();
+// The process id of that run's trayer, for a test that ends it.
+long long notificationAreaProcess();
