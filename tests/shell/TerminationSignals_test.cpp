@@ -777,20 +777,30 @@ void say(const QByteArray &line)
 }
 
 // What a person does in the windows the ending brings up: every message box
-// is answered Yes (closed where it has no Yes), a menu that opens is said to
-// the parent, and the merge of another book is walked through: its path
-// typed, Next, and Next again once it has been read.
+// is answered Yes (closed where it has no Yes), a menu that has been drawn is
+// said to the parent with where its last item is, and the merge of another
+// book is walked through: its path typed, Next, and Next again once it has
+// been read.
 struct Person : QObject
 {
     QString mergeSource;
+    bool menuSaid = false;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            if (event->type() == QEvent::Hide)
+                menuSaid = false;
+            if (event->type() != QEvent::Paint || menuSaid || menu->actions().isEmpty())
+                return false;
+            menuSaid = true;
+            const QPoint last = menu->mapToGlobal(menu->actionGeometry(menu->actions().last()).center());
+            say(QStringLiteral("menu-shown %1 %2").arg(last.x()).arg(last.y()).toUtf8());
+            return false;
+        }
         if (event->type() != QEvent::Show)
             return false;
-        if (qobject_cast<QMenu *>(watched)) {
-            say("menu-shown");
-        } else if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+        if (auto *box = qobject_cast<QMessageBox *>(watched)) {
             QTimer::singleShot(0, box, [box] {
                 if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                     QTest::mouseClick(yes, Qt::LeftButton);
@@ -968,6 +978,12 @@ void xdotool(const QStringList &arguments)
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
+void clickAt(const QByteArray &x, const QByteArray &y, const char *button)
+{
+    xdotool({QStringLiteral("mousemove"), QString::fromLatin1(x), QString::fromLatin1(y), QStringLiteral("click"),
+             QLatin1String(button)});
+}
+
 // One row: the child brought into its state and ended by its way, then the
 // book as the end left it.
 void endsCleanly(const EndRow &row)
@@ -1010,14 +1026,16 @@ void endsCleanly(const EndRow &row)
     case Way::Merge:
         child.write("merge\n");
         break;
-    case Way::TrayExit:
-        // A right click on the icon, and Exit, the menu's last item, by the keyboard.
-        xdotool({QStringLiteral("mousemove"), QString::fromLatin1(icon.value(1)), QString::fromLatin1(icon.value(2)),
-                 QStringLiteral("click"), QStringLiteral("3")});
+    case Way::TrayExit: {
+        // A right click on the icon, then a click on Exit, the menu's last item.
+        clickAt(icon.value(1), icon.value(2), "3");
         output += readUntil(child, "menu-shown");
-        ASSERT_TRUE(output.contains("menu-shown")) << output.toStdString();
-        xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+        const qsizetype shown = output.indexOf("menu-shown");
+        ASSERT_GE(shown, 0) << output.toStdString();
+        const QList<QByteArray> exit = output.mid(shown).split('\n').first().split(' ');
+        clickAt(exit.value(1), exit.value(2), "1");
         break;
+    }
     }
     const bool ended = child.waitForFinished(30000);
     if (!ended)
