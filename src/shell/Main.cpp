@@ -95,6 +95,7 @@ Main::~Main()
     if (g_instance == this) {
         g_instance = nullptr;
         Tray::setEventHandler(nullptr);
+        Tray::setAreaHandler(nullptr);
         Application::setFailureHandler(nullptr);
     }
 }
@@ -484,6 +485,7 @@ void Main::connectShellHandlers()
     connect(SystemTraySair, &QAction::triggered, this, &Main::Sair_Click);
 
     Tray::setEventHandler([this](int owner, Tray::Event event) { Picture_MouseMove(owner, event); });
+    Tray::setAreaHandler([this](bool available) { Tray_AreaChanged(available); });
     // The desktop session ends: memo text typed since its last store is kept,
     // and asked about as at Exit when the session lets the program ask.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager &session) {

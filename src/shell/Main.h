@@ -79,6 +79,8 @@ class Main : public FormBase<QMainWindow>
     // Mouse messages of the two icon owners (Picture1 = 1, Picture2 = 2).
     void Picture_MouseMove(int owner, Tray::Event event);
     void SystemTrayAbrirZembra_Click();
+    // The desktop's notification area went or came back.
+    void Tray_AreaChanged(bool available);
 
     // --- exit, keys (shell/Main.cpp) ---
 
@@ -387,6 +389,8 @@ class Main : public FormBase<QMainWindow>
     bool m_starting = false; // the start-up runs: a failed list load shows no message
     // Locked while minimised on a desktop without a notification area.
     bool m_bloqueadaMinimizada = false;
+    // Hidden in the notification area when it went: minimised in its place.
+    bool m_minimizadaSemArea = false;
     std::exception_ptr m_listFailure; // ... but fails the start-up step that loaded it
     // The quick search's key of every row of ListaNomes, made by the reload.
     QuickSearch::Keys m_searchKeys;

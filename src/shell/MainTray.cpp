@@ -21,6 +21,7 @@ void Main::Minimizar_Tray()
         return;
     }
     hide();
+    m_bloqueadaMinimizada = false; // the locked icon locks from here on
     SharedState &s = state();
     s.TrayBloqueado = false;
     if (!s.PermSystemTray)
@@ -30,6 +31,21 @@ void Main::Minimizar_Tray()
     Tray::remove(1);
     Tray::add(2, Picture2, windowTitle());
     s.IconeTray = {2, Tray::tip(2)};
+}
+
+void Main::Tray_AreaChanged(bool available)
+{
+    // A window hidden in an area that is gone could not be reached: it goes
+    // to the task bar, locked as it was, and back to its icon when the area
+    // returns, unless the user has brought it up meanwhile.
+    if (!available && !isVisible()) {
+        m_minimizadaSemArea = true;
+        Minimizar_Tray();
+    } else if (available && m_minimizadaSemArea) {
+        m_minimizadaSemArea = false;
+        if (isMinimized())
+            Minimizar_Tray();
+    }
 }
 
 void Main::Restaurar_Janela()

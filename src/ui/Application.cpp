@@ -8,6 +8,7 @@
 namespace {
 
 Application::FailureHandler g_failureHandler;
+Application *g_application = nullptr;
 
 void report(const std::exception &error)
 {
@@ -42,7 +43,19 @@ bool keyOfDisabledWindow(const QObject *receiver, const QEvent *event)
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    g_application = this;
     new WindowFocus(this);
+}
+
+Application::~Application()
+{
+    g_application = nullptr;
+    // m_parts, and its children with it, goes next, before QApplication's destructor.
+}
+
+QObject *Application::parts()
+{
+    return g_application ? &g_application->m_parts : nullptr;
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/WindowFocus.h"
-
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
@@ -80,8 +78,6 @@ template <typename Window> class FormBase : public Window
         }
         m_loaded = false;
         Window::closeEvent(event);
-        if (event->isAccepted())
-            WindowFocus::formClosed(this);
     }
 
     void keyPressEvent(QKeyEvent *event) override

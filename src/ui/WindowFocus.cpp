@@ -42,26 +42,11 @@ bool canTakeFocus(const QWidget *window)
            !blockedByModal(window);
 }
 
-WindowFocus *g_instance = nullptr;
-
 } // namespace
 
 WindowFocus::WindowFocus(QObject *application) : QObject(application)
 {
-    g_instance = this;
     application->installEventFilter(this);
-}
-
-WindowFocus::~WindowFocus()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-void WindowFocus::formClosed(QWidget *form)
-{
-    if (g_instance && !g_instance->m_keysElsewhere)
-        g_instance->handBack(form);
 }
 
 bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
@@ -73,7 +58,6 @@ bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::WindowActivate:
-        m_keysElsewhere = false;
         m_lastActive.removeAll(widget);
         m_lastActive.removeAll(nullptr);
         m_lastActive.prepend(widget);
@@ -87,8 +71,6 @@ bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this, window] {
             if (!window || !window->isVisible())
                 handBack(window);
-            else if (!QApplication::activeWindow())
-                m_keysElsewhere = true;
         });
         break;
     }

@@ -18,14 +18,6 @@ class WindowFocus : public QObject
   public:
     // Watches every window of the application; owned by the application.
     explicit WindowFocus(QObject *application);
-    ~WindowFocus() override;
-
-    // Called by every form that has closed, whichever way: once the close is
-    // done, the keyboard goes back to the window active before it unless a
-    // window of the program has it. This covers the forms that close without
-    // having the keyboard themselves (closed unshown, or right after a
-    // message box of theirs closed) while it is still the program's.
-    static void formClosed(QWidget *form);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -35,7 +27,4 @@ class WindowFocus : public QObject
     void handBack(QWidget *closing);
 
     QList<QPointer<QWidget>> m_lastActive; // most recent first
-    // The keyboard went to another program (a window of ours lost it while it
-    // stayed shown): a form closing then takes nothing back.
-    bool m_keysElsewhere = false;
 };

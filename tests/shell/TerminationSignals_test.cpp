@@ -5,6 +5,7 @@
 // another program holds, the refusal of that book on the screen). Checked
 // with real signals sent to the program, or to a child process running the
 // program's own code.
+#include "admin/Admin.h"
 #include "contacts/frmAddEdit.h"
 #include "data/Connection.h"
 #include "data/DE.h"
@@ -12,15 +13,23 @@
 #include "data/Tables.h"
 #include "organizer/Organizer.h"
 #include "organizer/frmMemo.h"
+#include "organizer/frmPopup.h"
+#include "platform/gui/Tray.h"
 #include "platform/TerminationSignals.h"
 #include "platform/gui/report/ReportControl.h"
 #include "platform/gui/report/ReportPreview.h"
+#include "shell/Main.h"
+#include "shell/Neighbours.h"
 #include "shell/Program.h"
 #include "shell/core/SharedState.h"
 #include "transfer/Backup.h"
+#include "transfer/Transfer.h"
+#include "transfer/frmImportar.h"
+#include "transfer/frmImportarMDB.h"
 #include "ui/MsgBox.h"
 #include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/WindowManagerRun.h"
 #include "ui/CommonDialog.h"
 #include "ui/MsgBox.h"
 #include "ui/ProgressWindow.h"
@@ -31,8 +40,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -46,6 +57,8 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -751,5 +764,323 @@ INSTANTIATE_TEST_SUITE_P(Runs, TerminationSignalDuringAReportRun,
                                            ReportRunCase{"PreviewCountingItsPages", "count"},
                                            ReportRunCase{"PreviewSavingAsPdf", "previewPdf"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// --- every way of ending the program, in every state it may be in ---
+
+const char kEndChildFolder[] = "ZEMBRA_END_CHILD_FOLDER";
+const char kEndChildState[] = "ZEMBRA_END_CHILD_STATE";
+
+void say(const QByteArray &line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+// What a person does in the windows the ending brings up: every message box
+// is answered Yes (closed where it has no Yes), a menu that has been drawn is
+// said to the parent with where its last item is, and the merge of another
+// book is walked through: its path typed, Next, and Next again once it has
+// been read.
+struct Person : QObject
+{
+    QString mergeSource;
+    bool menuSaid = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            if (event->type() == QEvent::Hide)
+                menuSaid = false;
+            if (event->type() != QEvent::Paint || menuSaid || menu->actions().isEmpty())
+                return false;
+            menuSaid = true;
+            const QPoint last = menu->mapToGlobal(menu->actionGeometry(menu->actions().last()).center());
+            say(QStringLiteral("menu-shown %1 %2").arg(last.x()).arg(last.y()).toUtf8());
+            return false;
+        }
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+            QTimer::singleShot(0, box, [box] {
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    QTest::mouseClick(yes, Qt::LeftButton);
+                else
+                    box->reject();
+            });
+        } else if (auto *step1 = qobject_cast<frmImportar *>(watched)) {
+            QTimer::singleShot(0, step1, [this, step1] {
+                step1->txtCaminho->setText(mergeSource);
+                QTest::mouseClick(step1->cmdSeguinte, Qt::LeftButton);
+            });
+        } else if (auto *merge = qobject_cast<frmImportarMDB *>(watched)) {
+            auto *read = new QTimer(merge);
+            connect(read, &QTimer::timeout, merge, [merge, read] {
+                if (!merge->cmdSeguinte->isEnabled())
+                    return;
+                read->stop();
+                QTest::mouseClick(merge->cmdSeguinte, Qt::LeftButton);
+            });
+            read->start(20);
+        }
+        return false;
+    }
+};
+
+// The child: the program as its main() runs it, on the parent's X server,
+// brought into the state named by the parent: "idle" (the main window
+// shown), "hidden" (File > Close), "locked" (File > Close by a user with the
+// tray right), "memo" (text typed into a memo and not yet stored), "editor"
+// (the contact editor open), "reminder" (a task reminder shown) or "report"
+// (a Save as PDF of the whole book running). Then it says where its icon is
+// and waits for the parent's way of ending it: a signal, a click on the
+// icon's menu, or a word on its standard input ("file-exit", "merge").
+TEST(ProgramEndChild, RunsUntilItEnds)
+{
+    const QString folder = qEnvironmentVariable(kEndChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "started by the program end tests as their child";
+    const QByteArray st = qgetenv(kEndChildState);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Program::endOnTerminationSignals();
+    state().AppPath = QDir::toNativeSeparators(folder);
+    registerOrganizer();
+    registerAdmin();
+    registerTransfer();
+    Person person;
+    person.mergeSource = folder + QStringLiteral("/other.mdb");
+    qApp->installEventFilter(&person);
+
+    Main window;
+    window.Load();
+    ASSERT_FALSE(Program::ending());
+    window.showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    ReportControl report;
+    std::unique_ptr<frmPopup> reminder;
+    if (st == "hidden" || st == "locked") {
+        state().PermSystemTray = st == "locked";
+        window.Fechar->trigger();
+    } else if (st == "memo") {
+        memoWithTypedText();
+    } else if (st == "editor") {
+        state().PermAdicionar = true;
+        QTimer::singleShot(0, window.cmdNovo, [&window] { QTest::mouseClick(window.cmdNovo, Qt::LeftButton); });
+    } else if (st == "reminder") {
+        reminder = std::make_unique<frmPopup>();
+        TaskRow task;
+        task.ID = 1;
+        task.Tarefa = QStringLiteral("Call the dentist");
+        task.Data = QDate::currentDate();
+        reminder->setTarefa(task);
+        reminder->showOver(&window);
+    } else if (st == "report") {
+        report.ReportFileName = QStringLiteral(ZEMBRA_SOURCE_DIR "/resources/lista.rpt");
+        report.DataSource = state().CaminhoBD;
+        report.Destination = ReportControl::ToPrinter;
+        ReportControl::setTestOutput([folder] { return folder + QStringLiteral("/out/report"); });
+        ProgressWindow::setShowAfterMs(0);
+        QTimer::singleShot(0, &window, [&report] { report.run(); });
+    }
+    const auto reached = [&] {
+        if (st == "editor")
+            return QApplication::activeModalWidget() && QApplication::activeModalWidget() != &window;
+        if (st == "report") {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<ProgressWindow *>(w) && w->isVisible())
+                    return true;
+            }
+            return false;
+        }
+        return true;
+    };
+
+    // Said once the state is reached and the icon is in the area.
+    const int owner = st == "locked" ? 2 : 1;
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        const QRect icon = Tray::geometry(owner);
+        if (!reached() || (Tray::areaAvailable() && (icon.isEmpty() || icon.topLeft().isNull())))
+            return;
+        ready.stop();
+        say(QStringLiteral("end-ready %1 %2").arg(icon.center().x()).arg(icon.center().y()).toUtf8());
+    });
+    ready.start(20);
+
+    QSocketNotifier parent(0, QSocketNotifier::Read);
+    QObject::connect(&parent, &QSocketNotifier::activated, [&] {
+        char line[32] = {};
+        if (::read(0, line, sizeof line - 1) <= 0) {
+            parent.setEnabled(false);
+            return;
+        }
+        const QByteArray word = QByteArray(line).trimmed();
+        if (word == "file-exit") {
+            // As a person does: the main window brought forward, the File
+            // menu by its key, then a click on Exit.
+            window.activateWindow();
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
+            QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+            QTimer::singleShot(0, window.Ficheiro, [&window] {
+                QTest::mouseClick(window.Ficheiro, Qt::LeftButton, {},
+                                  window.Ficheiro->actionGeometry(window.Sair).center());
+            });
+        } else if (word == "merge") {
+            neighbours().importar();
+        }
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+enum class Way { FileExit, TrayExit, Terminate, Interrupt, HangUp, Merge };
+
+struct EndRow
+{
+    const char *state; // as the child takes it
+    Way way;
+};
+
+std::string nameOf(const EndRow &row)
+{
+    static const char *const ways[] = {"File > Exit", "the tray's Exit", "SIGTERM", "SIGINT", "SIGHUP",
+                                       "the end after a merge"};
+    return std::string(ways[int(row.way)]) + " while " + row.state;
+}
+
+// The ways a person can end the program in each state: File > Exit and the
+// merge where the main window takes commands, the icon's menu wherever there
+// is an icon and no modal window holds the program, the signals always.
+std::vector<EndRow> endRows(bool notificationArea)
+{
+    std::vector<EndRow> rows;
+    for (const char *st : {"idle", "hidden", "locked", "memo", "editor", "reminder", "report"}) {
+        const QByteArray s(st);
+        const bool commands = s == "idle" || s == "memo";
+        const bool modal = s == "editor" || s == "report";
+        for (const Way way : {Way::FileExit, Way::TrayExit, Way::Terminate, Way::Interrupt, Way::HangUp,
+                              Way::Merge}) {
+            if ((way == Way::FileExit || way == Way::Merge) && !commands)
+                continue;
+            if (way == Way::TrayExit && (!notificationArea || modal))
+                continue;
+            rows.push_back({st, way});
+        }
+    }
+    return rows;
+}
+
+// Runs xdotool with the arguments on this test's display.
+void xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(tool.waitForFinished(10000)) << "xdotool is needed";
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+void clickAt(const QByteArray &x, const QByteArray &y, const char *button)
+{
+    xdotool({QStringLiteral("mousemove"), QString::fromLatin1(x), QString::fromLatin1(y), QStringLiteral("click"),
+             QLatin1String(button)});
+}
+
+// One row: the child brought into its state and ended by its way, then the
+// book as the end left it.
+void endsCleanly(const EndRow &row)
+{
+    QTemporaryDir folder;
+    QString book;
+    ASSERT_TRUE(makeProgramFolder(folder, &book));
+    if (!qstrcmp(row.state, "report")) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+        Connection(book).execute(ZEMBRA_LARGE_BOOK);
+    }
+    if (row.way == Way::Merge) {
+        ASSERT_TRUE(copySuppliedBook(folder.filePath(QStringLiteral("other.mdb"))));
+    }
+
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kEndChildFolder), folder.path());
+    environment.insert(QString::fromLatin1(kEndChildState), QString::fromLatin1(row.state));
+    startChildTest(child, "ProgramEndChild.RunsUntilItEnds", environment);
+    QByteArray output = readUntil(child, "end-ready");
+    const qsizetype at = output.indexOf("end-ready");
+    ASSERT_GE(at, 0) << output.toStdString();
+    const QList<QByteArray> icon = output.mid(at).split('\n').first().split(' ');
+
+    const pid_t pid = pid_t(child.processId());
+    switch (row.way) {
+    case Way::Terminate:
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        break;
+    case Way::Interrupt:
+        ASSERT_EQ(::kill(pid, SIGINT), 0);
+        break;
+    case Way::HangUp:
+        ASSERT_EQ(::kill(pid, SIGHUP), 0);
+        break;
+    case Way::FileExit:
+        child.write("file-exit\n");
+        break;
+    case Way::Merge:
+        child.write("merge\n");
+        break;
+    case Way::TrayExit: {
+        // A right click on the icon, then a click on Exit, the menu's last item.
+        clickAt(icon.value(1), icon.value(2), "3");
+        output += readUntil(child, "menu-shown");
+        const qsizetype shown = output.indexOf("menu-shown");
+        ASSERT_GE(shown, 0) << output.toStdString();
+        const QList<QByteArray> exit = output.mid(shown).split('\n').first().split(' ');
+        clickAt(exit.value(1), exit.value(2), "1");
+        break;
+    }
+    }
+    const bool ended = child.waitForFinished(30000);
+    if (!ended)
+        child.kill();
+    output += child.readAll();
+    ASSERT_TRUE(ended) << "did not end\n" << output.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-shm")));
+    Connection check(book);
+    EXPECT_EQ(check.statement("PRAGMA integrity_check").fetchAll().textOrEmpty(0, 0), QStringLiteral("ok"));
+    if (!qstrcmp(row.state, "memo")) {
+        const Recordset memos = check.statement("SELECT Descricao FROM TblMemos").fetchAll();
+        ASSERT_EQ(memos.RecordCount(), 1);
+        EXPECT_EQ(memos.textOrEmpty(0, 0), kTyped);
+    }
+    if (!qstrcmp(row.state, "report")) {
+        EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
+}
+
+class ProgramEnd : public ::testing::TestWithParam<bool>
+{
+};
+
+// Each way of ending the program, in each state it may be in, on a desktop
+// with a notification area and on one without: exit code 0, the book closed
+// with nothing left beside it, memo text typed stored. The rows share one X
+// server; each runs the program in a process of its own.
+TEST_P(ProgramEnd, EveryWayInEveryStateEndsCleanly)
+{
+    const bool area = GetParam();
+    if (area ? !withNotificationArea() : !underWindowManager())
+        return area ? runWithNotificationArea() : runUnderWindowManager();
+    ASSERT_EQ(Tray::areaAvailable(), area);
+    for (const EndRow &row : endRows(area)) {
+        SCOPED_TRACE(nameOf(row));
+        endsCleanly(row);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramEnd, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "WithNotificationArea" : "WithoutOne"; });
 
 } // namespace

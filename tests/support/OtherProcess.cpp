@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ void startChildTest(QProcess &child, const char *filter, const QProcessEnvironme
 {
     QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
     all.insert(environment);
-    all.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // On this test's own platform: a test on an X server starts its children there.
+    all.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
     child.setProcessEnvironment(all);
     if (!folder.isEmpty())
         child.setWorkingDirectory(folder);

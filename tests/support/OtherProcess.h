@@ -59,8 +59,9 @@ class OtherProgram
     QProcess m_shell;
 };
 
-// Starts this test program running only the test 'filter', on the offscreen
-// platform, with 'environment' added and in 'folder'.
+// Starts this test program running only the test 'filter', on this test's
+// platform (offscreen, or the X server it runs on), with 'environment' added
+// and in 'folder'.
 void startChildTest(QProcess &child, const char *filter, const QProcessEnvironment &environment,
                     const QString &folder = QString());
 

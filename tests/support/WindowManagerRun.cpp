@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -27,18 +28,25 @@ void stop(QProcess &process)
     }
 }
 
-// The marker's value says whether the run has a window manager ("1") or not ("0").
-bool onX(const char *marker)
+// What the X server of a run has besides the program.
+enum class Desktop { Bare, Manager, ManagerAndTray };
+
+// The marker says what the run's desktop has ("0", "1" or "2", as Desktop).
+bool onX(Desktop desktop)
 {
-    return qgetenv(kMarker) == marker && QGuiApplication::platformName() == QLatin1String("xcb");
+    return qgetenv(kMarker) == QByteArray::number(int(desktop)) &&
+           QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-void runOnX(bool withManager)
+void runOnX(Desktop desktop)
 {
+    const bool withManager = desktop != Desktop::Bare;
+    const bool withTray = desktop == Desktop::ManagerAndTray;
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || (withManager && openbox.isEmpty()))
-        GTEST_SKIP() << "needs Xvfb and openbox";
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (xvfb.isEmpty() || (withManager && openbox.isEmpty()) || (withTray && trayer.isEmpty()))
+        GTEST_SKIP() << "needs Xvfb, openbox and trayer";
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
 
@@ -75,24 +83,36 @@ void runOnX(bool withManager)
             QThread::msleep(50);
         managing = QFileInfo::exists(ready);
     }
+    // A notification area along the bottom of the screen; the run waits for it.
+    QProcess tray;
+    if (withTray && managing) {
+        tray.setProcessEnvironment(environment);
+        tray.start(trayer, {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                            QStringLiteral("--width"), QStringLiteral("200")});
+        managing = tray.waitForStarted(10000);
+        environment.insert(QStringLiteral("ZEMBRA_TRAYER_PID"), QString::number(tray.processId()));
+    }
 
     QProcess run;
     if (managing) {
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QLatin1String(kMarker), withManager ? QStringLiteral("1") : QStringLiteral("0"));
+        environment.insert(QLatin1String(kMarker), QString::number(int(desktop)));
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=%1.%2")
                        .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
-        if (!run.waitForFinished(120000))
+        if (!run.waitForFinished(300000))
             stop(run);
     }
+    stop(tray);
     stop(manager);
     stop(server);
 
-    ASSERT_TRUE(managing) << "openbox did not start: " << manager.readAllStandardError().constData();
+    ASSERT_TRUE(managing) << "openbox or trayer did not start: " << manager.readAllStandardError().constData()
+                          << tray.errorString().toStdString();
     const QByteArray output = run.readAll();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
     EXPECT_EQ(run.exitCode(), 0) << output.constData();
@@ -104,20 +124,42 @@ void runOnX(bool withManager)
 
 bool underWindowManager()
 {
-    return onX("1");
+    return onX(Desktop::Manager);
 }
 
 void runUnderWindowManager()
 {
-    runOnX(true);
+    runOnX(Desktop::Manager);
 }
 
 bool onXWithoutWindowManager()
 {
-    return onX("0");
+    return onX(Desktop::Bare);
 }
 
 void runWithoutWindowManager()
 {
-    runOnX(false);
+    runOnX(Desktop::Bare);
+}
+
+bool withNotificationArea()
+{
+    if (!onX(Desktop::ManagerAndTray))
+        return false;
+    // The area is there once it owns the tray selection of the screen.
+    QDeadlineTimer deadline(20000);
+    while (!QSystemTrayIcon::isSystemTrayAvailable() && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "trayer never took the tray selection";
+    return true;
+}
+
+long long notificationAreaProcess()
+{
+    return qEnvironmentVariableIntValue("ZEMBRA_TRAYER_PID");
+}
+
+void runWithNotificationArea()
+{
+    runOnX(Desktop::ManagerAndTray);
 }

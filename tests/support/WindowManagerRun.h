@@ -22,3 +22,13 @@ void runUnderWindowManager();
 //         return runWithoutWindowManager();
 bool onXWithoutWindowManager();
 void runWithoutWindowManager();
+
+// The same with a window manager and a notification area (trayer) whose
+// tray selection has an owner by the time the test runs.
+//
+//     if (!withNotificationArea())
+//         return runWithNotificationArea();
+bool withNotificationArea();
+void runWithNotificationArea();
+// The process id of that run's trayer, for a test that ends it.
+long long notificationAreaProcess();

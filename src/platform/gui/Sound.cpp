@@ -1,8 +1,8 @@
 #include "platform/gui/Sound.h"
 
 #include "platform/Files.h"
+#include "ui/Application.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
@@ -35,8 +35,8 @@ bool play(const QString &path, std::function<void()> failed)
     if (d.installed)
         return true;
 
-    // The effect lives, owned by the application, until it has played or failed.
-    auto *effect = new QSoundEffect(QCoreApplication::instance());
+    // The effect lives until it has played or failed, or the program ends.
+    auto *effect = new QSoundEffect(Application::parts());
     QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, failed = std::move(failed)] {
         if (effect->status() != QSoundEffect::Error)
             return;

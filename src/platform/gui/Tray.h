@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,8 @@ bool add(int owner, const QIcon &icon, const QString &tip);
 void remove(int owner); // nothing happens for an owner without an icon
 bool isShown(int owner);
 QString tip(int owner); // empty for an owner without an icon
+// Where the owner's icon is on the screen; empty where it shows in no area.
+QRect geometry(int owner);
 
 // Receives the clicks on the icons: a left click as LeftButtonDown, a request
 // for the context menu as RightButtonUp.
@@ -34,9 +37,12 @@ void deliver(int owner, Event event);
 bool areaAvailable();
 // Test seam: answers areaAvailable() in place of the desktop until reset().
 void setAreaAvailable(bool available);
+// Calls the handler when the desktop's notification area goes (the program
+// that shows it ended) or comes back. The icons come back with the area.
+void setAreaHandler(std::function<void(bool available)> handler);
 
-// Removes every icon and the handler (between tests), and forgets the answer
-// of setAreaAvailable().
+// Removes every icon and the handlers (between tests), and forgets the
+// answer of setAreaAvailable().
 void reset();
 
 } // namespace Tray
