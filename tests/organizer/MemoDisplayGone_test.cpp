@@ -10,6 +10,7 @@
 #include "shell/core/SharedState.h"
 #include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
+#include "support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -58,24 +59,14 @@ class MemoDisplayGone : public ::testing::Test
   protected:
     void SetUp() override
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             GTEST_SKIP() << "needs Xvfb";
         ASSERT_TRUE(folder.isValid());
-        // The server picks a free display and writes its number on its output.
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-        ASSERT_TRUE(server.waitForStarted(10000)) << server.errorString().toStdString();
-        QByteArray number;
-        QDeadlineTimer deadline(20000);
-        while (!number.endsWith('\n') && !deadline.hasExpired() && server.state() == QProcess::Running) {
-            server.waitForReadyRead(200);
-            number += server.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.endsWith('\n')) << "Xvfb gave no display";
+        QString why;
+        const QString display = startXServer(server, &why);
+        ASSERT_FALSE(display.isEmpty()) << why.toStdString();
         environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(number.trimmed()));
+        environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
 
@@ -141,13 +132,7 @@ TEST_F(MemoDisplayGone, TheProgramStoresTheTypedText)
                    "FontSize, FontBold, FontItalic, CorFundo, Utilizador) VALUES ('Compras', '', '1500', "
                    "'1500', '2775', '1395', 'Tahoma', '8,25', 'False', 'False', '65535', 0)");
     }
-    const QString ready = folder.filePath(QStringLiteral("managing"));
-    manager.setProcessEnvironment(environment);
-    manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                            QStringLiteral("touch ") + ready});
-    for (QDeadlineTimer deadline(20000); !QFileInfo::exists(ready) && !deadline.hasExpired();)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFileInfo::exists(ready)) << "openbox did not start";
+    ASSERT_TRUE(startWindowManager(manager, environment, folder.path())) << "openbox did not start";
 
     QProcess program;
     program.setProcessEnvironment(environment);

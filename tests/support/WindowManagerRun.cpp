@@ -50,39 +50,16 @@ void runOnX(Desktop desktop)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
 
-    // The server picks a free display and writes its number on its output.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(10000)) << server.errorString().toStdString();
-    QByteArray number;
-    QDeadlineTimer deadline(20000);
-    while (!number.endsWith('\n') && !deadline.hasExpired() && server.state() == QProcess::Running) {
-        server.waitForReadyRead(200);
-        number += server.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.endsWith('\n'))
-        << "Xvfb gave no display: " << server.readAllStandardError().constData();
-    const QString display = u':' + QString::fromLatin1(number.trimmed());
+    QString why;
+    const QString display = startXServer(server, &why);
+    ASSERT_FALSE(display.isEmpty()) << why.toStdString();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
 
-    // The manager runs its start-up command once it manages the screen.
-    const QString ready = scratch.filePath(QStringLiteral("ready"));
     QProcess manager;
-    bool managing = true;
-    if (withManager) {
-        manager.setProcessEnvironment(environment);
-        manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                QStringLiteral("touch ") + ready});
-        ASSERT_TRUE(manager.waitForStarted(10000)) << manager.errorString().toStdString();
-        deadline.setRemainingTime(20000);
-        while (!QFileInfo::exists(ready) && !deadline.hasExpired() && manager.state() == QProcess::Running)
-            QThread::msleep(50);
-        managing = QFileInfo::exists(ready);
-    }
+    bool managing = !withManager || startWindowManager(manager, environment, scratch.path());
     // A notification area along the bottom of the screen; the run waits for it.
     QProcess tray;
     if (withTray && managing) {
@@ -121,6 +98,52 @@ void runOnX(Desktop desktop)
 }
 
 } // namespace
+
+QString startXServer(QProcess &server, QString *why)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        *why = QStringLiteral("Xvfb is not installed");
+        return QString();
+    }
+    // The server picks a free display and writes its number on its output.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+    if (!server.waitForStarted(10000)) {
+        *why = server.errorString();
+        return QString();
+    }
+    QByteArray number;
+    QDeadlineTimer deadline(20000);
+    while (!number.endsWith('\n') && !deadline.hasExpired() && server.state() == QProcess::Running) {
+        server.waitForReadyRead(200);
+        number += server.readAllStandardOutput();
+    }
+    if (!number.endsWith('\n')) {
+        *why = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
+        return QString();
+    }
+    return u':' + QString::fromLatin1(number.trimmed());
+}
+
+bool startWindowManager(QProcess &manager, const QProcessEnvironment &environment, const QString &scratch)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        return false;
+    // The manager runs its start-up command once it manages the screen.
+    const QString ready = scratch + QStringLiteral("/managing");
+    manager.setProcessEnvironment(environment);
+    manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                            QStringLiteral("touch ") + ready});
+    if (!manager.waitForStarted(10000))
+        return false;
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(ready) && !deadline.hasExpired() && manager.state() == QProcess::Running)
+        QThread::msleep(50);
+    return QFileInfo::exists(ready);
+}
 
 bool underWindowManager()
 {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+
+class QProcess;
+class QProcessEnvironment;
+
 // For what only a window manager decides, such as which window takes the
 // keys: the running test is run again, alone, by this test program on the
 // xcb platform in a fresh X server (Xvfb) with a window manager (openbox).
@@ -32,3 +37,10 @@ bool withNotificationArea();
 void runWithNotificationArea();
 // The process id of that run's trayer, for a test that ends it.
 long long notificationAreaProcess();
+
+// The pieces of such a desktop, for a test that runs its own program on it.
+// Starts a fresh Xvfb in 'server': its display (":N"), or empty with 'why'.
+QString startXServer(QProcess &server, QString *why);
+// Starts openbox in 'manager' on the display 'environment' names and waits
+// until it manages the screen ('scratch' is a folder for its ready mark).
+bool startWindowManager(QProcess &manager, const QProcessEnvironment &environment, const QString &scratch);
