@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QStringList>
+
 // For what only a window manager decides, such as which window takes the
 // keys: the running test is run again, alone, by this test program on the
 // xcb platform in a fresh X server (Xvfb) with a window manager (openbox).
@@ -32,3 +35,9 @@ bool withNotificationArea();
 void runWithNotificationArea();
 // The process id of that run's trayer, for a test that ends it.
 long long notificationAreaProcess();
+
+// Runs xdotool with the arguments on the run's display: the X server delivers
+// its keys and clicks as it does a person's.
+void xdotool(const QStringList &arguments);
+// A click of the mouse button (1 left, 3 right) at the point of the screen.
+void clickAt(const QPoint &at, int button);
