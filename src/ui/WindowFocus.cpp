@@ -61,6 +61,8 @@ bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
         m_lastActive.removeAll(widget);
         m_lastActive.removeAll(nullptr);
         m_lastActive.prepend(widget);
+        if (!widget->isVisible())
+            keepFocusControl(widget);
         break;
     case QEvent::WindowDeactivate: {
         // The platform may take the keyboard from a window just before it
@@ -87,6 +89,22 @@ bool WindowFocus::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+void WindowFocus::keepFocusControl(QWidget *hidden)
+{
+    // The platform may activate a window just after it hid it. Qt then gives
+    // the keys to the next control after the one that had them, which it
+    // finds not visible, and the window would come back with the keys there.
+    // They are put back once Qt has moved them.
+    const QPointer<QWidget> window(hidden);
+    const QPointer<QWidget> control(hidden->focusWidget());
+    if (!control)
+        return;
+    QTimer::singleShot(0, this, [window, control] {
+        if (window && control && !window->isVisible() && window->focusWidget() != control)
+            control->setFocus(Qt::ActiveWindowFocusReason);
+    });
 }
 
 void WindowFocus::activateWhenShown(QWidget *window)

@@ -12,7 +12,8 @@
 // the program asks for both itself: a window shown takes the focus, unless it
 // is shown without activation (a reminder, a memo opened with the program) or
 // a modal window holds the program; a window that closes with the focus hands
-// it to the window that was active before it and is still shown.
+// it to the window that was active before it and is still shown. A window
+// shown again has the keys in the control that had them when it hid.
 class WindowFocus : public QObject
 {
   public:
@@ -23,6 +24,7 @@ class WindowFocus : public QObject
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    void keepFocusControl(QWidget *hidden);
     void activateWhenShown(QWidget *window);
     void handBack(QWidget *closing);
 

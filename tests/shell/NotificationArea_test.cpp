@@ -2,12 +2,19 @@
 // shows it ended or crashed) and come back: a window hidden in it must not
 // become unreachable. Checked on a real X server by ending and restarting
 // trayer.
+#include "admin/Admin.h"
+#include "admin/frmLogin.h"
 #include "shell/MainFixture.h"
+#include "shell/core/Passwords.h"
 #include "support/WindowManagerRun.h"
+#include "ui/ListBox.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -53,5 +60,110 @@ TEST_P(NotificationArea, HiddenWindowGoesToTheTaskBarWhileTheAreaIsGone)
 
 INSTANTIATE_TEST_SUITE_P(Icons, NotificationArea, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Locked" : "Normal"; });
+
+void clickEntry(QMenu *menu, QAction *entry)
+{
+    clickAt(menu->mapToGlobal(menu->actionGeometry(entry).center()), 1);
+}
+
+QString focusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("none");
+}
+
+enum class WayBack { IconClick, TrayMenuOpen, Unlock };
+const char *const kWayNames[] = {"IconClick", "TrayMenuOpen", "Unlock"};
+
+class BackFromTheNotificationArea : public MainWindowTest, public ::testing::WithParamInterface<WayBack>
+{
+};
+
+// The window hidden by File > Close comes back, by each way, with the
+// keyboard in the contact list where the person left it: the arrow keys
+// move the selection. (The platform activates the window while it is still
+// hidden, and Qt moved the keys on to the next control, the New button.)
+TEST_P(BackFromTheNotificationArea, TheContactListHasTheKeys)
+{
+    if (!withNotificationArea())
+        return runWithNotificationArea();
+    const WayBack way = GetParam();
+    const bool locked = way == WayBack::Unlock;
+    Tray::reset(); // the real desktop's area, not the fixture's
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('Amigos');"
+        "INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1), ('Bia', 1), ('Rui', 1)");
+    DE::instance().run("cmdAdicionarUser",
+                       {QStringLiteral("ana"), Passwords::hashPassword(QStringLiteral("pw")),
+                        QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                        QStringLiteral("1"), QStringLiteral("1")});
+    state().UtilizadorActual = QStringLiteral("ana");
+    state().IDUtilizador = QString::number(DE::instance().cn.lastInsertId());
+    registerAdmin();
+    Main &window = start();
+    state().PermSystemTray = locked;
+    // The menus and the password window open for real.
+    PopupMenu::setTestDouble(false);
+    Forms::setTestDouble(false);
+    window.showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Bia clicked in the list, then File > Close from the menu.
+    ListBox *list = window.ListaNomes;
+    clickAt(list->viewport()->mapToGlobal(list->visualRect(list->model()->index(1, 0)).center()), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list && list->ListIndex() == 1; },
+                                10000));
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Ficheiro->isVisible(); }, 10000));
+    clickEntry(window.Ficheiro, window.Fechar);
+    const int owner = locked ? 2 : 1;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window.isVisible() && !Tray::geometry(owner).isEmpty(); }, 10000));
+    // Whatever the platform does with the hidden window happens now.
+    QTest::qWait(300);
+
+    const QPoint icon = Tray::geometry(owner).center();
+    switch (way) {
+    case WayBack::IconClick:
+        clickAt(icon, 1);
+        break;
+    case WayBack::TrayMenuOpen: {
+        // The menu waits in a loop of its own: its entry is clicked from there.
+        QTimer menu;
+        QObject::connect(&menu, &QTimer::timeout, [&] {
+            if (window.MenuSystemTray->isVisible() &&
+                !window.MenuSystemTray->actionGeometry(window.SystemTrayAbrirZembra).isEmpty()) {
+                menu.stop();
+                clickEntry(window.MenuSystemTray, window.SystemTrayAbrirZembra);
+            }
+        });
+        menu.start(50);
+        clickAt(icon, 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));
+        break;
+    }
+    case WayBack::Unlock: {
+        clickAt(icon, 1);
+        const auto passwordBox = [] {
+            auto *login = qobject_cast<frmLogin *>(QApplication::activeWindow());
+            return login && QApplication::focusWidget() == login->txtPass;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(passwordBox, 10000)) << "the password window has not the keys";
+        xdotool({QStringLiteral("type"), QStringLiteral("pw")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        break;
+    }
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.isVisible() && QApplication::activeWindow() == &window; }, 20000))
+        << "the window did not come back with the keys";
+    EXPECT_EQ(focusName(), QStringLiteral("ListaNomes"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->ListIndex() == 2; }, 10000))
+        << "Down did not move the selection; the keys are in " << focusName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackFromTheNotificationArea,
+                         ::testing::Values(WayBack::IconClick, WayBack::TrayMenuOpen, WayBack::Unlock),
+                         [](const auto &info) { return std::string(kWayNames[int(info.param)]); });
 
 } // namespace

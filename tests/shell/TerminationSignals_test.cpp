@@ -969,19 +969,10 @@ std::vector<EndRow> endRows(bool notificationArea)
     return rows;
 }
 
-// Runs xdotool with the arguments on this test's display.
-void xdotool(const QStringList &arguments)
+// A click at the point that a line of the child gave as "<word> x y".
+void clickAt(const QList<QByteArray> &line, int button)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(tool.waitForFinished(10000)) << "xdotool is needed";
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-}
-
-void clickAt(const QByteArray &x, const QByteArray &y, const char *button)
-{
-    xdotool({QStringLiteral("mousemove"), QString::fromLatin1(x), QString::fromLatin1(y), QStringLiteral("click"),
-             QLatin1String(button)});
+    ::clickAt(QPoint(line.value(1).toInt(), line.value(2).toInt()), button);
 }
 
 // One row: the child brought into its state and ended by its way, then the
@@ -1028,12 +1019,12 @@ void endsCleanly(const EndRow &row)
         break;
     case Way::TrayExit: {
         // A right click on the icon, then a click on Exit, the menu's last item.
-        clickAt(icon.value(1), icon.value(2), "3");
+        clickAt(icon, 3);
         output += readUntil(child, "menu-shown");
         const qsizetype shown = output.indexOf("menu-shown");
         ASSERT_GE(shown, 0) << output.toStdString();
         const QList<QByteArray> exit = output.mid(shown).split('\n').first().split(' ');
-        clickAt(exit.value(1), exit.value(2), "1");
+        clickAt(exit, 1);
         break;
     }
     }

@@ -186,3 +186,17 @@ void runWithNotificationArea()
 {
     runOnX(Desktop::ManagerAndTray);
 }
+
+void xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(tool.waitForFinished(10000)) << "xdotool is needed";
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+void clickAt(const QPoint &at, int button)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QString::number(button)});
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 class QProcessEnvironment;
@@ -44,3 +46,8 @@ QString startXServer(QProcess &server, QString *why);
 // Starts openbox in 'manager' on the display 'environment' names and waits
 // until it manages the screen ('scratch' is a folder for its ready mark).
 bool startWindowManager(QProcess &manager, const QProcessEnvironment &environment, const QString &scratch);
+// Runs xdotool with the arguments on the run's display: the X server delivers
+// its keys and clicks as it does a person's.
+void xdotool(const QStringList &arguments);
+// A click of the mouse button (1 left, 3 right) at the point of the screen.
+void clickAt(const QPoint &at, int button);

@@ -11,6 +11,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -214,6 +216,33 @@ TEST(WindowFocus, UnderAWindowManagerTheKeyboardFollowsTheWindows)
     if (!underWindowManager())
         return runUnderWindowManager();
     checkTheKeyboardFollowsTheWindows();
+}
+
+// A window the platform activates while it is hidden (as it may just after
+// hiding it) comes back with the keys in the control that had them, not in
+// the next one, which Qt gives them to as it finds that control not visible.
+TEST(WindowFocus, AHiddenWindowActivatedKeepsTheControlThatHadTheKeys)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *list = new QListWidget(&window);
+    list->addItems({QStringLiteral("Ana"), QStringLiteral("Bia"), QStringLiteral("Rui")});
+    layout->addWidget(list);
+    layout->addWidget(new QPushButton(QStringLiteral("New"), &window));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    list->setCurrentRow(0);
+
+    window.hide();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), list);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
 }
 
 // --- form life ---
