@@ -118,6 +118,21 @@ class Memos : public DialogsTest
         mouse(memo, control, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
     }
 
+    // The one question shown is the one a store asks when another copy
+    // changed the memo (the three versions) or deleted it (keep it as new?).
+    static void expectQuestionAboutTheOtherCopy(bool deleted)
+    {
+        ASSERT_EQ(MsgBox::shown().size(), 1) << "asked once, nothing else said";
+        const MsgBox::Shown &question = MsgBox::shown()[0];
+        if (deleted) {
+            EXPECT_EQ(question.text, Ler_Texto(2503) + QStringLiteral("\n\n") + Ler_Texto(2504));
+            EXPECT_EQ(question.buttons, MsgBox::YesNo);
+        } else {
+            EXPECT_EQ(question.text, Ler_Texto(2505));
+            EXPECT_EQ(question.choices, QStringList({Ler_Texto(2601), Ler_Texto(2602), Ler_Texto(2603)}));
+        }
+    }
+
     // The program ends and starts again: the memo windows go with the main
     // window and the start-up opens them anew.
     void restart()

@@ -306,15 +306,7 @@ TEST_P(MemoOtherCopy, SaveTellsAndDoesWhatTheUserChose)
     else // the three versions, in their buttons' order
         MsgBox::setNextChoice(c.answer == MsgBox::Yes ? 0 : c.answer == MsgBox::No ? 1 : 2);
     memo->cmdGuardar->click();
-    ASSERT_EQ(MsgBox::shown().size(), 1);
-    const MsgBox::Shown &question = MsgBox::shown()[0];
-    if (c.deleted) {
-        EXPECT_EQ(question.text, Ler_Texto(2503) + QStringLiteral("\n\n") + Ler_Texto(2504));
-        EXPECT_EQ(question.buttons, MsgBox::YesNo);
-    } else {
-        EXPECT_EQ(question.text, Ler_Texto(2505));
-        EXPECT_EQ(question.choices, QStringList({Ler_Texto(2601), Ler_Texto(2602), Ler_Texto(2603)}));
-    }
+    ASSERT_NO_FATAL_FAILURE(expectQuestionAboutTheOtherCopy(c.deleted));
 
     EXPECT_EQ(storedText(memo->txtId), QString::fromUtf8(c.stored));
     EXPECT_EQ(memo->txtMemo->toPlainText(), QString::fromUtf8(c.shown));

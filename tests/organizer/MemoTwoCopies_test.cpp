@@ -63,15 +63,7 @@ TEST_P(MemoExitAfterTheOtherCopy, AsksAsSaveDoes)
         answerChangedMeanwhile(Choice(c.answer));
     main->Sair_Click();
 
-    ASSERT_EQ(MsgBox::shown().size(), 1) << "asked once, nothing else said";
-    const MsgBox::Shown &question = MsgBox::shown()[0];
-    if (c.deleted) {
-        EXPECT_EQ(question.text, Ler_Texto(2503) + QStringLiteral("\n\n") + Ler_Texto(2504));
-        EXPECT_EQ(question.buttons, MsgBox::YesNo);
-    } else {
-        EXPECT_EQ(question.text, Ler_Texto(2505));
-        EXPECT_EQ(question.choices, QStringList({Ler_Texto(2601), Ler_Texto(2602), Ler_Texto(2603)}));
-    }
+    ASSERT_NO_FATAL_FAILURE(expectQuestionAboutTheOtherCopy(c.deleted));
     EXPECT_EQ(ended, c.leaves ? 1 : 0);
     if (c.deleted) {
         EXPECT_EQ(storedText(id), QStringLiteral("<none>"));
