@@ -543,6 +543,12 @@ bool Connection::reopenedForWriting()
     return true;
 }
 
+template <typename Find> Statement &Connection::forItsWork(const Find &find)
+{
+    Statement &found = find();
+    return m_openedReadOnly && !found.readsOnly() && reopenedForWriting() ? find() : found;
+}
+
 Statement &Connection::statement(const QByteArray &sql, const QString &label)
 {
     // Keyed by label too: two commands with the same text keep statements of their own.
@@ -554,8 +560,7 @@ Statement &Connection::statement(const QByteArray &sql, const QString &label)
             found = m_statements.emplace(key, std::make_unique<Statement>(db, sql, label)).first;
         return *found->second;
     };
-    Statement &found = find();
-    return m_openedReadOnly && !found.readsOnly() && reopenedForWriting() ? find() : found;
+    return forItsWork(find);
 }
 
 Statement &Connection::statement(const char *staticSql, const char *staticName)
@@ -570,8 +575,7 @@ Statement &Connection::statement(const char *staticSql, const char *staticName)
         }
         return *found->second;
     };
-    Statement &found = find();
-    return m_openedReadOnly && !found.readsOnly() && reopenedForWriting() ? find() : found;
+    return forItsWork(find);
 }
 
 void Connection::execute(const QByteArray &sql)
@@ -614,6 +618,12 @@ LargeCache::~LargeCache()
         sqlite3_exec(m_connection.handle(),
                      ("PRAGMA cache_size = " + QByteArray::number(m_previous)).constData(), nullptr, nullptr,
                      nullptr);
+}
+
+void Connection::abandonChangeUnderWay()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Transaction::Transaction(Connection &connection, Start start) : m_connection(connection)

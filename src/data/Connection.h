@@ -187,6 +187,10 @@ class Connection
         std::function<void()> meanwhile;
     };
     LockWait setLockWait(LockWait wait); // returns the wait it replaces
+    // Undoes whatever change is under way on this connection, every
+    // savepoint with it: for an end that comes from under the program, where
+    // the code that began the change never runs again to end it.
+    void abandonChangeUnderWay();
 
   private:
     friend class Transaction;
@@ -198,6 +202,9 @@ class Connection
     // changes and reads, so no transaction or row under way is lost; the
     // statements prepared before are gone.
     bool reopenedForWriting();
+    // The cached statement 'find' gives, prepared again on a book reopened
+    // for writing when the statement is to write.
+    template <typename Find> Statement &forItsWork(const Find &find);
     void configure(Mode mode);
     void checkTables() const; // every table and column the commands use
     // When the engine, holding the book for reading only, could not open a

@@ -21,8 +21,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <optional>
 
@@ -60,8 +58,7 @@ void storeAsTheProcessEnds()
     // A change under way (an import waiting on its progress window) never
     // ends now: it is undone, as closing the book would undo it, so that the
     // memos are not stored inside it. A wait on the book only waits.
-    if (!sqlite3_get_autocommit(book.handle()))
-        sqlite3_exec(book.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    book.abandonChangeUnderWay();
     book.setLockWait({});
     frmMemo::guardarMemos(false);
 }
