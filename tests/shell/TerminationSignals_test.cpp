@@ -189,30 +189,6 @@ void startProgram(QProcess &program, const QString &folder)
     ASSERT_TRUE(program.waitForStarted());
 }
 
-// Sends SIGTERM and waits for the process to end with its usual exit (code
-// 0); one that has not ended after 'withinMs' (long enough for any loaded
-// machine: it only tells a program that never ends) is killed. The output read.
-QByteArray expectEndsOnSignal(QProcess &process, int withinMs = 30000)
-{
-    EXPECT_EQ(process.state(), QProcess::Running) << "ended before the signal";
-    EXPECT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
-    QElapsedTimer took;
-    took.start();
-    const bool ended = process.waitForFinished(withinMs);
-    const qint64 ms = took.elapsed();
-    if (!ended) {
-        process.kill();
-        process.waitForFinished(30000);
-    }
-    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
-    EXPECT_TRUE(ended) << "the signal was not honoured within " << withinMs << " ms\n"
-                       << output.toStdString();
-    if (ended) {
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << ms << " ms\n" << output.toStdString();
-    }
-    return output;
-}
 
 // Closed cleanly: no log left beside the book, which passes its check.
 void expectClosedCleanly(const QString &book)

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 QStringList sqliteShellArguments(const QString &database)
 {
@@ -57,4 +60,26 @@ QString childProgramFolder(const char *variable)
     state().CaminhoBD = QDir::toNativeSeparators(folder + QStringLiteral("/zembra.mdb"));
     state().IdiomaActual = QStringLiteral("InglesUK");
     return folder;
+}
+
+QByteArray expectEndsOnSignal(QProcess &process, int withinMs)
+{
+    EXPECT_EQ(process.state(), QProcess::Running) << "ended before the signal";
+    EXPECT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+    QElapsedTimer took;
+    took.start();
+    const bool ended = process.waitForFinished(withinMs);
+    const qint64 ms = took.elapsed();
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(30000);
+    }
+    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+    EXPECT_TRUE(ended) << "the signal was not honoured within " << withinMs << " ms\n"
+                       << output.toStdString();
+    if (ended) {
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << ms << " ms\n" << output.toStdString();
+    }
+    return output;
 }

@@ -73,3 +73,8 @@ QString childProgramFolder(const char *variable);
 // The child's output read until it holds 'marker' (all of it when the marker
 // never comes).
 QByteArray readUntil(QProcess &child, const QByteArray &marker);
+
+// Sends SIGTERM and waits for the process to end with its usual exit (code
+// 0); one that has not ended after 'withinMs' (long enough for any loaded
+// machine: it only tells a program that never ends) is killed. The output read.
+QByteArray expectEndsOnSignal(QProcess &process, int withinMs = 30000);

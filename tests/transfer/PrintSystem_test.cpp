@@ -408,10 +408,8 @@ TEST(PrintSignal, ATerminationSignalDuringAPrintSendsNothing)
     startChildTest(child, "PrintSignalChild.PrintsUntilASignalEndsIt", environment);
     const QByteArray output = readUntil(child, "print-run-under-way");
     ASSERT_TRUE(output.contains("print-run-under-way")) << output.toStdString();
-    ::kill(pid_t(child.processId()), SIGTERM);
-    ASSERT_TRUE(child.waitForFinished(30000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    expectEndsOnSignal(child);
+    ASSERT_EQ(child.state(), QProcess::NotRunning);
     EXPECT_TRUE(scheduler.jobs().isEmpty());
     EXPECT_FALSE(QFile::exists(scheduler.output()));
     EXPECT_EQ(printDocuments(), leftBefore);

@@ -2381,14 +2381,8 @@ TEST_P(LongWorkSignal, EndsThroughTheExitPathWithTheWorkUndone)
     startChildTest(child, "LongWorkSignalChild.WorksUntilASignalEndsIt", environment);
     QByteArray output = readUntil(child, "work-under-way");
     ASSERT_TRUE(output.contains("work-under-way")) << output.toStdString();
-    ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
-    const bool ended = child.waitForFinished(30000);
-    if (!ended)
-        child.kill();
-    output += child.readAllStandardOutput() + child.readAllStandardError();
-    ASSERT_TRUE(ended) << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    output += expectEndsOnSignal(child);
+    ASSERT_EQ(child.state(), QProcess::NotRunning) << output.toStdString();
 
     EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral("-wal")));
     EXPECT_EQ(contentsOf(book, settings), before);
