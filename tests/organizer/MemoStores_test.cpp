@@ -6,11 +6,11 @@
 
 #include "data/Commands.h"
 #include "organizer/MemoFixture.h"
+#include "support/MountedFolder.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -95,8 +95,7 @@ class MemoStoreFails : public MemoStores, public ::testing::WithParamInterface<F
         main.reset();
         DE::reset();
         state().CaminhoBD = QDir::toNativeSeparators(databasePath());
-        if (!m_mounted.isEmpty())
-            QProcess::execute(QStringLiteral("umount"), {m_mounted});
+        m_disk.reset();
         MemoStores::TearDown();
     }
 
@@ -104,15 +103,9 @@ class MemoStoreFails : public MemoStores, public ::testing::WithParamInterface<F
     void placeBook()
     {
         if (GetParam().cause == Cause::DiskFull) {
-            const QString small = filePath(QStringLiteral("small"));
-            ASSERT_TRUE(QDir().mkpath(small));
-            ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
-                                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                         QStringLiteral("size=1m"), QStringLiteral("tmpfs"), small}),
-                      0)
-                << "the tests run as root, who can mount a small file system";
-            m_mounted = small;
-            moveBookTo(small);
+            m_disk.emplace(filePath(QStringLiteral("small")));
+            ASSERT_TRUE(m_disk->mounted());
+            moveBookTo(m_disk->path());
         } else if (GetParam().cause == Cause::ReadOnly) {
             // A folder where the user may write, holding a book he may only read.
             const QString shared = filePath(QStringLiteral("shared"));
@@ -125,15 +118,9 @@ class MemoStoreFails : public MemoStores, public ::testing::WithParamInterface<F
     void bringCause()
     {
         switch (GetParam().cause) {
-        case Cause::DiskFull: {
-            // Whatever space is left goes to another file.
-            QFile filler(QDir(m_mounted).filePath(QStringLiteral("filler")));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+        case Cause::DiskFull:
+            m_disk->fill(); // whatever space is left goes to another file
             break;
-        }
         case Cause::ReadOnly: {
             const QString book = DE::bookFile();
             DE::reset();
@@ -154,7 +141,7 @@ class MemoStoreFails : public MemoStores, public ::testing::WithParamInterface<F
     {
         switch (GetParam().cause) {
         case Cause::DiskFull:
-            ASSERT_TRUE(QFile::remove(QDir(m_mounted).filePath(QStringLiteral("filler"))));
+            m_disk->freeRoom();
             break;
         case Cause::ReadOnly: {
             const QString book = DE::bookFile();
@@ -171,7 +158,7 @@ class MemoStoreFails : public MemoStores, public ::testing::WithParamInterface<F
         }
     }
 
-    QString m_mounted;
+    std::optional<MountedFolder> m_disk;
     std::optional<ActingAsNobody> m_nobody;
     std::unique_ptr<OtherCopy> m_other;
 };
