@@ -6,6 +6,7 @@
 
 class QProcess;
 class QProcessEnvironment;
+class QWidget;
 
 // For what only a window manager decides, such as which window takes the
 // keys: the running test is run again, alone, by this test program on the
@@ -51,3 +52,6 @@ bool startWindowManager(QProcess &manager, const QProcessEnvironment &environmen
 void xdotool(const QStringList &arguments);
 // A click of the mouse button (1 left, 3 right) at the point of the screen.
 void clickAt(const QPoint &at, int button);
+// Whether the window manager stacks the window 'upper' above 'lower' (both
+// shown top-level windows of this run).
+bool stackedAbove(const QWidget &upper, const QWidget &lower);
