@@ -189,6 +189,24 @@ void runWithNotificationArea()
     runOnX(Desktop::ManagerAndTray);
 }
 
+bool waitForAWindowOf(qint64 pid, const QString &display, int ms)
+{
+    QProcess search;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    search.setProcessEnvironment(environment);
+    // --sync: it looks until a window is there.
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid)});
+    if (!search.waitForFinished(ms)) {
+        EXPECT_NE(search.error(), QProcess::FailedToStart) << "xdotool is needed";
+        stop(search);
+        return false;
+    }
+    return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
 void xdotool(const QStringList &arguments)
 {
     QProcess tool;

@@ -47,6 +47,10 @@ QString startXServer(QProcess &server, QString *why);
 // Starts openbox in 'manager' on the display 'environment' names and waits
 // until it manages the screen ('scratch' is a folder for its ready mark).
 bool startWindowManager(QProcess &manager, const QProcessEnvironment &environment, const QString &scratch);
+// Waits until the process shows a window on the X server of 'display' (found
+// by the process id the toolkit puts on its windows): false when none shows
+// within 'ms'. For a program this run starts, in place of a fixed wait.
+bool waitForAWindowOf(qint64 pid, const QString &display, int ms);
 // Runs xdotool with the arguments on the run's display: the X server delivers
 // its keys and clicks as it does a person's.
 void xdotool(const QStringList &arguments);
