@@ -262,8 +262,8 @@ TEST_P(ComingBack, TheWindowIsShownNormalAndActive)
         << "visible " << window.isVisible() << ", minimised " << window.isMinimized() << ", active "
         << (QApplication::activeWindow() == &window);
     EXPECT_FALSE(window.bloqueada());
-    EXPECT_EQ(Tray::isShown(1), true);
-    EXPECT_EQ(Tray::isShown(2), false);
+    EXPECT_TRUE(Tray::isShown(1)) << "the normal icon did not come back";
+    EXPECT_FALSE(Tray::isShown(2));
     if (trayer.state() != QProcess::NotRunning) {
         trayer.terminate();
         trayer.waitForFinished(5000);
