@@ -13,6 +13,7 @@
 #include "ui/ElidingLabel.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -34,6 +35,7 @@ enum Text {
     KeepAsNew = 2504,     // "Keep its text as a new memo?"
     Changed = 2505,       // "Another copy of the program changed the text of this memo since..."
     NotDeleted = 2509,    // "The memo could not be deleted."
+    Named = 2870,         // "Memo: %1", naming the memo a question is about
 };
 
 const QString kCaption = QStringLiteral("Zembra - Memo");
@@ -298,10 +300,8 @@ bool frmMemo::guardarMemos(bool perguntar)
             const Outcome outcome = memo->guardarPerguntando();
             if (outcome == Outcome::Stored)
                 continue;
-            if (outcome != Outcome::Failed) {
-                memo->raise(); // the user went back to it: the program stays
-                return false;
-            }
+            if (outcome != Outcome::Failed)
+                return false; // the user went back to the memo: the program stays
         } else if (memo->guardarNoFim()) {
             continue;
         }
@@ -508,6 +508,27 @@ QSize frmMemo::shownSize() const
         return {m_width, m_height};
     return {qMin(m_width, Twips::fromPixels(largest.width())),
             qMin(m_height, Twips::fromPixels(largest.height()))};
+}
+
+void frmMemo::moveAsideOfTheStored()
+{
+    // From where the memo shows: a stored place off the screens shows moved
+    // onto one, and so would the copy.
+    const QSize size = shownSize();
+    const QRect shown = m_pinned ? geometry() : Twips::rect(m_left, m_top, size.width(), size.height());
+    const int step = Twips::toPixels(kTitleTop + kTitleHeight); // the stored memo's title stays in sight
+    QRect area;                                                 // the screen the memo is on, else the first
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect available = screen->availableGeometry();
+        if (area.isEmpty() || (available.intersects(shown) && !area.intersects(shown)))
+            area = available;
+    }
+    // Lower and to the right, or at the screen's edge higher and to the left.
+    const int dx = area.isEmpty() || shown.right() + step <= area.right() ? step : -step;
+    const int dy = area.isEmpty() || shown.bottom() + step <= area.bottom() ? step : -step;
+    m_left = Twips::fromPixels(shown.x() + dx);
+    m_top = Twips::fromPixels(shown.y() + dy);
+    m_keepStoredGeometry = false; // stored as a new memo with that place
 }
 
 void frmMemo::applyGeometry()
@@ -770,24 +791,49 @@ frmMemo::Outcome frmMemo::store()
     return outcome;
 }
 
+QString frmMemo::aboutThisMemo(const QString &question) const
+{
+    return textOrEmpty(Named).arg(MsgBox::bounded(lblTitle->text())) + QStringLiteral("\n\n") + question;
+}
+
+void frmMemo::bringToFront()
+{
+    show();
+    raise();
+    activateWindow();
+    // Active at once, not when the window system answers: a question box
+    // stands over the active window, and the keys come back to it.
+    QApplication::setActiveWindow(this);
+    txtMemo->setFocus();
+}
+
 frmMemo::Outcome frmMemo::guardarPerguntando()
 {
     for (;;) {
         const Outcome outcome = store();
+        // Asked by its title with the memo in sight (with several memos the
+        // questions are otherwise alike), and the user goes back to it.
         switch (outcome) {
         case Outcome::Stored:
         case Outcome::Failed:
             return outcome;
         case Outcome::Gone:
-            if (MsgBox::show(textOrEmpty(Gone) + QStringLiteral("\n\n") + textOrEmpty(KeepAsNew),
-                             MsgBox::YesNo, MsgBox::Question, kCaption) != MsgBox::Yes)
+            bringToFront();
+            if (MsgBox::show(
+                    aboutThisMemo(textOrEmpty(Gone) + QStringLiteral("\n\n") + textOrEmpty(KeepAsNew)),
+                    MsgBox::YesNo, MsgBox::Question, kCaption) != MsgBox::Yes) {
+                bringToFront();
                 return outcome;
+            }
             txtId.clear(); // the next store inserts it, with its place, size, font and colour
             break;
         case Outcome::Changed: {
-            const LoadedRow::Choice choice = askWhichVersion(textOrEmpty(Changed), kCaption);
-            if (choice == LoadedRow::Choice::GoBack)
+            bringToFront();
+            const LoadedRow::Choice choice = askWhichVersion(aboutThisMemo(textOrEmpty(Changed)), kCaption);
+            if (choice == LoadedRow::Choice::GoBack) {
+                bringToFront();
                 return outcome;
+            }
             // Seen now: the next store writes over it, and a further change asks again.
             m_stored = m_otherText;
             if (choice == LoadedRow::Choice::KeepStored) {
@@ -814,7 +860,10 @@ bool frmMemo::guardarNoFim()
     const Outcome outcome = store();
     if (outcome != Outcome::Gone && outcome != Outcome::Changed)
         return outcome == Outcome::Stored;
-    // Nobody to ask: the text is kept beside what the other copy left.
+    // Nobody to ask: the text is kept beside what the other copy left, as a
+    // new memo that lies apart from the stored one where it changed.
+    if (outcome == Outcome::Changed)
+        moveAsideOfTheStored();
     txtId.clear();
     return store() == Outcome::Stored;
 }

@@ -145,6 +145,14 @@ class frmMemo : public FormBase<QWidget>
     // as guardarPerguntando, and a failure is said. True when all is stored.
     bool guardarPedido();
     bool guardarNoFim(); // as the program ends, without a question
+    // The question about this memo, named by its title.
+    QString aboutThisMemo(const QString &question) const;
+    // Shown, raised and active, the keys in its text: the memo a question
+    // is about, and the one the user goes back to.
+    void bringToFront();
+    // The place of a copy kept beside the stored memo: a title strip apart
+    // from where the memo shows, on the same screen.
+    void moveAsideOfTheStored();
     // The window system moves or sizes the window from the title or a grip,
     // where it can (a Wayland compositor ignores a window placing itself).
     // False where it cannot: the handlers move and size it then.

@@ -68,15 +68,21 @@ bool Main::bloqueada() const
 
 void Main::Desbloquear_Janela()
 {
-    if (m_bloqueadaMinimizada) {
-        m_bloqueadaMinimizada = false;
-        showNormal();
-        return;
-    }
+    // Locked in the notification area or, without one, in the task bar: the
+    // normal icon comes back either way (the area may return later).
     Tray::remove(2);
     Tray::add(1, Picture1, windowTitle());
     state().IconeTray = {1, Tray::tip(1)};
-    show(); // in the state it had when it was hidden
+    m_bloqueadaMinimizada = false;
+    // In the state it had when it was hidden (maximised stays), but never
+    // minimised: a window hidden from the task bar, as the area came back,
+    // still holds that state. (Cleared only here, as it is shown: on X11
+    // clearing it maps the window, which a hidden window must not be.)
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    // The login window had the keys; they come to the window it unlocked.
+    raise();
+    activateWindow();
 }
 
 void Main::changeEvent(QEvent *event)

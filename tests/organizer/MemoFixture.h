@@ -118,19 +118,24 @@ class Memos : public DialogsTest
         mouse(memo, control, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
     }
 
-    // The one question shown is the one a store asks when another copy
-    // changed the memo (the three versions) or deleted it (keep it as new?).
+    // The question a store asks about the memo of that title when another
+    // copy changed it (the three versions) or deleted it (keep it as new?).
+    static QString questionAboutTheOtherCopy(bool deleted, const QString &title)
+    {
+        return Ler_Texto(2870).arg(title) + QStringLiteral("\n\n") +
+               (deleted ? Ler_Texto(2503) + QStringLiteral("\n\n") + Ler_Texto(2504) : Ler_Texto(2505));
+    }
+
+    // The one question shown is that question about the memo "Compras".
     static void expectQuestionAboutTheOtherCopy(bool deleted)
     {
         ASSERT_EQ(MsgBox::shown().size(), 1) << "asked once, nothing else said";
         const MsgBox::Shown &question = MsgBox::shown()[0];
-        if (deleted) {
-            EXPECT_EQ(question.text, Ler_Texto(2503) + QStringLiteral("\n\n") + Ler_Texto(2504));
+        EXPECT_EQ(question.text, questionAboutTheOtherCopy(deleted, QStringLiteral("Compras")));
+        if (deleted)
             EXPECT_EQ(question.buttons, MsgBox::YesNo);
-        } else {
-            EXPECT_EQ(question.text, Ler_Texto(2505));
+        else
             EXPECT_EQ(question.choices, QStringList({Ler_Texto(2601), Ler_Texto(2602), Ler_Texto(2603)}));
-        }
     }
 
     // The program ends and starts again: the memo windows go with the main

@@ -20,6 +20,52 @@
 
 namespace {
 
+// Ends the run's notification area, as a panel that crashes or restarts does.
+void endNotificationArea()
+{
+    ASSERT_EQ(::kill(pid_t(notificationAreaProcess()), SIGTERM), 0);
+}
+
+// Starts a notification area again in 'trayer'.
+void restartNotificationArea(QProcess &trayer)
+{
+    trayer.start(QStandardPaths::findExecutable(QStringLiteral("trayer")), {});
+    ASSERT_TRUE(trayer.waitForStarted(10000));
+}
+
+// Ana, whose password is "pw", is the current user.
+void logInAna()
+{
+    DE::instance().run("cmdAdicionarUser",
+                       {QStringLiteral("ana"), Passwords::hashPassword(QStringLiteral("pw")),
+                        QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                        QStringLiteral("1"), QStringLiteral("1")});
+    state().UtilizadorActual = QStringLiteral("ana");
+    state().IDUtilizador = QString::number(DE::instance().cn.lastInsertId());
+}
+
+// The unlock's login window has the keys: Ana's password is typed into it,
+// as she types it, and Enter pressed.
+void typePasswordIntoTheLogin()
+{
+    const auto passwordBox = [] {
+        auto *login = qobject_cast<frmLogin *>(QApplication::activeWindow());
+        return login && QApplication::focusWidget() == login->txtPass;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(passwordBox, 10000)) << "the password window has not the keys";
+    xdotool({QStringLiteral("type"), QStringLiteral("pw")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+// Whether the X server shows the window (its map state), whatever Qt holds.
+bool mapped(const QWidget &window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+    EXPECT_TRUE(info.waitForFinished(10000)) << "xwininfo is needed";
+    return info.readAllStandardOutput().contains("Map State: IsViewable");
+}
+
 class NotificationArea : public MainWindowTest, public ::testing::WithParamInterface<bool>
 {
 };
@@ -41,14 +87,13 @@ TEST_P(NotificationArea, HiddenWindowGoesToTheTaskBarWhileTheAreaIsGone)
     const int owner = locked ? 2 : 1;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Tray::geometry(owner).isEmpty(); }, 10000));
 
-    ASSERT_EQ(::kill(pid_t(notificationAreaProcess()), SIGTERM), 0);
+    ASSERT_NO_FATAL_FAILURE(endNotificationArea());
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMinimized(); }, 20000))
         << "the window stayed hidden in an area that is gone";
     EXPECT_EQ(window.bloqueada(), locked);
 
     QProcess trayer;
-    trayer.start(QStandardPaths::findExecutable(QStringLiteral("trayer")), {});
-    ASSERT_TRUE(trayer.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(restartNotificationArea(trayer));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000))
         << "the window did not go back to its icon";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Tray::geometry(owner).isEmpty(); }, 10000));
@@ -92,12 +137,7 @@ TEST_P(BackFromTheNotificationArea, TheContactListHasTheKeys)
     Tray::reset(); // the real desktop's area, not the fixture's
     sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('Amigos');"
         "INSERT INTO TblLista (Nome, Grupo) VALUES ('Ana', 1), ('Bia', 1), ('Rui', 1)");
-    DE::instance().run("cmdAdicionarUser",
-                       {QStringLiteral("ana"), Passwords::hashPassword(QStringLiteral("pw")),
-                        QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
-                        QStringLiteral("1"), QStringLiteral("1")});
-    state().UtilizadorActual = QStringLiteral("ana");
-    state().IDUtilizador = QString::number(DE::instance().cn.lastInsertId());
+    logInAna();
     registerAdmin();
     Main &window = start();
     state().PermSystemTray = locked;
@@ -143,13 +183,7 @@ TEST_P(BackFromTheNotificationArea, TheContactListHasTheKeys)
     }
     case WayBack::Unlock: {
         clickAt(icon, 1);
-        const auto passwordBox = [] {
-            auto *login = qobject_cast<frmLogin *>(QApplication::activeWindow());
-            return login && QApplication::focusWidget() == login->txtPass;
-        };
-        ASSERT_TRUE(QTest::qWaitFor(passwordBox, 10000)) << "the password window has not the keys";
-        xdotool({QStringLiteral("type"), QStringLiteral("pw")});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        ASSERT_NO_FATAL_FAILURE(typePasswordIntoTheLogin());
         break;
     }
     }
@@ -165,5 +199,83 @@ TEST_P(BackFromTheNotificationArea, TheContactListHasTheKeys)
 INSTANTIATE_TEST_SUITE_P(Ways, BackFromTheNotificationArea,
                          ::testing::Values(WayBack::IconClick, WayBack::TrayMenuOpen, WayBack::Unlock),
                          [](const auto &info) { return std::string(kWayNames[int(info.param)]); });
+
+enum class Area { NeverGone, Gone, GoneAndBack };
+const char *const kAreaNames[] = {"AreaNeverGone", "AreaGone", "AreaGoneAndBack"};
+
+class ComingBack : public MainWindowTest, public ::testing::WithParamInterface<std::tuple<bool, Area>>
+{
+};
+
+// Hidden by File > Close, locked or not, while the notification area stays,
+// goes, or goes and comes back: the person's way back (a click on the icon,
+// or on the task bar's button while the area is gone; for a locked window
+// then the right password in the login window) shows the window, not
+// minimised and active, at once. (After the area came back the window once
+// went to its icon still flagged minimised, and the unlock showed it so.)
+TEST_P(ComingBack, TheWindowIsShownNormalAndActive)
+{
+    if (!withNotificationArea())
+        return runWithNotificationArea();
+    const auto [locked, area] = GetParam();
+    Tray::reset(); // the real desktop's area, not the fixture's
+    logInAna();
+    registerAdmin();
+    Main &window = start();
+    state().PermSystemTray = locked;
+    Forms::setTestDouble(false); // the login window opens for real
+    window.showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Fechar->trigger();
+    const int owner = locked ? 2 : 1;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window.isVisible() && !Tray::geometry(owner).isEmpty(); }, 10000));
+
+    QProcess trayer;
+    if (area != Area::NeverGone) {
+        ASSERT_NO_FATAL_FAILURE(endNotificationArea());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMinimized(); }, 20000))
+            << "the window did not go to the task bar";
+    }
+    if (area == Area::GoneAndBack) {
+        ASSERT_NO_FATAL_FAILURE(restartNotificationArea(trayer));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !window.isVisible() && !Tray::geometry(owner).isEmpty(); }, 20000))
+            << "the window did not go back to its icon";
+        EXPECT_FALSE(mapped(window)) << "the window is on the screen while it should be hidden";
+    }
+    // Whatever the platform does with the hidden window happens now.
+    QTest::qWait(300);
+
+    if (area == Area::Gone) // the task bar asks the window manager to bring the window up
+        xdotool({QStringLiteral("windowactivate"), QString::number(window.winId())});
+    else
+        clickAt(Tray::geometry(owner).center(), 1);
+    if (locked) {
+        ASSERT_NO_FATAL_FAILURE(typePasswordIntoTheLogin());
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.isVisible() && !window.isMinimized() && QApplication::activeWindow() == &window;
+        },
+        20000))
+        << "visible " << window.isVisible() << ", minimised " << window.isMinimized() << ", active "
+        << (QApplication::activeWindow() == &window);
+    EXPECT_FALSE(window.bloqueada());
+    EXPECT_TRUE(Tray::isShown(1)) << "the normal icon did not come back";
+    EXPECT_FALSE(Tray::isShown(2));
+    if (trayer.state() != QProcess::NotRunning) {
+        trayer.terminate();
+        trayer.waitForFinished(5000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, ComingBack,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(Area::NeverGone, Area::Gone,
+                                                                                 Area::GoneAndBack)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "Locked" : "Unlocked") +
+                                    kAreaNames[int(std::get<1>(info.param))];
+                         });
 
 } // namespace

@@ -44,6 +44,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -179,16 +180,19 @@ TEST(TerminationSignalHeld, TriesOnceAndEndsWithoutAQuestion)
     EXPECT_EQ(memos.textOrEmpty(0, 1), QString());
 }
 
-// The program itself on the offscreen platform, in 'folder'.
-void startProgram(QProcess &program, const QString &folder)
+// The program itself in 'folder', on the offscreen platform or on the X
+// server of 'display'.
+void startProgram(QProcess &program, const QString &folder, const QString &display = QString())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(ZEMBRA_PROGRAM_DIR "/zembra"), {QStringLiteral("--folder"), folder});
     ASSERT_TRUE(program.waitForStarted());
 }
-
 
 // Closed cleanly: no log left beside the book, which passes its check.
 void expectClosedCleanly(const QString &book)
@@ -224,10 +228,46 @@ QByteArray loopingTrigger(const char *when, const char *table)
            "SELECT n FROM r); END";
 }
 
+// The program started on an X server of its own, where the test sees its
+// refusal of the book show, and sends the signal then rather than after a
+// while (which, on a loaded machine, once came before the program had even
+// taken the signals over).
+class TerminationSignalAtStart : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "needs Xvfb";
+        QString why;
+        display = startXServer(server, &why);
+        ASSERT_FALSE(display.isEmpty()) << why.toStdString();
+    }
+
+    void TearDown() override
+    {
+        server.kill();
+        server.waitForFinished(10000);
+    }
+
+    // Starts the program in 'folder' and waits until it shows why it cannot
+    // open the book.
+    void startUntilTheRefusalShows(QProcess &program, const QString &folder)
+    {
+        startProgram(program, folder, display);
+        ASSERT_TRUE(waitForAWindowOf(program.processId(), display, 30000))
+            << "no refusal showed\n"
+            << program.readAllStandardError().toStdString();
+    }
+
+    QProcess server;
+    QString display;
+};
+
 // The program meets a book it must refuse at start (a view that never ends
 // in place of the contact table, which once kept it reading forever): it
 // says why and waits, and a signal still ends it through its exit path.
-TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
+TEST_F(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
 {
     QTemporaryDir folder;
     QString book;
@@ -244,16 +284,14 @@ TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookOfViews)
                              columns.join(u',').toUtf8() + " FROM r");
 
     QProcess program;
-    startProgram(program, folder.path());
-    // Time to meet the book and show why it cannot be opened.
-    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startUntilTheRefusalShows(program, folder.path()));
     expectEndsOnSignal(program);
 }
 
 // A book holding a trigger that never ends on the memo table, which the
 // start rewrites: the program refuses the book at start, so the trigger never
 // runs, and the signal ends the program while it says why.
-TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookWithALoopingTrigger)
+TEST_F(TerminationSignalAtStart, EndsTheProgramThatRefusedABookWithALoopingTrigger)
 {
     QTemporaryDir folder;
     QString book;
@@ -272,8 +310,7 @@ TEST(TerminationSignalAtStart, EndsTheProgramThatRefusedABookWithALoopingTrigger
     file.close();
 
     QProcess program;
-    startProgram(program, folder.path());
-    EXPECT_FALSE(program.waitForFinished(4000)) << program.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startUntilTheRefusalShows(program, folder.path()));
     expectEndsOnSignal(program);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -841,7 +878,8 @@ TEST(ProgramEndChild, RunsUntilItEnds)
         memoWithTypedText();
     } else if (st == "editor") {
         state().PermAdicionar = true;
-        QTimer::singleShot(0, window.cmdNovo, [&window] { QTest::mouseClick(window.cmdNovo, Qt::LeftButton); });
+        QTimer::singleShot(0, window.cmdNovo,
+                           [&window] { QTest::mouseClick(window.cmdNovo, Qt::LeftButton); });
     } else if (st == "reminder") {
         reminder = std::make_unique<frmPopup>();
         TaskRow task;
@@ -918,8 +956,8 @@ struct EndRow
 
 std::string nameOf(const EndRow &row)
 {
-    static const char *const ways[] = {"File > Exit", "the tray's Exit", "SIGTERM", "SIGINT", "SIGHUP",
-                                       "the end after a merge"};
+    static const char *const ways[] = {"File > Exit", "the tray's Exit", "SIGTERM",
+                                       "SIGINT",      "SIGHUP",          "the end after a merge"};
     return std::string(ways[int(row.way)]) + " while " + row.state;
 }
 
@@ -933,8 +971,8 @@ std::vector<EndRow> endRows(bool notificationArea)
         const QByteArray s(st);
         const bool commands = s == "idle" || s == "memo";
         const bool modal = s == "editor" || s == "report";
-        for (const Way way : {Way::FileExit, Way::TrayExit, Way::Terminate, Way::Interrupt, Way::HangUp,
-                              Way::Merge}) {
+        for (const Way way :
+             {Way::FileExit, Way::TrayExit, Way::Terminate, Way::Interrupt, Way::HangUp, Way::Merge}) {
             if ((way == Way::FileExit || way == Way::Merge) && !commands)
                 continue;
             if (way == Way::TrayExit && (!notificationArea || modal))

@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,8 @@ QString startXServer(QProcess &server, QString *why)
         number += server.readAllStandardOutput();
     }
     if (!number.endsWith('\n')) {
-        *why = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
+        *why =
+            QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(server.readAllStandardError());
         return QString();
     }
     return u':' + QString::fromLatin1(number.trimmed());
@@ -187,6 +189,24 @@ void runWithNotificationArea()
     runOnX(Desktop::ManagerAndTray);
 }
 
+bool waitForAWindowOf(qint64 pid, const QString &display, int ms)
+{
+    QProcess search;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    search.setProcessEnvironment(environment);
+    // --sync: it looks until a window is there.
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid)});
+    if (!search.waitForFinished(ms)) {
+        EXPECT_NE(search.error(), QProcess::FailedToStart) << "xdotool is needed";
+        stop(search);
+        return false;
+    }
+    return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
 void xdotool(const QStringList &arguments)
 {
     QProcess tool;
@@ -199,4 +219,21 @@ void clickAt(const QPoint &at, int button)
 {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
              QStringLiteral("click"), QString::number(button)});
+}
+
+bool stackedAbove(const QWidget &upper, const QWidget &lower)
+{
+    // The managed windows from the bottom up: "... # 0x400007, 0x600003".
+    QProcess tool;
+    tool.start(QStringLiteral("xprop"),
+               {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    EXPECT_TRUE(tool.waitForFinished(10000)) << "xprop is needed";
+    const QByteArray output = tool.readAllStandardOutput();
+    QList<qulonglong> stacking;
+    for (const QByteArray &id : output.mid(output.indexOf('#') + 1).split(','))
+        stacking << id.trimmed().toULongLong(nullptr, 16);
+    const qsizetype up = stacking.indexOf(qulonglong(upper.winId()));
+    const qsizetype low = stacking.indexOf(qulonglong(lower.winId()));
+    EXPECT_TRUE(up >= 0 && low >= 0) << "not both managed: " << output.constData();
+    return up > low;
 }

@@ -6,6 +6,7 @@
 
 class QProcess;
 class QProcessEnvironment;
+class QWidget;
 
 // For what only a window manager decides, such as which window takes the
 // keys: the running test is run again, alone, by this test program on the
@@ -46,8 +47,15 @@ QString startXServer(QProcess &server, QString *why);
 // Starts openbox in 'manager' on the display 'environment' names and waits
 // until it manages the screen ('scratch' is a folder for its ready mark).
 bool startWindowManager(QProcess &manager, const QProcessEnvironment &environment, const QString &scratch);
+// Waits until the process shows a window on the X server of 'display' (found
+// by the process id the toolkit puts on its windows): false when none shows
+// within 'ms'. For a program this run starts, in place of a fixed wait.
+bool waitForAWindowOf(qint64 pid, const QString &display, int ms);
 // Runs xdotool with the arguments on the run's display: the X server delivers
 // its keys and clicks as it does a person's.
 void xdotool(const QStringList &arguments);
 // A click of the mouse button (1 left, 3 right) at the point of the screen.
 void clickAt(const QPoint &at, int button);
+// Whether the window manager stacks the window 'upper' above 'lower' (both
+// shown top-level windows of this run).
+bool stackedAbove(const QWidget &upper, const QWidget &lower);
