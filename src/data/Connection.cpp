@@ -299,7 +299,9 @@ bool Connection::unchangingOnly(const TableCheck &firstRead) const
     const Files companions = files();
     const QFileInfo folder(QFileInfo(companions.database).absolutePath());
     // Where anyone may write the folder, another program could make the
-    // index and write the book while it is read as unchanging.
+    // index and write the book while it is read as unchanging. (A user an
+    // access list lets write it shows as the group's right to write: the
+    // list's mask.)
     const bool nobodyWrites =
         QStorageInfo(folder.filePath()).isReadOnly() ||
         !(folder.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
