@@ -5,6 +5,7 @@
 #include "shell/core/Texts.h"
 #include "support/MountedFolder.h"
 #include "support/Unprivileged.h"
+#include "transfer/Backup.h"
 #include "ui/MsgBox.h"
 
 #include <QCryptographicHash>
@@ -80,6 +81,9 @@ class BookOnReadOnlyMedium : public MainWindowTest, public ::testing::WithParamI
         else
             EXPECT_TRUE(QFile::setPermissions(folder(), QFile::Permissions(0x5555)));
         m_checksum = checksum(book);
+        // Where the user may write his backups.
+        EXPECT_TRUE(QDir().mkpath(filePath(QStringLiteral("copies"))));
+        EXPECT_TRUE(QFile::setPermissions(filePath(QStringLiteral("copies")), QFile::Permissions(0x7777)));
         return book;
     }
 
@@ -137,6 +141,15 @@ TEST_P(BookOnReadOnlyMedium, IsShownWholeSaidOnceToBeReadOnlyAndRefusesEveryChan
                   .id(QStringLiteral("n")),
               1);
 
+    {
+        // A backup copies it whole to where it can be written.
+        const QString copy = Backup::copyTo(filePath(QStringLiteral("copies")));
+        Connection backup(copy, Connection::Mode::ReadOnly);
+        EXPECT_EQ(backup.statement("SELECT count(*) AS n FROM TblLista WHERE Nome = 'Ana Lima'")
+                      .fetchAll()
+                      .id(QStringLiteral("n")),
+                  1);
+    }
     {
         // A change says why it is not stored and keeps what was typed.
         MsgBox::setTestDouble(true);
