@@ -59,6 +59,22 @@ class FirstPaintProbe : public QObject
 
 int main(int argc, char *argv[])
 {
+    // Before anything is started: help and a refused option need no display
+    // and touch no file.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Program::CommandLine commandLine = Program::readCommandLine(arguments);
+    if (commandLine.ask == Program::CommandLine::Ask::Help) {
+        std::fputs(Program::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.ask == Program::CommandLine::Ask::Refused) {
+        std::fprintf(stderr, "zembra: %s\n\n%s", commandLine.refusal.toLocal8Bit().constData(),
+                     Program::usage().toLocal8Bit().constData());
+        return 2;
+    }
+
     Application app(argc, argv);
     // The main window hides to the notification area; only Exit, or a signal
     // asking the program to end, ends it.

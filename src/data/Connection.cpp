@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStorageInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -243,30 +244,71 @@ void Connection::open(const QString &path, Mode mode)
                            "or a device): the database is not opened")
                 .arg(irregular));
 
+    m_path = path;
+    m_mode = mode;
+    openEngine(mode, Reading::AsUsual);
+    try {
+        try {
+            configure(mode);
+        } catch (const TablesRefused &refused) {
+            if (!unchangingOnly(refused.check()))
+                throw;
+            close();
+            openEngine(mode, Reading::Unchanging);
+            configure(Mode::ReadOnly);
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::openEngine(Mode mode, Reading reading)
+{
     // Never SQLITE_OPEN_CREATE for an existing database: a wrong path must not leave a new file behind.
     // No mutex: every call of a connection would lock it, and one thread uses it.
     int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::CreateNew)
         flags |= SQLITE_OPEN_CREATE;
+    QByteArray name = m_path.toUtf8();
+    if (reading == Reading::Unchanging) {
+        name = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    }
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = db ? errorText(db) : QStringLiteral("out of memory");
         const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(path, reason), rc,
+        throw DbError(QStringLiteral("Cannot open the database file %1: %2").arg(m_path, reason), rc,
                       systemError);
     }
     m_db = db;
-    m_path = path;
-    m_mode = mode;
+    // Read as unchanging, the book is opened again for writing at a change
+    // once it can be written, as a book whose file could not be written.
     m_openedReadOnly = mode != Mode::ReadOnly && sqlite3_db_readonly(db, "main") == 1;
-    try {
-        configure(mode);
-    } catch (...) {
-        close();
-        throw;
-    }
+}
+
+bool Connection::unchangingOnly(const TableCheck &firstRead) const
+{
+    const int primary = firstRead.engineCode & 0xff;
+    if (firstRead.fault != TableCheck::Fault::Unreadable ||
+        (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY))
+        return false;
+    const Files companions = files();
+    const QFileInfo folder(QFileInfo(companions.database).absolutePath());
+    // Where anyone may write the folder, another program could make the
+    // index and write the book while it is read as unchanging. (A user an
+    // access list lets write it shows as the group's right to write: the
+    // list's mask.)
+    const bool nobodyWrites =
+        QStorageInfo(folder.filePath()).isReadOnly() ||
+        !(folder.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    // An index beside it means a program has the book open, or had; changes
+    // left in the log would be missing from what is read.
+    return nobodyWrites && !QFileInfo::exists(companions.sharedMemory) &&
+           QFileInfo(companions.log).size() == 0;
 }
 
 Connection::Files Connection::filesOf(sqlite3 *db)
@@ -519,9 +561,27 @@ bool Connection::readOnly() const
     return sqlite3_db_readonly(requireOpen(), "main") == 1;
 }
 
+bool Connection::cannotStore() const
+{
+    if (readOnly())
+        return true;
+    sqlite3_stmt *query = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA main.journal_mode", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(query, 0)), "wal") == 0;
+    sqlite3_finalize(query);
+    return !wal && !QFileInfo(QFileInfo(files().database).absolutePath()).isWritable();
+}
+
+bool Connection::writableNow() const
+{
+    return QFileInfo(m_path).isWritable() && QFileInfo(QFileInfo(m_path).absolutePath()).isWritable();
+}
+
 bool Connection::reopenedForWriting()
 {
-    if (!m_openedReadOnly || !sqlite3_get_autocommit(m_db) || !QFileInfo(m_path).isWritable())
+    if (!m_openedReadOnly || !sqlite3_get_autocommit(m_db) || !writableNow())
         return false;
     // Nor while rows are being read: the reader's statement ends with the handle.
     for (sqlite3_stmt *query = sqlite3_next_stmt(m_db, nullptr); query;

@@ -151,6 +151,10 @@ class Connection
     // Whether the engine opened the book for reading only (asked to, or its
     // file could not be written then).
     bool readOnly() const;
+    // Whether no change can be stored in the book as it is open now: the
+    // engine holds it for reading only, or, in the older rollback-journal
+    // mode, its folder cannot take the journal that every change writes.
+    bool cannotStore() const;
 
     // The connection string: the database file it opens.
     const QString &path() const { return m_path; }
@@ -205,6 +209,19 @@ class Connection
     // The cached statement 'find' gives, prepared again on a book reopened
     // for writing when the statement is to write.
     template <typename Find> Statement &forItsWork(const Find &find);
+    // How the engine is to read the book: as usual (with the locks and the
+    // log that let other programs write it meanwhile), or as a file that
+    // cannot change, which takes no lock and needs nothing beside it.
+    enum class Reading { AsUsual, Unchanging };
+    void openEngine(Mode mode, Reading reading);
+    // Whether a book the engine could not read as usual (the first read's
+    // check) may be read as unchanging: it is in WAL mode in a folder where
+    // nobody can write (a medium mounted read-only, or a folder whose mode
+    // lets no user write), so that no program can make its shared-memory
+    // index, its log or a change; and nothing is left in its log.
+    bool unchangingOnly(const TableCheck &firstRead) const;
+    // Whether the book's file and its folder can be written now.
+    bool writableNow() const;
     void configure(Mode mode);
     void checkTables() const; // every table and column the commands use
     // When the engine, holding the book for reading only, could not open a

@@ -3,6 +3,7 @@
 #include "data/DE.h"
 #include "data/StoredForm.h"
 #include "organizer/TaskDates.h"
+#include "shell/core/RepetitionKinds.h"
 #include "shell/core/Texts.h"
 #include "ui/MsgBox.h"
 
@@ -52,7 +53,9 @@ std::vector<TaskRow> TaskRow::all(const char *command, const QStringList &params
             task.HoraOutOfForm = QString::fromUtf8(horaText);
         }
         task.IDRepeticao = row.isNull(repeticao) ? 0 : int(row.integer(repeticao));
-        task.NomeRepeticao = text(row, nome);
+        // No row of its kind: the book could not take the kinds at the start.
+        task.NomeRepeticao =
+            nome >= 0 && row.isNull(nome) ? repetitionKindName(task.IDRepeticao) : text(row, nome);
     });
     return tasks;
 }

@@ -6,6 +6,7 @@
 #include "shell/FormServices.h"
 #include "shell/Main.h"
 #include "shell/Neighbours.h"
+#include "shell/core/RepetitionKinds.h"
 #include "shell/core/SharedState.h"
 #include "shell/core/Texts.h"
 #include "ui/Controls.h"
@@ -133,8 +134,8 @@ void frmPopup::Form_Click()
     try {
         const Recordset repetition =
             DE::instance().run("cmdVerRepeticao", {QString::number(task.IDRepeticao)});
-        if (!repetition.eof())
-            task.NomeRepeticao = repetition.textOrEmpty(QStringLiteral("Nome"));
+        task.NomeRepeticao = repetition.eof() ? repetitionKindName(task.IDRepeticao)
+                                              : repetition.textOrEmpty(QStringLiteral("Nome"));
     } catch (const std::exception &) {
         task.NomeRepeticao.clear();
     }

@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int kMaxMemos = 100;
+// "The database %1 is read-only: you can see, print and export everything in it, but no change ..."
+constexpr int kBookReadOnly = 2850;
 
 // The cause of a failure in the words of that language: the interface
 // language is kept in the book, so it is not known while the book is closed.
@@ -100,6 +102,12 @@ void Main::Form_Load()
         // A book never taken through the first run lacks the tasks' repetition kinds.
         [&s] { addMissingRepetitionKinds(s.IdiomaActual); },
         [] { useToolkitTranslations(); },
+        // Said once, in the book's language: every change will say so again.
+        [] {
+            if (DE::instance().cn.cannotStore())
+                MsgBox::show(textOrEmpty(kBookReadOnly).arg(QDir::toNativeSeparators(DE::bookFile())),
+                             MsgBox::OK, MsgBox::Exclamation);
+        },
         [&] { s.VersaoBD = config.text(QStringLiteral("Versao")); },
         [&] { s.RemetenteEnvelope = config.text(QStringLiteral("Remetente")); },
         [&] { s.DestinatarioEnvelope = config.text(QStringLiteral("Destinatario")); },

@@ -14,6 +14,22 @@ namespace Program {
 // executable's folder.
 QString folder(const QStringList &arguments, const QString &environment, const QString &executableFolder);
 
+// What the command line asks for, read before anything is started (no
+// display is needed, no file touched). The program's own options are
+// "--folder DIR", "--help" (or "-h") and "--quit-after-first-paint" (for
+// measuring the start); the toolkit's own (-platform NAME, -style NAME,
+// -reverse, ... with one dash or two) pass to it. Anything else is refused.
+struct CommandLine
+{
+    enum class Ask { Run, Help, Refused };
+    Ask ask = Ask::Run;
+    QString refusal; // for Refused: what is wrong, in one line
+};
+CommandLine readCommandLine(const QStringList &arguments); // the program's name first
+
+// How the program is started: what --help prints, and what follows a refusal.
+QString usage();
+
 // The files the program expects in its folder and is supplied with.
 QStringList suppliedFiles();
 

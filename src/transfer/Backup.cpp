@@ -303,8 +303,8 @@ void compactInto(const QString &path, const QString &where)
 
 } // namespace
 
-void copyTo(const QString &folder, const std::function<void(int)> &progress,
-            const std::function<void()> &keepPainted)
+QString copyTo(const QString &folder, const std::function<void(int)> &progress,
+               const std::function<void()> &keepPainted)
 {
     const auto step = [&](int percent) {
         if (progress)
@@ -356,6 +356,7 @@ void copyTo(const QString &folder, const std::function<void(int)> &progress,
     if (const std::error_code synced = Files::syncFolder(dir.path()))
         fail(folder, FailureText::cause(synced));
     step(100);
+    return target;
 }
 
 } // namespace Backup

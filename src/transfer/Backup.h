@@ -22,7 +22,8 @@ inline constexpr char FileName[] = "Zembra.mdb";
 // in the folder are removed, and so are the log files of the Zembra.mdb it
 // replaces. progress gets the steps 10, 50, 90 and 100; keepPainted is called
 // often between them (while copying, and while waiting for other programs).
-void copyTo(const QString &folder, const std::function<void(int percent)> &progress = {},
-            const std::function<void()> &keepPainted = {});
+// Returns the backup's full path (the folder's real name, links resolved).
+QString copyTo(const QString &folder, const std::function<void(int percent)> &progress = {},
+               const std::function<void()> &keepPainted = {});
 
 } // namespace Backup

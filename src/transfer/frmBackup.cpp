@@ -16,6 +16,13 @@
 
 #include <optional>
 
+namespace {
+
+// "The backup was written to %1. To restore it, choose this file as the database ... Options ..."
+constexpr int kWrittenTo = 2851;
+
+} // namespace
+
 frmBackup::frmBackup(QWidget *parent) : FormBase<QDialog>(parent)
 {
     setObjectName(QStringLiteral("frmBackup"));
@@ -91,11 +98,12 @@ void frmBackup::cmdIniciar_Click()
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     std::optional<QString> failure;
+    QString written;
     {
         // Painted without handling events: nothing may start while the copy holds the book.
         BusyWork busy(BusyWork::Events::PaintOnly);
         try {
-            Backup::copyTo(
+            written = Backup::copyTo(
                 QDir::fromNativeSeparators(folder),
                 [&](int percent) {
                     ProgressBar1->setValue(percent);
@@ -112,7 +120,10 @@ void frmBackup::cmdIniciar_Click()
                      QStringLiteral("Error"));
         return;
     }
-    MsgBox::show(textOrEmpty(255), MsgBox::OK, MsgBox::Information);
+    // Where the copy is, and how it comes back (the options' database page).
+    MsgBox::show(textOrEmpty(255) + QStringLiteral("\n") +
+                     textOrEmpty(kWrittenTo).arg(QDir::toNativeSeparators(written)),
+                 MsgBox::OK, MsgBox::Information);
     Escrever_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup"), folder);
 }
 

@@ -5,6 +5,7 @@
 #include "data/Tables.h"
 #include "shell/core/SharedState.h"
 #include "support/OtherProcess.h"
+#include "support/Unprivileged.h"
 #include "support/ProgramFolderFixture.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -338,6 +340,75 @@ TEST_F(ConnectionTest, ClosedConnectionRefusesWorkAndReopens)
     EXPECT_THROW(de.run("cmdListarGrupos", {"0"}), DbError);
     de.reopen();
     EXPECT_EQ(de.run("cmdListarGrupos", {"0"}).RecordCount(), 1);
+}
+
+// A book its user could not write when it was opened is written once he
+// may (he mended its permissions): the engine never looks at them again on
+// its own, so the connection opens it again for writing at the next change.
+TEST_F(ConnectionTest, ABookOpenedReadOnlyTakesTheFirstChangeOnceItsFileMayBeWritten)
+{
+    // In a folder where he may write: the engine makes its files beside the book.
+    const QString folder = filePath(QStringLiteral("everyone"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+    const QString book = QDir(folder).filePath(QStringLiteral("own.mdb"));
+    ASSERT_TRUE(copySuppliedBook(book));
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(book, readable));
+    std::optional<ActingAsNobody> user(programDir()); // root writes any file
+    Connection connection(book);
+    EXPECT_TRUE(connection.readOnly());
+    EXPECT_THROW(addGroup(connection, QStringLiteral("Before")), DbError);
+
+    user.reset();
+    ASSERT_TRUE(
+        QFile::setPermissions(book, readable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    user.emplace(programDir());
+    addGroup(connection, QStringLiteral("After"));
+    EXPECT_FALSE(connection.readOnly());
+    connection.close();
+    user.reset();
+
+    Connection check(book, Connection::Mode::ReadOnly);
+    EXPECT_EQ(check
+                  .statement("SELECT group_concat(NomeGrupo) AS names FROM TblGrupos "
+                             "WHERE NomeGrupo IN ('Before', 'After')")
+                  .fetchAll()
+                  .text(QStringLiteral("names")),
+              QStringLiteral("After"));
+}
+
+// A book in WAL mode is read as a file that cannot change only where nobody
+// can write its folder. Where its owner may, another program could write the
+// book while it is read without the log and its index: it is refused.
+TEST_F(ConnectionTest, AWalBookIsReadAsUnchangingOnlyWhereNobodyMayWriteItsFolder)
+{
+    const QString folder = filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString book = QDir(folder).filePath(QStringLiteral("zembra.mdb"));
+    suppliedBookChangedBy(book, "INSERT INTO TblGrupos (NomeGrupo) VALUES ('Amigos')");
+    ASSERT_FALSE(QFile::exists(book + QStringLiteral("-shm")));
+    ASSERT_TRUE(QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const auto everyoneReads = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                               QFile::ReadOther | QFile::ExeOther;
+    for (const bool ownerWrites : {true, false}) {
+        SCOPED_TRACE(ownerWrites ? "its owner may write the folder" : "nobody may write the folder");
+        ASSERT_TRUE(QFile::setPermissions(
+            folder, everyoneReads | (ownerWrites ? QFile::WriteOwner : QFile::Permissions())));
+        ActingAsNobody user(programDir());
+        try {
+            Connection connection(book, Connection::Mode::ReadOnly);
+            EXPECT_FALSE(ownerWrites) << "read without the log beside a folder its owner may write";
+            EXPECT_EQ(connection.statement("SELECT count(*) AS n FROM TblGrupos WHERE NomeGrupo = 'Amigos'")
+                          .fetchAll()
+                          .id(QStringLiteral("n")),
+                      1);
+        } catch (const DbError &error) {
+            EXPECT_TRUE(ownerWrites) << error.what();
+        }
+        EXPECT_FALSE(QFile::exists(book + QStringLiteral("-shm")));
+    }
+    QFile::setPermissions(folder, everyoneReads | QFile::WriteOwner);
 }
 
 // SQLite's names ignore the case of letters: a column spelt otherwise is the same column.

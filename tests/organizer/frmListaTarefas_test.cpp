@@ -130,8 +130,9 @@ TEST_F(frmListaTarefasTest, DeleteAndEditActOnTheSelectedTaskAndRefillTheList)
 
 // A book never taken through the first run (its settings file named it
 // before the first start) has no repetition kinds: its tasks are listed all
-// the same, and the next start gives the book the kinds in its language,
-// keeping any it has.
+// the same, a kind it lacks named in the interface language from the
+// program's own texts, and the next start gives the book the kinds in its
+// language, keeping any it has.
 struct KindsCase
 {
     const char *language; // the book's
@@ -150,7 +151,7 @@ TEST_P(BookWithoutRepetitionKinds, ListsItsTasksAndGetsTheKindsAtTheNextStart)
     addTask("Bins", today.addDays(1), QTime(7, 0), Semanal);
     {
         auto list = openList();
-        EXPECT_EQ(items(*list), QStringList({"Milk | " + date(today) + " | 08:00 |  | today",
+        EXPECT_EQ(items(*list), QStringList({"Milk | " + date(today) + " | 08:00 | Daily | today",
                                              "Bins | " + date(today.addDays(1)) + " | 07:00 | Weekly | -"}));
     }
 
@@ -181,7 +182,7 @@ TEST_F(frmListaTarefasTest, ABookThatCannotBeWrittenIsNotGivenTheKinds)
     EXPECT_NO_THROW(addMissingRepetitionKinds(QStringLiteral("InglesUK")));
     EXPECT_TRUE(DE::instance().run("cmdListarRepeticao").eof());
     auto list = openList();
-    EXPECT_EQ(items(*list).size(), 1);
+    EXPECT_EQ(items(*list), QStringList{"Milk | " + date(today) + " | 08:00 | Daily | today"});
 }
 
 // Another copy of the program on the book acknowledged a listed task (it moved

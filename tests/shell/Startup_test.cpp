@@ -1,5 +1,8 @@
+#include "organizer/frmAniversarios.h"
+#include "platform/Clock.h"
 #include "shell/MainFixture.h"
 #include "shell/UserSettings.h"
+#include "shell/core/Settings.h"
 #include "shell/core/Texts.h"
 #include "shell/frmSeleccionarIdioma.h"
 #include "ui/MsgBox.h"
@@ -9,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QFileInfo>
 #include <QTest>
@@ -339,6 +343,35 @@ TEST_F(Startup, GlobalSettingsKeepNumbersThatDoNotConvert)
     start();
     EXPECT_EQ(state().DiasAvisoAniversario, 7);
     EXPECT_EQ(state().MemoCorFundo, 65535);
+}
+
+// A new installation's config.ini has no number of days for the birthday
+// warning: the start announces the birthdays of the next 10 days (today and
+// the nine after it).
+TEST_F(Startup, WithoutTheBirthdayDaysTheStartAnnouncesTenDaysAhead)
+{
+    ASSERT_TRUE(Ler_INI(QStringLiteral("aniversarios"), QStringLiteral("dias")).isEmpty());
+    Clock::setNow(QDateTime(QDate(2026, 6, 16), QTime(10, 0)));
+    const auto clock = qScopeGuard([] {
+        delete frmAniversarios::existing();
+        Clock::reset();
+    });
+    sql("INSERT INTO TblGrupos (NomeGrupo) VALUES ('g');"
+        "INSERT INTO TblLista (Nome, Dia, Mes, Grupo) VALUES "
+        "('Today', '16', '6', 1), ('In nine days', '25', '6', 1), ('In ten days', '26', '6', 1)");
+    neighbours().Listar_Aniversarios = &frmAniversarios::Listar_Aniversarios;
+    int shown = 0;
+    neighbours().mostrarAniversarios = [&](bool) { ++shown; };
+
+    start();
+
+    EXPECT_EQ(shown, 1);
+    const QAbstractItemModel *announced = frmAniversarios::instance().ListViewAniversarios->model();
+    QStringList names;
+    for (int row = 0; row < announced->rowCount(); ++row)
+        names << announced->index(row, 0).data().toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("In nine days"), QStringLiteral("Today")}));
 }
 
 TEST_F(Startup, MemoSettingsThatAreMissingKeepTheDesignLook)

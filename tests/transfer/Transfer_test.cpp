@@ -1,7 +1,11 @@
+#include "admin/Admin.h"
+#include "admin/frmOpcoes.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "platform/Files.h"
 #include "platform/Profile.h"
 #include "shell/MainFixture.h"
+#include "support/MountedFolder.h"
 #include "support/OtherProcess.h"
 #include "support/ProgramFolderFixture.h"
 #include "support/Screenshot.h"
@@ -34,6 +38,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1738,6 +1743,13 @@ class BackupTest : public TransferTest
     }
     QString bookGroupsAndOk() { return QString::number(count("TblGrupos")) + QStringLiteral("\nok"); }
 
+    // The window's word of a backup made: the file written, named in full.
+    QString written() const
+    {
+        return textOrEmpty(255) + QStringLiteral("\n") +
+               textOrEmpty(2851).arg(QDir::toNativeSeparators(backup()));
+    }
+
     void addGroups(int howMany)
     {
         sql(QByteArray("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
@@ -1778,7 +1790,7 @@ TEST_F(BackupTest, CopiesTheBookTwiceOverAndRemembersTheFolder)
     neighbours().backup();
 
     EXPECT_EQ(MsgBox::shown().size(), 2);
-    EXPECT_EQ(MsgBox::shown().first().text, textOrEmpty(255));
+    EXPECT_EQ(MsgBox::shown().first().text, written());
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("Zembra.mdb")});
     Connection copy(QDir(folder()).filePath(QStringLiteral("Zembra.mdb")), Connection::Mode::ReadOnly);
     EXPECT_EQ(copy.statement("SELECT count(*) AS n FROM TblLista").fetchAll().id(QStringLiteral("n")), 2);
@@ -2001,12 +2013,8 @@ TEST_F(BackupTest, ARowCommittedAsTheCopyStartsIsInItWhenTheBookIsALink)
 TEST_F(BackupTest, AFullDiskIsNamedOnEveryWayOfCopying)
 {
     const QString small = filePath(QStringLiteral("small"));
-    ASSERT_TRUE(QDir().mkpath(small));
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), small}) != 0)
-        GTEST_SKIP() << "no small file system can be mounted here";
-    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {small}); });
+    const MountedFolder disk(small, QStringLiteral("256k"));
+    ASSERT_TRUE(disk.mounted());
     write(QStringLiteral("small/Zembra.mdb"), "older backup");
     sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
         "INSERT INTO TblLista (Nome, Grupo, Obs) SELECT 'Nome ' || i, 1, printf('%.500c', 'x') FROM n");
@@ -2042,6 +2050,104 @@ TEST_F(BackupTest, AFullDiskIsNamedOnEveryWayOfCopying)
         sql("DELETE FROM TblLista WHERE ID % 3 = 0");
         expectFull();
     }
+}
+
+// Tools > Backup onto a disk that fills while the copy is written, with no
+// room at all, room for part of it, or room for all of it but its last
+// bytes: the window says the disk is full, the older backup stays as it was
+// and no temporary copy is left.
+TEST_F(BackupTest, ADiskThatFillsUnderTheBackupWindowKeepsTheOlderBackup)
+{
+    const MountedFolder disk(folder(), QStringLiteral("4m"));
+    ASSERT_TRUE(disk.mounted());
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO TblLista (Nome, Grupo, Obs) SELECT 'Nome ' || i, 1, printf('%.500c', 'x') FROM n");
+    const QString measure = filePath(QStringLiteral("measure"));
+    ASSERT_TRUE(QDir().mkpath(measure));
+    const qint64 copySize = QFileInfo(Backup::copyTo(measure)).size();
+    const QString older = write(QStringLiteral("backups/Zembra.mdb"), "older backup");
+    Escrever_INI(QStringLiteral("basedados"), QStringLiteral("caminhobackup"), folder() + QDir::separator());
+    struct Room
+    {
+        const char *name;
+        qint64 bytes;
+    };
+    for (const Room &room : {Room{"none", 0}, Room{"part of the copy", copySize / 2},
+                             Room{"all but its last bytes", copySize - 8192}}) {
+        SCOPED_TRACE(room.name);
+        {
+            // The filler leaves exactly that much room.
+            QFile filler(QDir(folder()).filePath(QStringLiteral("filler")));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const qint64 fill = QStorageInfo(folder()).bytesAvailable() - room.bytes;
+            ASSERT_GE(fill, 0);
+            ASSERT_TRUE(filler.resize(0));
+            const QByteArray block(4096, 'f');
+            for (qint64 written = 0; written < fill; written += block.size())
+                ASSERT_EQ(filler.write(block.constData(), qMin<qint64>(block.size(), fill - written)),
+                          qMin<qint64>(block.size(), fill - written));
+            ASSERT_TRUE(filler.flush());
+        }
+        MsgBox::setTestDouble(true);
+        Forms::setModalHandler([](QWidget *window) {
+            auto *backup = qobject_cast<frmBackup *>(window);
+            ASSERT_NE(backup, nullptr);
+            backup->cmdIniciar_Click();
+        });
+        neighbours().backup();
+
+        ASSERT_EQ(MsgBox::shown().size(), 1);
+        EXPECT_TRUE(MsgBox::shown()[0].text.startsWith(QStringLiteral("error # 1 app Zembra\r")));
+        EXPECT_TRUE(MsgBox::shown()[0].text.endsWith(textOrEmpty(2001)))
+            << MsgBox::shown()[0].text.toStdString();
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("Zembra.mdb")}));
+        QFile kept(older);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("older backup"));
+        ASSERT_TRUE(QFile::remove(QDir(folder()).filePath(QStringLiteral("filler"))));
+    }
+}
+
+// The restore as the README gives it: Tools > Options, on the Database page
+// the backup's Zembra.mdb (the path the backup's message names), OK; from the
+// next start the program works in the backed-up book.
+TEST_F(BackupTest, TheOptionsDatabasePageRestoresTheBackupFromTheNextStart)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    registerAdmin();
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('Before the backup', 1)");
+    CommonDialog::setNextFolder(folder());
+    Forms::setModalHandler([](QWidget *window) {
+        auto *backup = qobject_cast<frmBackup *>(window);
+        ASSERT_NE(backup, nullptr);
+        backup->cmdProcurar_Click();
+        backup->cmdIniciar_Click();
+    });
+    neighbours().backup();
+    ASSERT_EQ(MsgBox::shown().size(), 1);
+    EXPECT_EQ(MsgBox::shown()[0].text, written());
+    sql("INSERT INTO TblLista (Nome, Grupo) VALUES ('After the backup', 1)");
+
+    MsgBox::setTestDouble(true);
+    Forms::setModalHandler([this](QWidget *window) {
+        auto *options = qobject_cast<frmOpcoes *>(window);
+        ASSERT_NE(options, nullptr);
+        options->tbsOptions->setCurrentIndex(3); // Database
+        options->txtCaminho->setText(QDir::toNativeSeparators(backup()));
+        options->cmdOk_Click();
+    });
+    main->Opcoes_Click();
+    EXPECT_EQ(MsgBox::shown().value(0).text, textOrEmpty(219)); // from the next start
+
+    // The program ended and started again.
+    main.reset();
+    DE::reset();
+    Forms::setModalHandler(nullptr);
+    start();
+    EXPECT_TRUE(Files::sameFile(DE::bookFile(), backup()));
+    EXPECT_EQ(rows("SELECT group_concat(Nome) AS names FROM TblLista").text(QStringLiteral("names")),
+              QStringLiteral("Before the backup"));
 }
 
 // With another program reading the book's log, the backup window goes on
@@ -2085,7 +2191,7 @@ TEST_F(BackupTest, AnotherProgramReadingTheBookDelaysTheWindowOnlyBriefly)
     EXPECT_LT(took, Connection::LockWait{}.ms);
     EXPECT_GE(watcher.paints, 2) << "painted only as the step began";
     ASSERT_EQ(MsgBox::shown().size(), 1);
-    EXPECT_EQ(MsgBox::shown().first().text, textOrEmpty(255));
+    EXPECT_EQ(MsgBox::shown().first().text, written());
     EXPECT_EQ(groupsAndIntegrity(backup()), bookGroupsAndOk());
 }
 

@@ -8,7 +8,17 @@ namespace {
 constexpr int kFirstKind = 1, kLastKind = 5;
 constexpr int kTextFirstKind = 2720; // the kinds' names are texts 2720 to 2724, in ID order
 
+int kindText(int id)
+{
+    return kTextFirstKind + id - kFirstKind;
+}
+
 } // namespace
+
+QString repetitionKindName(int id)
+{
+    return id >= kFirstKind && id <= kLastKind ? textOrEmpty(kindText(id)) : QString();
+}
 
 void addMissingRepetitionKinds(const QString &language)
 {
@@ -25,7 +35,7 @@ void addMissingRepetitionKinds(const QString &language)
     Statement &insert = de.cn.statement("INSERT INTO TblRepeticao (ID, Nome) VALUES (?, ?)");
     for (const int id : missing) {
         insert.bindInt(1, id);
-        insert.bindText(2, textInLanguage(kTextFirstKind + id - kFirstKind, column));
+        insert.bindText(2, textInLanguage(kindText(id), column));
         insert.execute();
     }
     transaction.commit();
