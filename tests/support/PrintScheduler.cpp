@@ -26,7 +26,7 @@ struct Socket
         if (qEnvironmentVariableIsSet(kVariable)) {
             path = qEnvironmentVariable(kVariable);
         } else {
-            char name[] = "/tmp/zembra-print-XXXXXX";
+            char name[] = "/tmp/zembra-scheduler-XXXXXX";
             if (!mkdtemp(name))
                 return;
             folder = QString::fromLocal8Bit(name);

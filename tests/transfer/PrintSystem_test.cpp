@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "organizer/TaskRow.h"
 #include "organizer/frmTarefas.h"
+#include "platform/gui/PrintSystem.h"
 #include "platform/TerminationSignals.h"
 #include "shell/Program.h"
 #include "support/OtherProcess.h"
@@ -706,6 +707,49 @@ TEST(PrintSignal, ATerminationSignalDuringAPrintSendsNothing)
     EXPECT_TRUE(scheduler.jobs().isEmpty());
     EXPECT_FALSE(QFile::exists(scheduler.output()));
     EXPECT_EQ(printDocuments(temporary.path()), QStringList());
+}
+
+const char kQuestionChild[] = "ZEMBRA_PRINT_QUESTION_CHILD";
+
+// The child: asks its parent's hung print service, gives up waiting at once
+// (Cancel) and ends, while its question is still unanswered.
+TEST(PrintQuestionChild, EndsWhileItsQuestionWaits)
+{
+    if (!qEnvironmentVariableIsSet(kQuestionChild))
+        GTEST_SKIP() << "started by the print question test as its child";
+    ProgressWindow::setShowAfterMs(0);
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto *waiting = qobject_cast<ProgressWindow *>(QApplication::activeModalWidget()))
+            waiting->findChild<QPushButton *>()->click();
+    });
+    cancel.start(10);
+    EXPECT_EQ(PrintSystem::ask(), PrintSystem::Service::Cancelled);
+    std::printf("gave-up-waiting\n");
+    std::fflush(stdout);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// The question to the print service runs on a thread of its own that may
+// still wait on a hung service when the program ends: the end neither crashes
+// nor waits for it.
+TEST(PrintQuestion, TheProgramEndsWhileItsQuestionToAHungServiceWaits)
+{
+    PrintScheduler scheduler;
+    if (!scheduler.running())
+        GTEST_SKIP() << scheduler.whyNot().toStdString();
+    scheduler.freeze(true);
+    QProcess child;
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kQuestionChild), QStringLiteral("1"));
+    startChildTest(child, "PrintQuestionChild.EndsWhileItsQuestionWaits", environment);
+    const QByteArray output = readUntil(child, "gave-up-waiting");
+    EXPECT_TRUE(output.contains("gave-up-waiting")) << output.toStdString();
+    EXPECT_TRUE(child.waitForFinished(30000));
+    scheduler.freeze(false);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 } // namespace
