@@ -52,7 +52,7 @@ ProgressWindow::ProgressWindow(const QString &caption, Count count, Timers timer
     m_bar->setObjectName(QStringLiteral("ProgressBar1"));
     m_bar->setGeometry(Twips::rect(120, 780, 4560, 285));
     // Without a total the bar moves without an end.
-    m_bar->setRange(0, count == Count::RowsRead ? 0 : 1000);
+    m_bar->setRange(0, count == Count::RowsRead || count == Count::Waiting ? 0 : 1000);
     m_bar->setTextVisible(false);
     m_cancel = new QPushButton(textOrEmpty(CancelCaption), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancelar"));
@@ -127,6 +127,8 @@ QString ProgressWindow::line() const
         return textOrEmpty(PageRowsOf).arg(number(m_page), number(m_done), number(m_total));
     case Count::RowsRead:
         return textOrEmpty(RowsReadSoFar).arg(number(m_done));
+    case Count::Waiting:
+        return QString();
     }
     return QString();
 }
@@ -134,7 +136,7 @@ QString ProgressWindow::line() const
 void ProgressWindow::refresh()
 {
     m_line->setText(line());
-    if (m_count != Count::RowsRead)
+    if (m_count != Count::RowsRead && m_count != Count::Waiting)
         m_bar->setValue(m_total > 0 ? int(m_done * 1000 / m_total) : 0);
 }
 

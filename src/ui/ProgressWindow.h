@@ -36,6 +36,9 @@ class ProgressWindow : public QDialog
         // Rows whose number is not known before the end: "N rows read", the
         // bar moving without an end.
         RowsRead,
+        // Nothing counted: the caption says what is awaited, the bar moves
+        // without an end.
+        Waiting,
     };
 
     // Whether timers and network replies run while the work goes on.

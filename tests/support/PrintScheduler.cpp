@@ -26,7 +26,7 @@ struct Socket
         if (qEnvironmentVariableIsSet(kVariable)) {
             path = qEnvironmentVariable(kVariable);
         } else {
-            char name[] = "/tmp/zembra-print-XXXXXX";
+            char name[] = "/tmp/zembra-scheduler-XXXXXX";
             if (!mkdtemp(name))
                 return;
             folder = QString::fromLocal8Bit(name);
@@ -75,18 +75,22 @@ const char kPpd[] = R"ppd(*PPD-Adobe: "4.3"
 *DefaultPageSize: A4
 *PageSize A4/A4: ""
 *PageSize Letter/Letter: ""
+*PageSize EnvDL/Envelope DL: ""
 *CloseUI: *PageSize
 *OpenUI *PageRegion/Media Size: PickOne
 *DefaultPageRegion: A4
 *PageRegion A4/A4: ""
 *PageRegion Letter/Letter: ""
+*PageRegion EnvDL/Envelope DL: ""
 *CloseUI: *PageRegion
 *DefaultImageableArea: A4
 *ImageableArea A4/A4: "0 0 595 842"
 *ImageableArea Letter/Letter: "0 0 612 792"
+*ImageableArea EnvDL/Envelope DL: "0 0 312 624"
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 *PaperDimension Letter/Letter: "612 792"
+*PaperDimension EnvDL/Envelope DL: "312 624"
 )ppd";
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -100,9 +104,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 PrintScheduler::PrintScheduler()
 {
     const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/usr/bin"});
-    if (cupsd.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {"/usr/sbin"}).isEmpty() ||
+    if (cupsd.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {"/usr/sbin"}).isEmpty() ||
         !QFile::exists(QStringLiteral("/usr/lib/cups/filter/pdftopdf"))) {
-        m_why = QStringLiteral("cupsd, lpadmin and pdftopdf are needed (packages cups, cups-client, cups-filters)");
+        m_why = QStringLiteral(
+            "cupsd, lpadmin and pdftopdf are needed (packages cups, cups-client, cups-filters)");
         return;
     }
     if (g_socket.path.isEmpty() || !m_folder.isValid()) {
@@ -155,9 +161,9 @@ PrintScheduler::PrintScheduler()
         m_why = QStringLiteral("cupsd does not answer");
         return;
     }
-    m_why = run(QStringLiteral("lpadmin"),
-                {QStringLiteral("-p"), printer(), QStringLiteral("-E"), QStringLiteral("-v"),
-                 QStringLiteral("file://") + output(), QStringLiteral("-P"), root + QStringLiteral("/printer.ppd")});
+    m_why = run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printer(), QStringLiteral("-E"),
+                                            QStringLiteral("-v"), QStringLiteral("file://") + output(),
+                                            QStringLiteral("-P"), root + QStringLiteral("/printer.ppd")});
 }
 
 PrintScheduler::~PrintScheduler()
@@ -174,11 +180,26 @@ void PrintScheduler::stop()
 {
     if (m_cupsd.state() == QProcess::NotRunning)
         return;
+    freeze(false);
     m_cupsd.terminate();
     if (!m_cupsd.waitForFinished(20000)) {
         m_cupsd.kill();
         m_cupsd.waitForFinished();
     }
+}
+
+void PrintScheduler::freeze(bool frozen)
+{
+    if (m_cupsd.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_cupsd.processId()), frozen ? SIGSTOP : SIGCONT);
+}
+
+bool PrintScheduler::pause(bool paused)
+{
+    if (!run(QString::fromLatin1(paused ? "cupsdisable" : "cupsenable"), {printer()}).isEmpty())
+        return false;
+    m_paused = paused;
+    return true;
 }
 
 bool PrintScheduler::rejectJobs(bool reject)
@@ -199,7 +220,7 @@ QString PrintScheduler::run(const QString &program, const QStringList &arguments
 QList<PrintScheduler::Job> PrintScheduler::jobs() const
 {
     QList<Job> found;
-    const auto read = [&found] {
+    const auto read = [&found, this] {
         found.clear();
         http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
                                     5000, nullptr);
@@ -209,12 +230,14 @@ QList<PrintScheduler::Job> PrintScheduler::jobs() const
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 0);
-        const char *wanted[] = {"job-id", "job-name", "copies", "sides", "job-state"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+        const char *wanted[] = {"job-id", "job-name", "copies", "sides", "media", "job-state"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr,
+                      wanted);
         ipp_t *response = cupsDoRequest(http, request, "/");
         bool settled = true;
         Job job;
-        for (ipp_attribute_t *a = response ? ippFirstAttribute(response) : nullptr;; a = ippNextAttribute(response)) {
+        for (ipp_attribute_t *a = response ? ippFirstAttribute(response) : nullptr;;
+             a = ippNextAttribute(response)) {
             if (!a || !ippGetName(a)) {
                 if (job.id > 0)
                     found.append(job);
@@ -232,9 +255,14 @@ QList<PrintScheduler::Job> PrintScheduler::jobs() const
                 job.copies = ippGetInteger(a, 0);
             else if (name == "sides")
                 job.sides = QString::fromUtf8(ippGetString(a, 0, nullptr));
+            else if (name == "media")
+                job.media = QString::fromUtf8(ippGetString(a, 0, nullptr));
             else if (name == "job-state") {
-                job.completed = ippGetInteger(a, 0) == IPP_JSTATE_COMPLETED;
-                settled = settled && ippGetInteger(a, 0) >= IPP_JSTATE_STOPPED;
+                const int state = ippGetInteger(a, 0);
+                job.completed = state == IPP_JSTATE_COMPLETED;
+                // A job queued on a paused printer stays pending: it is settled there.
+                job.held = state == IPP_JSTATE_PENDING && m_paused;
+                settled = settled && (state >= IPP_JSTATE_STOPPED || job.held);
             }
         }
         ippDelete(response);

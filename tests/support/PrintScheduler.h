@@ -29,6 +29,11 @@ class PrintScheduler
 
     // The scheduler ends, as when the print service is stopped.
     void stop();
+    // The scheduler stops answering, as a hung one (SIGSTOP), or answers again.
+    void freeze(bool frozen);
+    // The printer is paused (it queues jobs and prints none) or resumed;
+    // false when the scheduler did not do it.
+    bool pause(bool paused);
     // The printer refuses new jobs, or takes them again; false when the
     // scheduler did not do it.
     bool rejectJobs(bool reject);
@@ -39,7 +44,9 @@ class PrintScheduler
         QString title;
         int copies = 0;
         QString sides;
+        QString media; // the paper asked for
         bool completed = false;
+        bool held = false; // waiting in the queue, not printed
     };
     // Every job the scheduler has, done or not, oldest first. Waits until
     // none is still being processed.
@@ -51,4 +58,5 @@ class PrintScheduler
     QTemporaryDir m_folder;
     QProcess m_cupsd;
     QString m_why;
+    bool m_paused = false;
 };

@@ -17,12 +17,17 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
 enum Text {
     TemplateUnreadable = 1951,
+    PrintFailed = 1956,
     ExportTitle = 1957,
+    NoAnswer = 2801,
+    WaitsInTheQueue = 2830,
 };
 
 std::function<QString()> &testOutput()
@@ -35,6 +40,34 @@ std::function<bool(QPrinter &)> &printDialogDouble()
 {
     static std::function<bool(QPrinter &)> user;
     return user;
+}
+
+// Asks the print service, then for its printers, before anything that waits
+// on them. Nothing when a printer can be chosen; else why not, to be said
+// (empty: the user gave up waiting, nothing to say).
+std::optional<QString> whyNoChoice()
+{
+    switch (PrintSystem::ask()) {
+    case PrintSystem::Service::Answers:
+        break;
+    case PrintSystem::Service::Silent:
+        return reportText(NoAnswer);
+    case PrintSystem::Service::Cancelled:
+        return QString();
+    }
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        return PrintSystem::whyNoPrinter();
+    return std::nullopt;
+}
+
+// A printer on the last one chosen, else the default one, with the paper.
+std::unique_ptr<QPrinter> newPrinter(const QPageLayout &paper, const QString &lastPrinter)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!lastPrinter.isEmpty())
+        printer->setPrinterName(lastPrinter);
+    printer->setPageLayout(paper);
+    return printer;
 }
 
 struct FileFormat
@@ -60,8 +93,12 @@ FileFormat fileFormat(int format)
 struct ReportControl::Private
 {
     QMap<int, QString> parameterFields;
-    QString printerName;                   // the last printer chosen, offered first next time
-    std::unique_ptr<QPrinter> chosenPrinter; // for the next run to the printer
+    QString printerName; // the last printer chosen, offered first next time
+    // The printer and choices of the last print that did not go, offered
+    // again for the retry, and the template they were made for.
+    std::unique_ptr<QPrinter> printer;
+    QString printerTemplate;
+    bool printerChosen = false;  // for the next run to the printer
     bool printerRefused = false; // the user cancelled the printer choice
     QString lastError;
 };
@@ -83,35 +120,72 @@ void ReportControl::clearParameterFields()
     d->parameterFields.clear();
 }
 
-bool ReportControl::askPrinter(QPrinter &printer, QWidget *parent)
+bool ReportControl::askPrinter(std::unique_ptr<QPrinter> &printer, const QPageLayout &paper,
+                               const QString &lastPrinter, QWidget *parent)
 {
-    if (printDialogDouble())
-        return printDialogDouble()(printer);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        MsgBox::show(PrintSystem::whyNoPrinter(), MsgBox::OK, MsgBox::Critical);
-        return false;
+    if (!printDialogDouble()) {
+        if (const auto why = whyNoChoice()) {
+            if (!why->isEmpty())
+                MsgBox::show(*why, MsgBox::OK, MsgBox::Critical);
+            return false;
+        }
     }
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (!printer)
+        printer = newPrinter(paper, lastPrinter);
+    if (printDialogDouble())
+        return printDialogDouble()(*printer);
+    const QPageSize offered = printer->pageLayout().pageSize();
+    QPrintDialog dialog(printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // The dialog proposes the printer's default paper whatever the printer
+    // was set to: that paper back from it stands for the one offered (an
+    // envelope's), unless the offered one was that paper too.
+    const QPageSize usual = QPrinterInfo(*printer).defaultPageSize();
+    if (printer->pageLayout().pageSize().isEquivalentTo(usual) && !offered.isEquivalentTo(usual))
+        printer->setPageSize(offered);
+    return true;
+}
+
+bool ReportControl::printOn(ReportRun &run, QPrinter &printer)
+{
+    const bool toTheService =
+        printer.outputFormat() == QPrinter::NativeFormat && PrintSystem::takesDocuments();
+    if (toTheService) {
+        const PrintSystem::Service service = PrintSystem::ask();
+        if (service != PrintSystem::Service::Answers) {
+            run.stopped = service == PrintSystem::Service::Cancelled;
+            run.error = run.stopped ? QString()
+                                    : reportText(PrintFailed) + QLatin1Char(' ') + printer.printerName() +
+                                          QLatin1Char('\n') + reportText(NoAnswer);
+            return false;
+        }
+    }
+    if (!run.print(printer))
+        return false;
+    if (toTheService && PrintSystem::paused(printer.printerName()))
+        MsgBox::show(reportText(WaitsInTheQueue).arg(printer.printerName()), MsgBox::OK, MsgBox::Information);
+    return true;
 }
 
 bool ReportControl::PrinterSelect()
 {
-    d->chosenPrinter.reset();
+    d->printerChosen = false;
     if (testOutput() && !printDialogDouble()) {
         d->printerRefused = false;
         return true;
     }
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!d->printerName.isEmpty())
-        printer->setPrinterName(d->printerName);
-    if (const auto report = ReportTemplate::load(ReportFileName, nullptr))
-        printer->setPageLayout(report->pageLayout());
-    d->printerRefused = !askPrinter(*printer);
+    const auto report = ReportTemplate::load(ReportFileName, nullptr);
+    const QPageLayout paper = report ? report->pageLayout() : ReportTemplate().pageLayout();
+    // The choices kept from a print that did not go are for the same report only.
+    if (d->printerTemplate != ReportFileName)
+        d->printer.reset();
+    d->printerTemplate = ReportFileName;
+    d->printerRefused = !askPrinter(d->printer, paper, d->printerName);
     if (d->printerRefused)
         return false;
-    d->printerName = printer->printerName();
-    d->chosenPrinter = std::move(printer);
+    d->printerName = d->printer->printerName();
+    d->printerChosen = true;
     return true;
 }
 
@@ -206,23 +280,28 @@ bool ReportControl::run()
             d->lastError = QStringLiteral("The printer choice was cancelled.");
             return false;
         }
-        // The printer and settings the user chose, or the default printer on the template's paper.
-        std::unique_ptr<QPrinter> printer = std::move(d->chosenPrinter);
-        if (!printer) {
-            if (QPrinterInfo::availablePrinters().isEmpty())
-                return fail(PrintSystem::whyNoPrinter());
-            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            if (!d->printerName.isEmpty())
-                printer->setPrinterName(d->printerName);
-            printer->setPageLayout(report->pageLayout());
+        // The printer and settings the user chose, or the last printer on the template's paper.
+        if (!std::exchange(d->printerChosen, false)) {
+            if (const auto why = whyNoChoice()) {
+                if (why->isEmpty()) {
+                    d->lastError = QStringLiteral("The run was stopped.");
+                    return false;
+                }
+                return fail(*why);
+            }
+            d->printer = newPrinter(report->pageLayout(), d->printerName);
+            d->printerTemplate = ReportFileName;
         }
-        done = run.print(*printer);
+        done = printOn(run, *d->printer);
+        // Printed, the next print starts afresh on the same printer; else its choices stay for the retry.
+        if (done)
+            d->printer.reset();
     } else {
         const FileFormat format = fileFormat(PrintFileType);
-        QString path = CommonDialog::saveFile(reportText(ExportTitle),
-                                              proposedPath(QFileInfo(ReportFileName).completeBaseName(),
-                                                           QLatin1String(format.extension)),
-                                              QLatin1String(format.filter));
+        QString path = CommonDialog::saveFile(
+            reportText(ExportTitle),
+            proposedPath(QFileInfo(ReportFileName).completeBaseName(), QLatin1String(format.extension)),
+            QLatin1String(format.filter));
         if (path.isEmpty()) {
             d->lastError = QStringLiteral("No file was chosen.");
             return false;

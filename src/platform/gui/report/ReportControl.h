@@ -5,8 +5,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QPageLayout;
 class QPrinter;
+struct ReportRun;
 class QWidget;
 
 // The report control: every printed, previewed and exported page of the
@@ -30,7 +33,7 @@ class ReportControl : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     enum Destination { ToWindow = 0, ToPrinter = 1, ToFile = 2 };
     enum ExportFormat { Text = 2, WordProcessor = 17, Spreadsheet = 25 };
 
@@ -76,16 +79,26 @@ public:
     bool WindowSwitch3 = false;
 
     // Lets the user choose the printer for the next run to the printer, and
-    // its settings (copies, page range, paper, orientation), which that run
-    // keeps. The dialog opens with the template's paper. Returns false when
-    // the user cancels (the next run then prints nothing) or when no printer
-    // is installed (said in a message).
+    // its settings (copies, sides, page range, paper, orientation), which
+    // that run keeps. The dialog opens with the template's paper, or, after a
+    // print of the same template that did not go, with the choices made for
+    // it. Returns false when the user cancels (the next run then prints
+    // nothing) or when no printer can be chosen (said in a message).
     bool PrinterSelect();
 
-    // The print dialog on that printer; false when cancelled or when no
-    // printer can be chosen (said in a message: none is installed, or the
-    // print service does not answer).
-    static bool askPrinter(QPrinter &printer, QWidget *parent = nullptr);
+    // The print dialog on 'printer': made when null (on 'lastPrinter' when
+    // named, else the default one, with 'paper'), else offered with the
+    // choices it holds. The print service is asked first (PrintSystem::ask):
+    // the printer list, a new printer and the dialog wait on it. False when
+    // cancelled or when no printer can be chosen (said in a message: none is
+    // installed, or the print service does not answer).
+    static bool askPrinter(std::unique_ptr<QPrinter> &printer, const QPageLayout &paper,
+                           const QString &lastPrinter = QString(), QWidget *parent = nullptr);
+
+    // Prints the run on the printer once the print service answers, and
+    // says when the job waits in the queue of a paused printer (the print is
+    // then done). As ReportRun::print.
+    static bool printOn(ReportRun &run, QPrinter &printer);
 
     // Where a file of the report is proposed: its title (made a file name)
     // with the extension, in the user's documents folder, or the home
@@ -108,7 +121,7 @@ public:
     // It wins over setTestOutput for the printer choice. Pass nullptr to end it.
     static void setPrintDialogDouble(std::function<bool(QPrinter &)> user);
 
-private:
+  private:
     struct Private;
     Private *d;
 };

@@ -89,8 +89,8 @@ class ReportPreview::PageView : public QWidget
     }
 
   private:
-    QSizeF m_paper;       // layout pixels
-    QPointF m_printable;  // top left of the printable area, layout pixels
+    QSizeF m_paper;      // layout pixels
+    QPointF m_printable; // top left of the printable area, layout pixels
     LaidOutPage m_page;
     qreal m_zoom = 1;
 };
@@ -136,12 +136,15 @@ ReportPreview::ReportPreview(ReportRun run, const QString &title)
     add("cmdPdf", icon(QStyle::SP_DialogSaveButton), SaveAsPdf, true, &ReportPreview::saveReportAsPdf)
         ->setShortcut(QKeySequence::Save);
     m_bar->addSeparator();
-    m_first = add("cmdPrimeira", icon(QStyle::SP_MediaSkipBackward), FirstPage, false, [this] { showPage(1); });
+    m_first =
+        add("cmdPrimeira", icon(QStyle::SP_MediaSkipBackward), FirstPage, false, [this] { showPage(1); });
     m_previous = add("cmdAnterior", icon(QStyle::SP_MediaSeekBackward), PreviousPage, false,
                      [this] { showPage(m_current - 1); });
     m_bar->addWidget(m_pages);
-    m_next = add("cmdSeguinte", icon(QStyle::SP_MediaSeekForward), NextPage, false, [this] { showPage(m_current + 1); });
-    m_last = add("cmdUltima", icon(QStyle::SP_MediaSkipForward), LastPage, false, [this] { showPage(pagesFound()); });
+    m_next = add("cmdSeguinte", icon(QStyle::SP_MediaSeekForward), NextPage, false,
+                 [this] { showPage(m_current + 1); });
+    m_last = add("cmdUltima", icon(QStyle::SP_MediaSkipForward), LastPage, false,
+                 [this] { showPage(pagesFound()); });
     m_bar->addSeparator();
     add("cmdReduzir", QIcon(), ZoomOut, true, [this] { setZoom(m_zoom / 1.25, false); });
     add("cmdAmpliar", QIcon(), ZoomIn, true, [this] { setZoom(m_zoom * 1.25, false); });
@@ -162,8 +165,8 @@ ReportPreview::ReportPreview(ReportRun run, const QString &title)
     layout->addWidget(m_scroll, 1);
     // Room for the longest page count, and for every button: none may hide
     // behind the toolbar's extension, where Tab does not reach.
-    m_pages->setMinimumWidth(
-        m_pages->fontMetrics().horizontalAdvance(QLatin1Char(' ') + caption(PageOfAtLeast) + QLatin1String(" 99999 99999 ")));
+    m_pages->setMinimumWidth(m_pages->fontMetrics().horizontalAdvance(
+        QLatin1Char(' ') + caption(PageOfAtLeast) + QLatin1String(" 99999 99999 ")));
     setMinimumWidth(m_bar->sizeHint().width());
     resize(std::max(minimumWidth(), 900), 700);
     m_scroll->setFocus();
@@ -264,12 +267,13 @@ void ReportPreview::updateActions()
 
 void ReportPreview::printReport()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_layout);
-    if (!ReportControl::askPrinter(printer, this))
+    if (!ReportControl::askPrinter(m_printer, m_layout, QString(), this))
         return;
     m_run.pageCount = m_countKnown ? pagesFound() : 0;
-    if (!m_run.print(printer) && !m_run.stopped)
+    // Printed, the next print starts afresh; else its choices stay for the retry.
+    if (ReportControl::printOn(m_run, *m_printer))
+        m_printer.reset();
+    else if (!m_run.stopped)
         MsgBox::show(m_run.error, MsgBox::OK, MsgBox::Critical);
 }
 

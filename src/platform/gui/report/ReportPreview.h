@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class QToolBar;
 
@@ -54,6 +55,8 @@ class ReportPreview : public QWidget
 
     ReportRun m_run;
     QPageLayout m_layout;
+    // The printer and choices of the last print that did not go, for the retry.
+    std::unique_ptr<QPrinter> m_printer;
     QSizeF m_pageSize; // printable area, layout pixels
     QToolBar *m_bar = nullptr;
     QScrollArea *m_scroll = nullptr;
