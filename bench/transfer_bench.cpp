@@ -153,7 +153,7 @@ void BM_Import(benchmark::State &bench)
         const auto contents = OldDataFile::read(b.datPath, &why);
         if (!contents)
             throw std::runtime_error(why.toStdString());
-        imported = OldDataFile::importInto(contents->records, b.group)->imported;
+        imported = OldDataFile::importInto(b.datPath, b.group, contents->records)->imported;
     });
     bench.counters["rows"] = imported;
 }
@@ -298,14 +298,15 @@ void measureBinaryNamesInserts(benchmark::State &bench, const BareRows &rows)
 // The data file's contacts, cut into values beforehand, into the import's group.
 BareRows importRows()
 {
-    QString why;
-    const auto contents = OldDataFile::read(book().datPath, &why);
-    if (!contents)
-        throw std::runtime_error(why.toStdString());
+    OldDataFile::Lines lines(book().datPath);
+    QByteArray line;
+    lines.next(&line); // the header
     BareRows rows;
     rows.groups.push_back({QByteArray(), book().group.toLongLong()});
-    for (const QString &line : contents->records)
-        rows.add(OldDataFile::contactValues(*OldDataFile::fields(line)), 0);
+    while (lines.next(&line)) {
+        if (!line.isEmpty())
+            rows.add(OldDataFile::contactValues(*OldDataFile::fields(OldDataFile::decodeWindows1252(line))), 0);
+    }
     return rows;
 }
 

@@ -164,6 +164,7 @@ void frmImportarMDB::cmdSeguinte_Click()
     {
         // The rows of the three phases are counted together. No timer or
         // network reply runs: nothing else may write into the book meanwhile.
+        // Cancel undoes everything until the change is stored for good.
         ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::Rows, ProgressWindow::Timers::Wait);
         const qint64 before[] = {0, NumeroContactos(), qint64(NumeroContactos()) + NumeroTarefasImportar()};
         const qint64 total = before[DatabaseMerge::Memos] + NumeroMemosImportar();
@@ -175,7 +176,7 @@ void frmImportarMDB::cmdSeguinte_Click()
             return progress.step(before[phase] + done, total);
         };
         try {
-            outcome = m_merge->run(keepGoing);
+            outcome = m_merge->run(keepGoing, [&progress] { return progress.beyondUndo(); });
         } catch (const DbError &error) {
             // A termination signal stops the statements too: what it stopped did not fail.
             if (!progress.cancelled())

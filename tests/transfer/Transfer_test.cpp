@@ -472,8 +472,9 @@ TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
 }
 
 // A large data file's lines are read under the progress window, which counts
-// them of all the file's records; its Cancel leaves step one open for another
-// choice, with nothing said and step two never shown.
+// the lines read so far (how many there are is known only at the end); its
+// Cancel leaves step one open for another choice, with nothing said and step
+// two never shown.
 TEST_F(TransferTest, CancelWhileTheFileIsReadKeepsStepOneOpen)
 {
     state().IdiomaActual = QStringLiteral("InglesUK");
@@ -497,10 +498,8 @@ TEST_F(TransferTest, CancelWhileTheFileIsReadKeepsStepOneOpen)
     });
     neighbours().importar();
     ASSERT_TRUE(stop.shown);
-    EXPECT_EQ(stop.total, 50000);
     EXPECT_LT(stop.done, 50000);
-    EXPECT_EQ(stop.line,
-              QStringLiteral("%1 of %2 rows").arg(QLocale().toString(stop.done), QLocale().toString(50000)));
+    EXPECT_EQ(stop.line, QStringLiteral("%1 rows read").arg(QLocale().toString(stop.done)));
     EXPECT_TRUE(stepOneOpen);
     EXPECT_FALSE(stepTwoShown);
     EXPECT_TRUE(MsgBox::shown().isEmpty());
@@ -597,7 +596,7 @@ TEST_F(TransferTest, HeaderOnlyFileImportsNothing)
     QString why;
     const auto contents = OldDataFile::read(path, &why);
     ASSERT_TRUE(contents.has_value());
-    EXPECT_TRUE(contents->records.isEmpty());
+    EXPECT_EQ(contents->records, 0);
 }
 
 // Why a data file is refused is said in the interface language.
@@ -2322,10 +2321,15 @@ TEST(LongWorkSignalChild, WorksUntilASignalEndsIt)
     const QString work = qEnvironmentVariable(kLongWorkChildWork);
     QTimer::singleShot(0, [&] {
         if (work == QLatin1String("import")) {
+            QFile file(folder + QStringLiteral("/old.dat"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("header\r\n");
+            for (int i = 0; i < 5000; ++i)
+                file.write(record({"Contact " + QByteArray::number(i)}) + "\r\n");
+            file.close();
             frmImportar2 step2;
             step2.Load();
-            for (int i = 0; i < 5000; ++i)
-                step2.ListaZembra43.append(QString::fromLatin1(record({"Contact " + QByteArray::number(i)})));
+            step2.setDataFile(file.fileName(), 5000);
             step2.show();
             ProgressWindow::setShowAfterMs(0);
             step2.cmdSeguinte_Click();
