@@ -77,6 +77,7 @@ void frmImportar2::cmdSeguinte_Click()
     }
     std::optional<OldDataFile::Imported> counts;
     std::optional<QString> failure;
+    bool ending = false;
     {
         // No timer runs meanwhile: nothing else may write into the import's
         // transaction. Cancel undoes the import and leaves this step open,
@@ -92,10 +93,13 @@ void frmImportar2::cmdSeguinte_Click()
             if (!progress.cancelled())
                 failure = FailureText::of(error);
         }
-        if (Main *main = Main::instance(); main && counts)
+        // A signal that came once the change could no longer be undone ends
+        // the program with the change stored: nothing more is read or said.
+        ending = counts && progress.cancelled();
+        if (Main *main = Main::instance(); main && counts && !ending)
             main->ComboGrupos_Click(); // the list again, with the records imported
     }
-    if (!counts && !failure)
+    if ((!counts && !failure) || ending)
         return;
     if (failure) {
         MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path +

@@ -1,6 +1,7 @@
 #include "transfer/frmImportarMDB.h"
 
 #include "data/DbError.h"
+#include "platform/TerminationSignals.h"
 #include "shell/FormServices.h"
 #include "shell/core/FailureText.h"
 #include "shell/Program.h"
@@ -196,6 +197,10 @@ void frmImportarMDB::cmdSeguinte_Click()
     }
     for (QLabel *picture : marks)
         picture->show();
+    // A signal that came once the merge could no longer be undone ends the
+    // program with the merge stored: nothing more is said.
+    if (TerminationSignals::requested())
+        return;
 
     // Names from the other book: a few of each list, each cut short, and how many more.
     QString report = MsgBox::boundedList(outcome->groupsCreated, textOrEmpty(236) + QStringLiteral(": ")) +

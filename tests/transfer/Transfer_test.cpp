@@ -14,6 +14,7 @@
 #include "transfer/Backup.h"
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
+#include "transfer/OldDataFileRecords.h"
 #include "transfer/Transfer.h"
 #include "shell/core/FailureText.h"
 #include "shell/core/Passwords.h"
@@ -62,21 +63,7 @@ namespace {
 const QByteArray kVerifiableHash =
     "$argon2id$v=19$m=65536,t=2,p=1$u0vS0Mzh16wbIjjF3VS9kw$nNlBDcK1WCUigG3OGoCbAdI90PBRJzFa8JD0ygBXqi8";
 
-// Terminators of the sixteen fields, as the older version wrote them.
-const char kT[16] = {'\xA5', '\xA6', '\xB6', '\xE6', '\xDE', '\xA2', '\xA7', '\xC6',
-                     '\xBF', '\xA1', '\xFF', '\xB1', '\xDF', '\xF8', '\xB5', '\xA4'};
-
-// One record line from its sixteen fields; 'terminators' of them are closed.
-QByteArray record(const QList<QByteArray> &fields, int terminators = 16)
-{
-    QByteArray line;
-    for (int k = 0; k < 16; ++k) {
-        line += fields.value(k);
-        if (k < terminators)
-            line += kT[k];
-    }
-    return line;
-}
+using OldDataFileRecords::record;
 
 // What a book holds: the rows of each table (the counters that number new
 // rows among them) and a checksum of every value, with the settings file's.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// Record lines of the older version's data file, as it wrote them.
+namespace OldDataFileRecords {
+
+// Terminators of the sixteen fields.
+inline constexpr char kT[16] = {'\xA5', '\xA6', '\xB6', '\xE6', '\xDE', '\xA2', '\xA7', '\xC6',
+                                '\xBF', '\xA1', '\xFF', '\xB1', '\xDF', '\xF8', '\xB5', '\xA4'};
+
+// One record line from its sixteen fields; 'terminators' of them are closed.
+inline QByteArray record(const QList<QByteArray> &fields, int terminators = 16)
+{
+    QByteArray line;
+    for (int k = 0; k < 16; ++k) {
+        line += fields.value(k);
+        if (k < terminators)
+            line += kT[k];
+    }
+    return line;
+}
+
+} // namespace OldDataFileRecords
