@@ -410,7 +410,8 @@ bool DatabaseMerge::read(const std::function<bool(qint64 rowsRead)> &keepGoing)
         db, 1000,
         [](void *context) {
             auto *w = static_cast<Watch *>(context);
-            w->merge.m_stopped = w->keepGoing ? !w->keepGoing(w->rowsRead) : TerminationSignals::interruptNow();
+            w->merge.m_stopped =
+                w->keepGoing ? !w->keepGoing(w->rowsRead) : TerminationSignals::interruptNow();
             return w->merge.m_stopped ? 1 : 0;
         },
         &watch);
@@ -527,7 +528,8 @@ void DatabaseMerge::handOverToFirstUser()
                  " WHERE IdUtilizador <> 0 AND IdUtilizador NOT IN (SELECT ID FROM TblUsers)");
 }
 
-std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progress, const BeyondUndo &beyondUndo)
+std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progress,
+                                                         const BeyondUndo &beyondUndo)
 {
     read();
     Outcome outcome;
@@ -573,32 +575,39 @@ std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progres
                 "SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
                 "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo FROM main.TblLista ORDER BY ID",
                 [](sqlite3_stmt *row) {
-                    return Contact{texts(row, 0, 16),
-                                   sqlite3_column_type(row, 16) == SQLITE_NULL ? -1 : sqlite3_column_int64(row, 16)};
+                    return Contact{texts(row, 0, 16), sqlite3_column_type(row, 16) == SQLITE_NULL
+                                                          ? -1
+                                                          : sqlite3_column_int64(row, 16)};
                 },
                 [&](const Contact &contact) {
                     if (!m_groups.contains(contact.group)) {
                         ++outcome.contactsWithoutGroup;
                     } else {
-                        insert("cmdAdicionarNome",
-                               contact.values + QStringList{QString::number(groupFor(contact.group, outcome))});
+                        insert("cmdAdicionarNome", contact.values + QStringList{QString::number(
+                                                                        groupFor(contact.group, outcome))});
                     }
                     return step(Contacts, m_contactCount);
                 }) &&
             eachBatch<Owned>(
                 "SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM main.TblTarefas ORDER BY ID",
-                [](sqlite3_stmt *row) { return Owned{texts(row, 0, 3), texts(row, 4, 1), sqlite3_column_int64(row, 3)}; },
+                [](sqlite3_stmt *row) {
+                    return Owned{texts(row, 0, 3), texts(row, 4, 1), sqlite3_column_int64(row, 3)};
+                },
                 [&](const Owned &task) {
                     insert("cmdAdicionarTarefa",
-                           task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} + task.after);
+                           task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} +
+                               task.after);
                     return step(Tasks, m_taskCount);
                 }) &&
             eachBatch<Owned>(
                 "SELECT Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold, "
                 "FontItalic, CorFundo, Utilizador FROM main.TblMemos ORDER BY ID",
-                [](sqlite3_stmt *row) { return Owned{texts(row, 0, 11), {}, sqlite3_column_int64(row, 11)}; },
+                [](sqlite3_stmt *row) {
+                    return Owned{texts(row, 0, 11), {}, sqlite3_column_int64(row, 11)};
+                },
                 [&](const Owned &memo) {
-                    insert("cmdAdicionarMemo", memo.values + QStringList{QString::number(ownerFor(memo.owner, outcome))});
+                    insert("cmdAdicionarMemo",
+                           memo.values + QStringList{QString::number(ownerFor(memo.owner, outcome))});
                     return step(Memos, m_memoCount);
                 });
         if (!written)

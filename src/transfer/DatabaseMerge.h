@@ -142,7 +142,8 @@ class DatabaseMerge
     // given to 'write' before the next batch is read; false when 'write' said
     // stop.
     template <typename Row>
-    bool eachBatch(const char *sql, Row (*make)(sqlite3_stmt *), const std::function<bool(const Row &)> &write);
+    bool eachBatch(const char *sql, Row (*make)(sqlite3_stmt *),
+                   const std::function<bool(const Row &)> &write);
     [[noreturn]] void failReading(int engineCode, int systemError) const;
     qint64 groupFor(qint64 sourceGroup, Outcome &outcome);
     qint64 ownerFor(qint64 sourceOwner, Outcome &outcome);

@@ -66,7 +66,8 @@ bool Lines::next(QByteArray *line)
 {
     const auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
     for (qsizetype from = m_at;;) {
-        const qsizetype end = std::find_if(m_chunk.cbegin() + from, m_chunk.cend(), lineEnd) - m_chunk.cbegin();
+        const qsizetype end =
+            std::find_if(m_chunk.cbegin() + from, m_chunk.cend(), lineEnd) - m_chunk.cbegin();
         // A CR that ends what is held may be the first half of CR LF: read on first.
         const bool halfEnd = end + 1 == m_chunk.size() && m_chunk[end] == '\r' && !m_end;
         if (end < m_chunk.size() && !halfEnd) {

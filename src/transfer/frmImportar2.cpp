@@ -102,8 +102,7 @@ void frmImportar2::cmdSeguinte_Click()
     if ((!counts && !failure) || ending)
         return;
     if (failure) {
-        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path +
-                         QStringLiteral("\r\n") + *failure,
+        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path + QStringLiteral("\r\n") + *failure,
                      MsgBox::OK, MsgBox::Critical);
         return;
     }

@@ -9,7 +9,7 @@
 #include "support/ProgramFolderFixture.h"
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
-#include "transfer/OldDataFileRecords.h"
+#include "transfer/TransferSupport.h"
 #include "transfer/Transfer.h"
 #include "transfer/frmImportar.h"
 #include "transfer/frmImportar2.h"
@@ -62,9 +62,9 @@ TEST_P(LinesAcrossChunks, ComeWholeWhereverAChunkEnds)
     QTemporaryDir folder;
     for (const qint64 shift : {-2, -1, 0, 1}) {
         // The first line's end starts 'shift' bytes from the end of the first chunk.
-        const QList<QByteArray> lines = {QByteArray(OldDataFile::Lines::ChunkBytes + shift, 'a'), QByteArray(),
-                                         QByteArray("b"), QByteArray(2 * OldDataFile::Lines::ChunkBytes, 'c'),
-                                         QByteArray("last")};
+        const QList<QByteArray> lines = {
+            QByteArray(OldDataFile::Lines::ChunkBytes + shift, 'a'), QByteArray(), QByteArray("b"),
+            QByteArray(2 * OldDataFile::Lines::ChunkBytes, 'c'), QByteArray("last")};
         const QString path = folder.filePath(QStringLiteral("lines.dat"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -126,7 +126,9 @@ class ImportMergeTest : public MainWindowTest
         file.write("header\r\n");
         for (int i = 0; i < records; ++i) {
             const QByteArray line =
-                OldDataFileRecords::record({"Contact " + QByteArray::number(i).rightJustified(7, '0'), "21 000 0000"}) + "\r\n";
+                TransferSupport::record(
+                    {"Contact " + QByteArray::number(i).rightJustified(7, '0'), "21 000 0000"}) +
+                "\r\n";
             if (lineBytes)
                 *lineBytes = line.size();
             file.write(line);
@@ -134,13 +136,7 @@ class ImportMergeTest : public MainWindowTest
         return file.fileName();
     }
 
-    int count(const char *table) const
-    {
-        return int(DE::instance()
-                       .cn.statement(QByteArray("SELECT count(*) AS n FROM ") + table)
-                       .fetchAll()
-                       .id(QStringLiteral("n")));
-    }
+    static int count(const char *table) { return TransferSupport::rowCount(table); }
 };
 
 // The import holds no more of the file than a chunk ahead of the record it
@@ -154,15 +150,16 @@ TEST_F(ImportMergeTest, TheImportReadsTheFileAChunkAheadOfItsWriting)
     const qint64 header = 8;
     qint64 furthestAhead = 0;
     int looked = 0;
-    const auto imported = OldDataFile::importInto(path, QStringLiteral("1"), kRecords, [&](qint64 done, qint64) {
-        if (done % 997 == 0) {
-            const qint64 position = readPosition(path);
-            EXPECT_GE(position, 0);
-            furthestAhead = std::max(furthestAhead, position - (header + (done + 1) * lineBytes));
-            ++looked;
-        }
-        return true;
-    });
+    const auto imported =
+        OldDataFile::importInto(path, QStringLiteral("1"), kRecords, [&](qint64 done, qint64) {
+            if (done % 997 == 0) {
+                const qint64 position = readPosition(path);
+                EXPECT_GE(position, 0);
+                furthestAhead = std::max(furthestAhead, position - (header + (done + 1) * lineBytes));
+                ++looked;
+            }
+            return true;
+        });
     ASSERT_TRUE(imported.has_value());
     EXPECT_EQ(imported->imported, kRecords);
     EXPECT_EQ(count("TblLista"), kRecords);
@@ -204,11 +201,12 @@ TEST_F(ImportMergeTest, TheMergeHoldsABatchOfTheSourceAtATime)
     EXPECT_EQ(lastDone, kContacts);
     EXPECT_GT(merge.mostRowsHeld(), 0);
     EXPECT_LE(merge.mostRowsHeld(), qint64(DatabaseMerge::kBatchRows));
-    const Recordset rows = DE::instance()
-                               .cn
-                               .statement("SELECT min(Nome) AS first, max(Nome) AS last, count(DISTINCT Grupo) AS g "
-                                          "FROM TblLista")
-                               .fetchAll();
+    const Recordset rows =
+        DE::instance()
+            .cn
+            .statement("SELECT min(Nome) AS first, max(Nome) AS last, count(DISTINCT Grupo) AS g "
+                       "FROM TblLista")
+            .fetchAll();
     EXPECT_EQ(count("TblLista"), kContacts);
     EXPECT_EQ(rows.textOrEmpty(0, 0), QStringLiteral("Row 00001"));
     EXPECT_EQ(rows.textOrEmpty(0, 1), QStringLiteral("Row %1").arg(kContacts, 5, 10, QLatin1Char('0')));
@@ -355,8 +353,9 @@ TEST_F(ImportMergeTest, AReminderDueDuringTheImportComesAfterItAndOutlivesItsCan
     start();
     state().IDUtilizador = QStringLiteral("0");
     main->show();
-    DE::instance().run("cmdAdicionarTarefa", {QStringLiteral("Call the bank"), today.toString(Qt::ISODate),
-                                              QStringLiteral("09:01"), QStringLiteral("0"), QStringLiteral("1")});
+    DE::instance().run("cmdAdicionarTarefa",
+                       {QStringLiteral("Call the bank"), today.toString(Qt::ISODate), QStringLiteral("09:01"),
+                        QStringLiteral("0"), QStringLiteral("1")});
     main->timerTarefas->setInterval(50);
     const auto popup = [this] { return TaskCheck::of(*main).popup(); };
     const auto acknowledge = [&popup] {
@@ -374,7 +373,8 @@ TEST_F(ImportMergeTest, AReminderDueDuringTheImportComesAfterItAndOutlivesItsCan
         std::function<void(ProgressWindow *)> shown;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (auto *progress = qobject_cast<ProgressWindow *>(watched); progress && event->type() == QEvent::Show)
+            if (auto *progress = qobject_cast<ProgressWindow *>(watched);
+                progress && event->type() == QEvent::Show)
                 shown(progress);
             return false;
         }
@@ -422,7 +422,7 @@ TEST_F(ImportMergeTest, AReminderDueDuringTheImportComesAfterItAndOutlivesItsCan
     EXPECT_TRUE(timerOnDuringTheImport);
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(reminderDuringTheImport);
-    EXPECT_EQ(count("TblLista"), 0); // the import undone
+    EXPECT_EQ(count("TblLista"), 0);                                              // the import undone
     ASSERT_TRUE(QTest::qWaitFor([&popup] { return popup() != nullptr; }, 10000)); // the reminder comes after
     acknowledge();
     EXPECT_EQ(count("TblTarefas"), 0);

@@ -14,7 +14,7 @@
 #include "transfer/Backup.h"
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
-#include "transfer/OldDataFileRecords.h"
+#include "transfer/TransferSupport.h"
 #include "transfer/Transfer.h"
 #include "shell/core/FailureText.h"
 #include "shell/core/Passwords.h"
@@ -63,7 +63,7 @@ namespace {
 const QByteArray kVerifiableHash =
     "$argon2id$v=19$m=65536,t=2,p=1$u0vS0Mzh16wbIjjF3VS9kw$nNlBDcK1WCUigG3OGoCbAdI90PBRJzFa8JD0ygBXqi8";
 
-using OldDataFileRecords::record;
+using TransferSupport::record;
 
 // What a book holds: the rows of each table (the counters that number new
 // rows among them) and a checksum of every value, with the settings file's.
@@ -214,13 +214,7 @@ class TransferTest : public MainWindowTest
         return file.fileName();
     }
 
-    int count(const char *table) const
-    {
-        return int(DE::instance()
-                       .cn.statement(QByteArray("SELECT count(*) AS n FROM ") + table)
-                       .fetchAll()
-                       .id(QStringLiteral("n")));
-    }
+    static int count(const char *table) { return TransferSupport::rowCount(table); }
 
     Recordset rows(const QByteArray &sqlText) { return DE::instance().cn.statement(sqlText).fetchAll(); }
 

@@ -73,15 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Timers, ProgressWindowTimers,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Past the point of no return the window offers no way to stop (what it says
-// then is checked where the texts are, through an import): no Cancel button, and Esc (a real key) and the close
-// box leave the work going and the window up. Before it, Esc stops the work,
-// and the point is then never reached.
+// then is checked where the texts are, through an import): no Cancel button, and Esc (a real key) and the
+// close box leave the work going and the window up. Before it, Esc stops the work, and the point is then
+// never reached.
 TEST(ProgressWindowEnd, BeyondUndoNothingStopsTheWork)
 {
     ProgressWindow::setShowAfterMs(0);
     const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
     {
-        ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows, ProgressWindow::Timers::Wait);
+        ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows,
+                                ProgressWindow::Timers::Wait);
         ASSERT_TRUE(progress.step(10, 10));
         ASSERT_TRUE(progress.isVisible());
         auto *cancel = progress.findChild<QPushButton *>(QStringLiteral("cmdCancelar"));
@@ -99,7 +100,8 @@ TEST(ProgressWindowEnd, BeyondUndoNothingStopsTheWork)
         EXPECT_TRUE(progress.step(10, 10));
     }
     {
-        ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows, ProgressWindow::Timers::Wait);
+        ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows,
+                                ProgressWindow::Timers::Wait);
         ASSERT_TRUE(progress.step(1, 10));
         QTest::keyClick(progress.focusWidget() ? progress.focusWidget() : &progress, Qt::Key_Escape);
         EXPECT_TRUE(progress.cancelled());

@@ -1,10 +1,23 @@
 #pragma once
 
+#include "data/DE.h"
+
 #include <QByteArray>
 #include <QList>
 
+// What the import and merge tests share.
+namespace TransferSupport {
+
+// The rows of a table of the open book.
+inline int rowCount(const char *table)
+{
+    return int(DE::instance()
+                   .cn.statement(QByteArray("SELECT count(*) AS n FROM ") + table)
+                   .fetchAll()
+                   .id(QStringLiteral("n")));
+}
+
 // Record lines of the older version's data file, as it wrote them.
-namespace OldDataFileRecords {
 
 // Terminators of the sixteen fields.
 inline constexpr char kT[16] = {'\xA5', '\xA6', '\xB6', '\xE6', '\xDE', '\xA2', '\xA7', '\xC6',
@@ -22,4 +35,4 @@ inline QByteArray record(const QList<QByteArray> &fields, int terminators = 16)
     return line;
 }
 
-} // namespace OldDataFileRecords
+} // namespace TransferSupport
