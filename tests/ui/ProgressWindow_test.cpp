@@ -83,8 +83,9 @@ TEST(ProgressWindowEnd, BeyondUndoNothingStopsTheWork)
     {
         ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows,
                                 ProgressWindow::Timers::Wait);
-        ASSERT_TRUE(progress.step(10, 10));
-        ASSERT_TRUE(progress.isVisible());
+        // Shown at the first step once the time to show has passed.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&progress] { return progress.step(10, 10) && progress.isVisible(); }, 10000));
         auto *cancel = progress.findChild<QPushButton *>(QStringLiteral("cmdCancelar"));
         ASSERT_TRUE(cancel && cancel->isVisible());
 
@@ -102,7 +103,8 @@ TEST(ProgressWindowEnd, BeyondUndoNothingStopsTheWork)
     {
         ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows,
                                 ProgressWindow::Timers::Wait);
-        ASSERT_TRUE(progress.step(1, 10));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&progress] { return progress.step(1, 10) && progress.isVisible(); }, 10000));
         QTest::keyClick(progress.focusWidget() ? progress.focusWidget() : &progress, Qt::Key_Escape);
         EXPECT_TRUE(progress.cancelled());
         EXPECT_FALSE(progress.beyondUndo());
