@@ -363,7 +363,8 @@ TEST_F(ImportMergeTest, AReminderDueDuringTheImportComesAfterItAndOutlivesItsCan
             popup()->Form_Click();
     };
 
-    const QString path = dataFile(60000);
+    // Far longer than the few looks at the events the test needs: Esc stops it.
+    const QString path = dataFile(300000);
     ProgressWindow::setShowAfterMs(0);
     const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
     bool reminderDuringTheImport = false;
