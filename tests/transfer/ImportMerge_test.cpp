@@ -369,17 +369,7 @@ TEST_F(ImportMergeTest, AReminderDueDuringTheImportComesAfterItAndOutlivesItsCan
     const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
     bool reminderDuringTheImport = false;
     bool stopped = false;
-    struct OnShow : QObject
-    {
-        std::function<void(ProgressWindow *)> shown;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (auto *progress = qobject_cast<ProgressWindow *>(watched);
-                progress && event->type() == QEvent::Show)
-                shown(progress);
-            return false;
-        }
-    } onShow;
+    TransferSupport::OnProgressShown onShow;
     // At the work's next looks at the events: the task comes due and the
     // timer that finds it is overdue; two looks later (where the timer would
     // have run) a reminder that shows is acknowledged, then Esc undoes the import.

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "data/DE.h"
+#include "ui/ProgressWindow.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QList>
+#include <QObject>
+
+#include <functional>
 
 // What the import and merge tests share.
 namespace TransferSupport {
@@ -34,5 +39,19 @@ inline QByteArray record(const QList<QByteArray> &fields, int terminators = 16)
     }
     return line;
 }
+
+// Calls 'shown' with each progress window as it shows, while installed as
+// the application's event filter.
+struct OnProgressShown : QObject
+{
+    std::function<void(ProgressWindow *)> shown;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *progress = qobject_cast<ProgressWindow *>(watched);
+            progress && event->type() == QEvent::Show)
+            shown(progress);
+        return false;
+    }
+};
 
 } // namespace TransferSupport

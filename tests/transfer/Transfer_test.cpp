@@ -414,17 +414,7 @@ TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
     qApp->installEventFilter(&watch);
     const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
     QString line;
-    struct ShowWatch : QObject
-    {
-        std::function<void(ProgressWindow *)> shown;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (auto *progress = qobject_cast<ProgressWindow *>(watched);
-                progress && event->type() == QEvent::Show)
-                shown(progress);
-            return false;
-        }
-    } show;
+    TransferSupport::OnProgressShown show;
     show.shown = [&](ProgressWindow *progress) {
         // At the work's next look at the events: the list is uncovered, and the count read.
         QMetaObject::invokeMethod(
