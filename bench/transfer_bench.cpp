@@ -16,6 +16,8 @@
 // - Backup: the book of 100,000 contacts copied into a folder (through the
 //   engine, flushed and renamed), next to the same work done by hand on the
 //   program's connection with SQLite alone; the goal is within twice that.
+// - ImportMemory and MergeMemory: the memory an import and a merge hold at
+//   100,000 and 1,000,000 rows, beside SQLite's own (see there).
 // The book is put back as it was between iterations, outside the measured time.
 
 #include "data/Collation.h"
@@ -39,10 +41,15 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,7 +160,7 @@ void BM_Import(benchmark::State &bench)
         const auto contents = OldDataFile::read(b.datPath, &why);
         if (!contents)
             throw std::runtime_error(why.toStdString());
-        imported = OldDataFile::importInto(contents->records, b.group)->imported;
+        imported = OldDataFile::importInto(b.datPath, b.group, contents->records)->imported;
     });
     bench.counters["rows"] = imported;
 }
@@ -298,14 +305,16 @@ void measureBinaryNamesInserts(benchmark::State &bench, const BareRows &rows)
 // The data file's contacts, cut into values beforehand, into the import's group.
 BareRows importRows()
 {
-    QString why;
-    const auto contents = OldDataFile::read(book().datPath, &why);
-    if (!contents)
-        throw std::runtime_error(why.toStdString());
+    OldDataFile::Lines lines(book().datPath);
+    QByteArray line;
+    lines.next(&line); // the header
     BareRows rows;
     rows.groups.push_back({QByteArray(), book().group.toLongLong()});
-    for (const QString &line : contents->records)
-        rows.add(OldDataFile::contactValues(*OldDataFile::fields(line)), 0);
+    while (lines.next(&line)) {
+        if (!line.isEmpty())
+            rows.add(OldDataFile::contactValues(*OldDataFile::fields(OldDataFile::decodeWindows1252(line))),
+                     0);
+    }
     return rows;
 }
 
@@ -523,6 +532,169 @@ void BM_Backup_limit(benchmark::State &bench)
     bench.counters["bytes"] = double(QFile(target).size());
 }
 
+// --- Memory: what an import or a merge holds, at 100,000 and 1,000,000 rows ---
+//
+// Each size runs in a child process of its own, so that one size's peak
+// cannot hide in another's. The child makes its input (a data file of that
+// many lines, or a source book of that many contacts, next to a book of
+// 1,000 contacts), then resets its peak resident size and SQLite's own
+// high-water mark, and runs the work. Reported: grown_MB, how far the peak
+// resident size rose above the child's size before the work; sqlite_MB, the
+// most SQLite itself held meanwhile (its page cache above all, up to the
+// large cache of a long change); and held_MB, the difference: what the work
+// holds beside SQLite, which must not follow the rows. It follows the cache a
+// little (the allocator's share of the cache's pages): with the cache of a
+// long change cut to 32 MB, a million-line import grew by 42 MB in all.
+
+double residentMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+struct MemoryUse
+{
+    double grown = -1;
+    double sqlite = -1;
+    double mapped = -1; // of the resident size at the end, files mapped (the book's shared index among them)
+};
+
+// Runs 'prepare' then 'work' in a child process; the memory 'work' took.
+MemoryUse inAChild(const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        MemoryUse use;
+        try {
+            prepare();
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (clear.open(QIODevice::WriteOnly))
+                clear.write("5"); // the peak resident size starts again from here
+            clear.close();
+            const double before = residentMegabytes("VmRSS:");
+            sqlite3_int64 current = 0;
+            sqlite3_int64 highest = 0;
+            sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 1);
+            work();
+            sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0);
+            use.grown = residentMegabytes("VmHWM:") - before;
+            use.mapped = residentMegabytes("RssFile:") + residentMegabytes("RssShmem:");
+            use.sqlite = double(highest) / 1048576.0;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &use, sizeof use);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    MemoryUse use;
+    if (child < 0 || ::read(pipeEnds[0], &use, sizeof use) != ssize_t(sizeof use))
+        use = MemoryUse{};
+    ::close(pipeEnds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return use;
+}
+
+void reportMemory(benchmark::State &bench, const MemoryUse &use)
+{
+    if (use.grown < 0)
+        bench.SkipWithError("the child process did not report");
+    bench.counters["grown_MB"] = use.grown;
+    bench.counters["sqlite_MB"] = use.sqlite;
+    bench.counters["held_MB"] = use.grown - use.sqlite;
+    bench.counters["mapped_MB"] = use.mapped;
+}
+
+// A line of about 112 bytes, as the older version's files of a million
+// contacts hold (under the import's limit of 128 MB).
+QByteArray shortDataLine(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    const QByteArray fields[16] = {"Ana Sousa " + n,
+                                   "21" + n,
+                                   "22" + n,
+                                   "91" + n,
+                                   "ana" + n + "@exemplo.pt",
+                                   {},
+                                   {},
+                                   "Rua " + n + " Lisboa",
+                                   QByteArray::number(i % 28 + 1),
+                                   "maio",
+                                   "Notas " + n,
+                                   "93" + n};
+    QByteArray line;
+    for (int k = 0; k < 16; ++k)
+        line += fields[k] + kTerminators[k];
+    return line + "\r\n";
+}
+
+void BM_ImportMemory(benchmark::State &bench)
+{
+    const int rows = int(bench.range(0));
+    for (auto _ : bench) {
+        QTemporaryDir folder;
+        const QString dat = folder.filePath(QStringLiteral("contactos.dat"));
+        QString group;
+        const MemoryUse use = inAChild(
+            [&] {
+                makeSeededProgramFolder(folder.path(), 1000, 2, kSeed);
+                state().IDUtilizador = QStringLiteral("0");
+                group = QString::number(scalar("SELECT MIN(ID) FROM TblGrupos"));
+                QFile file(dat);
+                if (!file.open(QIODevice::WriteOnly))
+                    throw std::runtime_error("cannot write the data file");
+                file.write("Zembra 4.3\r\n");
+                for (int i = 0; i < rows; ++i)
+                    file.write(shortDataLine(i));
+            },
+            [&] {
+                QString why;
+                const auto contents = OldDataFile::read(dat, &why);
+                if (!contents || OldDataFile::importInto(dat, group, contents->records)->imported != rows)
+                    throw std::runtime_error("the import did not add every row");
+            });
+        reportMemory(bench, use);
+    }
+    bench.counters["rows"] = rows;
+}
+
+void BM_MergeMemory(benchmark::State &bench)
+{
+    const int rows = int(bench.range(0));
+    for (auto _ : bench) {
+        QTemporaryDir folder;
+        QString source;
+        const MemoryUse use = inAChild(
+            [&] {
+                QDir(folder.path()).mkpath(QStringLiteral("source"));
+                source = copySuppliedDatabase(folder.filePath(QStringLiteral("source")));
+                seedDatabase(source, rows, 10, kSeed + 1);
+                makeSeededProgramFolder(folder.path(), 1000, 2, kSeed);
+                state().IDUtilizador = QStringLiteral("0");
+                state().PermAdicionar = state().PermUtilizadores = true;
+                DE::instance();
+            },
+            [&] {
+                DatabaseMerge merge(source);
+                if (!merge.run() || merge.contactCount() != rows)
+                    throw std::runtime_error("the merge did not carry every row");
+            });
+        reportMemory(bench, use);
+    }
+    bench.counters["rows"] = rows;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -551,6 +723,15 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Repetitions(kRepetitions)
             ->ReportAggregatesOnly(true);
+
+    // Memory, once for each size: the peak of one run is the figure.
+    for (const auto &b :
+         {std::pair{"ImportMemory", &BM_ImportMemory}, std::pair{"MergeMemory", &BM_MergeMemory}})
+        benchmark::RegisterBenchmark(b.first, b.second)
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

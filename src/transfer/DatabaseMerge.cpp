@@ -23,7 +23,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -320,23 +322,66 @@ bool DatabaseMerge::checkIntegrity()
     return true;
 }
 
+// A statement on the source, stepped row by row; a failure of the engine is
+// thrown as the source's, unless the work's own check stopped it.
+class DatabaseMerge::Query
+{
+  public:
+    Query(DatabaseMerge &merge, const char *sql) : m_merge(merge), m_db(merge.m_source.get())
+    {
+        m_rc = sqlite3_prepare_v2(m_db, sql, -1, &m_query, nullptr);
+    }
+    ~Query() { sqlite3_finalize(m_query); }
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    sqlite3_stmt *row() const { return m_query; }
+    // The next row; false at the end, and when stopped (stopped() says which).
+    bool next()
+    {
+        if (m_rc == SQLITE_OK || m_rc == SQLITE_ROW)
+            m_rc = sqlite3_step(m_query);
+        if (m_rc == SQLITE_ROW || m_rc == SQLITE_DONE)
+            return m_rc == SQLITE_ROW;
+        if (!m_merge.m_stopped)
+            m_merge.failReading(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db));
+        return false;
+    }
+    bool stopped() const { return m_rc != SQLITE_ROW && m_rc != SQLITE_DONE; }
+
+  private:
+    DatabaseMerge &m_merge;
+    sqlite3 *m_db;
+    sqlite3_stmt *m_query = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
 bool DatabaseMerge::eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit)
 {
-    sqlite3 *db = m_source.get();
-    sqlite3_stmt *query = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(query)) == SQLITE_ROW)
-            visit(query);
+    Query query(*this, sql);
+    while (query.next())
+        visit(query.row());
+    return !query.stopped();
+}
+
+template <typename Row>
+bool DatabaseMerge::eachBatch(const char *sql, Row (*make)(sqlite3_stmt *),
+                              const std::function<bool(const Row &)> &write)
+{
+    Query query(*this, sql);
+    std::vector<Row> batch;
+    batch.reserve(kBatchRows);
+    for (bool more = true; more;) {
+        batch.clear();
+        while (batch.size() < kBatchRows && (more = query.next()))
+            batch.push_back(make(query.row()));
+        m_mostRowsHeld = std::max(m_mostRowsHeld, qint64(batch.size()));
+        for (const Row &row : batch) {
+            if (!write(row))
+                return false;
+        }
     }
-    const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
-    const int systemError = sqlite3_system_errno(db);
-    sqlite3_finalize(query);
-    if (code == SQLITE_OK)
-        return true;
-    if (m_stopped)
-        return false;
-    failReading(code, systemError);
+    return !query.stopped();
 }
 
 bool DatabaseMerge::read(const std::function<bool(qint64 rowsRead)> &keepGoing)
@@ -345,16 +390,13 @@ bool DatabaseMerge::read(const std::function<bool(qint64 rowsRead)> &keepGoing)
         return true;
     sqlite3 *db = m_source.get();
     m_stopped = false;
+    qint64 rowsRead = 0;
     struct Watch
     {
         const std::function<bool(qint64)> &keepGoing;
         DatabaseMerge &merge;
-        qint64 rowsRead() const
-        {
-            return merge.m_contacts.size() + merge.m_groups.size() + merge.m_users.size() +
-                   merge.m_tasks.size() + merge.m_memos.size();
-        }
-    } watch{keepGoing, *this};
+        const qint64 &rowsRead;
+    } watch{keepGoing, *this, rowsRead};
     // Asked every thousand steps of the engine, so a long read lets the window
     // paint and stop it; the window's check lets a termination signal's call
     // run and stops for it. Without one, the signal stops the read itself.
@@ -369,52 +411,47 @@ bool DatabaseMerge::read(const std::function<bool(qint64 rowsRead)> &keepGoing)
         [](void *context) {
             auto *w = static_cast<Watch *>(context);
             w->merge.m_stopped =
-                w->keepGoing ? !w->keepGoing(w->rowsRead()) : TerminationSignals::interruptNow();
+                w->keepGoing ? !w->keepGoing(w->rowsRead) : TerminationSignals::interruptNow();
             return w->merge.m_stopped ? 1 : 0;
         },
         &watch);
 
+    // What is counted here is what run() writes: the source is held at this
+    // moment of its history until the merge is done with it.
+    if (sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const auto count = [&](const char *sql, qint64 *rows) {
+        return eachRow(sql, [&](sqlite3_stmt *row) {
+            *rows = sqlite3_column_int64(row, 0);
+            rowsRead += *rows;
+        });
+    };
     const bool complete =
-        checkIntegrity() &&
-        eachRow("SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
-                "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo FROM main.TblLista ORDER BY ID",
-                [this](sqlite3_stmt *row) {
-                    m_contacts.append({texts(row, 0, 16), sqlite3_column_type(row, 16) == SQLITE_NULL
-                                                              ? -1
-                                                              : sqlite3_column_int64(row, 16)});
+        checkIntegrity() && count("SELECT count(*) FROM main.TblLista", &m_contactCount) &&
+        eachRow("SELECT ID, NomeGrupo FROM main.TblGrupos",
+                [&](sqlite3_stmt *row) {
+                    m_groups.insert(sqlite3_column_int64(row, 0), bytes(row, 1));
+                    ++rowsRead;
                 }) &&
-        eachRow(
-            "SELECT ID, NomeGrupo FROM main.TblGrupos",
-            [this](sqlite3_stmt *row) { m_groups.insert(sqlite3_column_int64(row, 0), bytes(row, 1)); }) &&
         eachRow("SELECT ID, Utilizador, Pass, SystemTray, Adicionar, Editar, Eliminar, Grupos, Utilizadores "
                 "FROM main.TblUsers",
-                [this](sqlite3_stmt *row) {
+                [&](sqlite3_stmt *row) {
                     // Trimmed: a name with blanks around it is the user of the name without them.
                     QStringList values = texts(row, 2, 1);
                     for (int right = 3; right < 9; ++right)
                         values.append(text(row, right) == QLatin1String("1") ? QStringLiteral("1")
                                                                              : QStringLiteral("0"));
                     m_users.insert(sqlite3_column_int64(row, 0), {trimmedName(bytes(row, 1)), values});
+                    ++rowsRead;
                 }) &&
-        eachRow("SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM main.TblTarefas ORDER BY ID",
-                [this](sqlite3_stmt *row) {
-                    m_tasks.append({texts(row, 0, 3), texts(row, 4, 1), sqlite3_column_int64(row, 3)});
-                }) &&
-        eachRow("SELECT Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold, "
-                "FontItalic, CorFundo, Utilizador FROM main.TblMemos ORDER BY ID",
-                [this](sqlite3_stmt *row) {
-                    m_memos.append({texts(row, 0, 11), {}, sqlite3_column_int64(row, 11)});
-                });
+        count("SELECT count(*) FROM main.TblTarefas", &m_taskCount) &&
+        count("SELECT count(*) FROM main.TblMemos", &m_memoCount);
     if (!complete) {
-        m_contacts.clear();
+        m_contactCount = m_taskCount = m_memoCount = 0;
         m_groups.clear();
         m_users.clear();
-        m_tasks.clear();
-        m_memos.clear();
         return false;
     }
-    m_source.reset();
-    m_copyFolder.reset();
     m_read = true;
     return true;
 }
@@ -491,7 +528,8 @@ void DatabaseMerge::handOverToFirstUser()
                  " WHERE IdUtilizador <> 0 AND IdUtilizador NOT IN (SELECT ID FROM TblUsers)");
 }
 
-std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progress)
+std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progress,
+                                                         const BeyondUndo &beyondUndo)
 {
     read();
     Outcome outcome;
@@ -500,6 +538,7 @@ std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progres
     m_groupsCreated.clear();
     m_usersCreated.clear();
     m_createdUsers.clear();
+    m_mostRowsHeld = 0;
     DE &de = DE::instance();
     const auto insert = [&](const char *command, const QStringList &values) {
         try {
@@ -525,34 +564,61 @@ std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progres
             userNames.append(user.name);
         m_groupNames = matchNames(de.cn, "SELECT ID, NomeGrupo FROM TblGrupos", m_groups.values());
         m_userNames = matchNames(de.cn, "SELECT ID, Utilizador FROM TblUsers", userNames);
-        int done = 0;
-        for (const Contact &contact : std::as_const(m_contacts)) {
-            if (!m_groups.contains(contact.group)) {
-                ++outcome.contactsWithoutGroup;
-            } else {
-                insert("cmdAdicionarNome",
-                       contact.values + QStringList{QString::number(groupFor(contact.group, outcome))});
-            }
-            if (progress && !progress(Contacts, ++done, int(m_contacts.size())))
-                return std::nullopt; // the transaction is undone as this leaves
-        }
-        done = 0;
-        for (const Owned &task : std::as_const(m_tasks)) {
-            insert("cmdAdicionarTarefa",
-                   task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} + task.after);
-            if (progress && !progress(Tasks, ++done, int(m_tasks.size())))
-                return std::nullopt; // the transaction is undone as this leaves
-        }
-        done = 0;
-        for (const Owned &memo : std::as_const(m_memos)) {
-            insert("cmdAdicionarMemo",
-                   memo.values + QStringList{QString::number(ownerFor(memo.owner, outcome))});
-            if (progress && !progress(Memos, ++done, int(m_memos.size())))
-                return std::nullopt; // the transaction is undone as this leaves
-        }
+        // The source's rows are read a batch at a time, each batch written
+        // before the next is read: what is held never grows with the source.
+        int done[3] = {};
+        const auto step = [&](Phase phase, qint64 total) {
+            return !progress || progress(phase, ++done[phase], int(total));
+        };
+        const bool written =
+            eachBatch<Contact>(
+                "SELECT Nome, Telefone1, Telefone2, Fax, Telemovel1, Telemovel2, Telemovel3, Dia, Mes, Ano, "
+                "Email1, Email2, Website, Morada, Obs, Fotografia, Grupo FROM main.TblLista ORDER BY ID",
+                [](sqlite3_stmt *row) {
+                    return Contact{texts(row, 0, 16), sqlite3_column_type(row, 16) == SQLITE_NULL
+                                                          ? -1
+                                                          : sqlite3_column_int64(row, 16)};
+                },
+                [&](const Contact &contact) {
+                    if (!m_groups.contains(contact.group)) {
+                        ++outcome.contactsWithoutGroup;
+                    } else {
+                        insert("cmdAdicionarNome", contact.values + QStringList{QString::number(
+                                                                        groupFor(contact.group, outcome))});
+                    }
+                    return step(Contacts, m_contactCount);
+                }) &&
+            eachBatch<Owned>(
+                "SELECT Tarefa, Data, Hora, Utilizador, IDRepeticao FROM main.TblTarefas ORDER BY ID",
+                [](sqlite3_stmt *row) {
+                    return Owned{texts(row, 0, 3), texts(row, 4, 1), sqlite3_column_int64(row, 3)};
+                },
+                [&](const Owned &task) {
+                    insert("cmdAdicionarTarefa",
+                           task.values + QStringList{QString::number(ownerFor(task.owner, outcome))} +
+                               task.after);
+                    return step(Tasks, m_taskCount);
+                }) &&
+            eachBatch<Owned>(
+                "SELECT Titulo, Descricao, LeftForm, TopForm, Width, Height, FontName, FontSize, FontBold, "
+                "FontItalic, CorFundo, Utilizador FROM main.TblMemos ORDER BY ID",
+                [](sqlite3_stmt *row) {
+                    return Owned{texts(row, 0, 11), {}, sqlite3_column_int64(row, 11)};
+                },
+                [&](const Owned &memo) {
+                    insert("cmdAdicionarMemo",
+                           memo.values + QStringList{QString::number(ownerFor(memo.owner, outcome))});
+                    return step(Memos, m_memoCount);
+                });
+        if (!written)
+            return std::nullopt; // the transaction is undone as this leaves
         if (!bookHadUsers && !m_createdUsers.isEmpty())
             handOverToFirstUser();
+        if (beyondUndo && !beyondUndo())
+            return std::nullopt;
         transaction.commit();
+    } catch (const WordedError &) {
+        throw; // the source could not be read: its own cause
     } catch (const DbError &) {
         // The transaction is undone as this leaves; the book's engine still holds the cause.
         const int code = sqlite3_extended_errcode(de.cn.handle());
@@ -560,6 +626,9 @@ std::optional<DatabaseMerge::Outcome> DatabaseMerge::run(const Progress &progres
                               FailureText::cause(code, sqlite3_system_errno(de.cn.handle()), de.cn.path()),
                           code);
     }
+    // Done with the source: the file is let go.
+    m_source.reset();
+    m_copyFolder.reset();
 
     // A created user starts with mail notification every 60 minutes and no
     // Messenger: the settings file is written once for all of them.

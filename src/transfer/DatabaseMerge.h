@@ -23,9 +23,11 @@ struct TableColumns;
 // same name in the open book is used, or one is created under the very name
 // the source stores. The source is outside input: it is opened read-only through a
 // connection of its own on which nothing it defines (views, triggers,
-// computed columns) can run, only the stored rows of its plain tables are
-// read, and all of it is read before anything is written. Everything is
-// written in one transaction: all or nothing.
+// computed columns) can run, and only the stored rows of its plain tables are
+// read. They are read a batch at a time, each batch written before the next
+// is read, so what is held does not grow with the source; the source is held
+// at one moment of its history from the count to the end of the merge.
+// Everything is written in one transaction: all or nothing.
 class DatabaseMerge
 {
   public:
@@ -43,16 +45,21 @@ class DatabaseMerge
     // Throws DbError, with the reason in the interface language, when not.
     static void checkIsBook(const QString &path);
 
-    // Reads the source's records, then lets go of the file. keepGoing is
-    // called every so often while it reads, with the number of rows read so
-    // far; when it returns false the read stops and read() returns false.
-    // Throws DbError, with the reason in the interface language, when the
-    // file cannot be read or the engine finds it damaged.
+    // Checks the source and counts its records, reading its groups and users.
+    // keepGoing is called every so often while it reads, with the number of
+    // rows read so far; when it returns false the read stops and read()
+    // returns false. Throws DbError, with the reason in the interface
+    // language, when the file cannot be read or the engine finds it damaged.
     bool read(const std::function<bool(qint64 rowsRead)> &keepGoing = {});
 
-    int contactCount() const { return int(m_contacts.size()); }
-    int taskCount() const { return int(m_tasks.size()); }
-    int memoCount() const { return int(m_memos.size()); }
+    int contactCount() const { return int(m_contactCount); }
+    int taskCount() const { return int(m_taskCount); }
+    int memoCount() const { return int(m_memoCount); }
+
+    // The source's rows read at once, and so held, while run() writes them.
+    static constexpr std::size_t kBatchRows = 1000;
+    // The most rows the last run() held at once: never more than a batch.
+    qint64 mostRowsHeld() const { return m_mostRowsHeld; }
 
     struct Outcome
     {
@@ -69,12 +76,16 @@ class DatabaseMerge
     enum Phase { Contacts, Tasks, Memos };
     // Told after each row how many of its phase's rows are done; false stops the merge.
     using Progress = std::function<bool(Phase phase, int done, int total)>;
+    // Asked once every row is written, before the change is stored for good:
+    // false undoes it as a stop does; after true it is stored whatever follows.
+    using BeyondUndo = std::function<bool()>;
 
-    // Writes the source's records (reading them first if read() was not
-    // called). Nothing, with the book as it was, when progress said stop.
-    // Throws DbError, with the reason in the interface language, when the
-    // change cannot be made, leaving the book as it was.
-    std::optional<Outcome> run(const Progress &progress = {});
+    // Writes the source's records (read() first if it was not called), then
+    // lets go of the file. Nothing, with the book as it was, when progress or
+    // beyondUndo said stop. Throws DbError, with the reason in the interface
+    // language, when the source cannot be read or the change cannot be made,
+    // leaving the book as it was.
+    std::optional<Outcome> run(const Progress &progress = {}, const BeyondUndo &beyondUndo = {});
 
     // How a source whose read-only opening the engine refused can still be
     // read. A book in write-ahead-log mode in a folder where nothing can be
@@ -125,7 +136,14 @@ class DatabaseMerge
     DatabaseMerge(const QString &path, std::initializer_list<TableColumns> tables, bool merging);
     void checkTables(std::initializer_list<TableColumns> tables);
     bool checkIntegrity();
+    class Query;
     bool eachRow(const char *sql, const std::function<void(sqlite3_stmt *)> &visit);
+    // The rows of 'sql', made by 'make', read a batch at a time and each
+    // given to 'write' before the next batch is read; false when 'write' said
+    // stop.
+    template <typename Row>
+    bool eachBatch(const char *sql, Row (*make)(sqlite3_stmt *),
+                   const std::function<bool(const Row &)> &write);
     [[noreturn]] void failReading(int engineCode, int systemError) const;
     qint64 groupFor(qint64 sourceGroup, Outcome &outcome);
     qint64 ownerFor(qint64 sourceOwner, Outcome &outcome);
@@ -133,13 +151,14 @@ class DatabaseMerge
 
     QString m_path;
     std::unique_ptr<QTemporaryDir> m_copyFolder;    // the copy read in place of the file, if any
-    std::unique_ptr<sqlite3, CloseSource> m_source; // until read() is done
+    std::unique_ptr<sqlite3, CloseSource> m_source; // until run() is done
     bool m_read = false;
     bool m_stopped = false; // keepGoing said stop
 
-    QList<Contact> m_contacts;
-    QList<Owned> m_tasks;
-    QList<Owned> m_memos;
+    qint64 m_contactCount = 0;
+    qint64 m_taskCount = 0;
+    qint64 m_memoCount = 0;
+    qint64 m_mostRowsHeld = 0;
     QHash<qint64, QByteArray> m_groups; // source ID -> name, as stored
     QHash<qint64, User> m_users;        // source ID -> row
 

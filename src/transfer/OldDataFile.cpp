@@ -1,6 +1,7 @@
 #include "transfer/OldDataFile.h"
 
 #include "data/DE.h"
+#include "data/DbError.h"
 #include "platform/Files.h"
 #include "shell/core/Texts.h"
 
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace OldDataFile {
 
@@ -40,6 +39,58 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
+Lines::Lines(const QString &path) : m_file(path)
+{
+    // Unbuffered: the chunks are the only copy held.
+    m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+void Lines::readChunk()
+{
+    m_chunk.remove(0, m_at);
+    m_at = 0;
+    const qsizetype held = m_chunk.size();
+    m_chunk.resize(held + ChunkBytes);
+    const qint64 got = m_file.read(m_chunk.data() + held, ChunkBytes);
+    m_chunk.resize(held + std::max<qint64>(got, 0));
+    if (got < 0)
+        m_failed = true;
+    else if (got == 0)
+        m_end = true;
+    // The older version wrote plain text: a NUL byte means a binary or UTF-16 file.
+    else if (QByteArrayView(m_chunk).sliced(held).contains('\0'))
+        m_nul = true;
+}
+
+bool Lines::next(QByteArray *line)
+{
+    const auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
+    for (qsizetype from = m_at;;) {
+        const qsizetype end =
+            std::find_if(m_chunk.cbegin() + from, m_chunk.cend(), lineEnd) - m_chunk.cbegin();
+        // A CR that ends what is held may be the first half of CR LF: read on first.
+        const bool halfEnd = end + 1 == m_chunk.size() && m_chunk[end] == '\r' && !m_end;
+        if (end < m_chunk.size() && !halfEnd) {
+            *line = m_chunk.sliced(m_at, end - m_at);
+            const bool crlf = m_chunk[end] == '\r' && end + 1 < m_chunk.size() && m_chunk[end + 1] == '\n';
+            m_at = end + (crlf ? 2 : 1);
+            return true;
+        }
+        if (m_end) {
+            if (m_at == m_chunk.size())
+                return false;
+            *line = m_chunk.sliced(m_at); // the last line, without an end
+            m_at = m_chunk.size();
+            return true;
+        }
+        if (!isOpen() || m_failed || m_nul)
+            return false;
+        // Looked at again only from where the search stopped.
+        from = end - m_at;
+        readChunk();
+    }
+}
+
 std::optional<Contents> read(const QString &path, QString *why, const KeepGoing &keepGoing)
 {
     if (Files::isBookFile(path)) {
@@ -47,8 +98,8 @@ std::optional<Contents> read(const QString &path, QString *why, const KeepGoing 
         return std::nullopt;
     }
     const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    Lines lines(path);
+    if (!info.isFile() || !lines.isOpen()) {
         *why = textOrEmpty(2042);
         return std::nullopt;
     }
@@ -56,36 +107,24 @@ std::optional<Contents> read(const QString &path, QString *why, const KeepGoing 
         *why = textOrEmpty(2043).arg(MaxBytes / (1024 * 1024));
         return std::nullopt;
     }
-    const QByteArray data = file.readAll();
-    if (data.isEmpty()) {
+    if (info.size() == 0) {
         *why = textOrEmpty(2044);
         return std::nullopt;
     }
-    // The older version wrote plain text: a NUL byte means a binary or UTF-16 file.
-    if (data.contains('\0')) {
-        *why = textOrEmpty(2045);
-        return std::nullopt;
-    }
-
-    // A line ends in CR LF, LF, or CR alone (as some systems of the time wrote text).
-    const auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
-    std::vector<std::pair<qsizetype, qsizetype>> lines; // where each starts and ends
-    for (qsizetype start = 0; start < data.size();) {
-        const qsizetype end = std::find_if(data.begin() + start, data.end(), lineEnd) - data.begin();
-        lines.emplace_back(start, end);
-        start = data.mid(end, 2) == "\r\n" ? end + 2 : end + 1;
-    }
     Contents contents;
-    contents.records.reserve(qsizetype(lines.size()));
+    QByteArray line;
     // The first line is the header; the others are counted.
-    for (std::size_t line = 1; line < lines.size(); ++line) {
-        if (keepGoing && !keepGoing(qint64(line) - 1, qint64(lines.size()) - 1)) {
+    for (qint64 read = 0; lines.next(&line); ++read) {
+        if (keepGoing && !keepGoing(read, 0)) {
             why->clear();
             return std::nullopt;
         }
-        const auto [start, end] = lines[line];
-        if (end > start)
-            contents.records.append(decodeWindows1252(data.mid(start, end - start)));
+        if (read > 0 && !line.isEmpty())
+            ++contents.records;
+    }
+    if (lines.nulFound() || lines.failed()) {
+        *why = textOrEmpty(lines.nulFound() ? 2045 : 2042);
+        return std::nullopt;
     }
     return contents;
 }
@@ -164,19 +203,26 @@ QStringList contactValues(const std::array<QString, 16> &f)
             month(f[9]), QString(), f[5],  QString(), f[6], f[7],  f[10],     f[15]};
 }
 
-std::optional<Imported> importInto(const QStringList &records, const QString &groupId,
-                                   const KeepGoing &keepGoing)
+std::optional<Imported> importInto(const QString &path, const QString &groupId, qint64 records,
+                                   const KeepGoing &keepGoing, const BeyondUndo &beyondUndo)
 {
     Imported result;
     DE &de = DE::instance();
+    Lines lines(path);
+    if (!lines.isOpen())
+        throw WordedError(textOrEmpty(2042));
+    QByteArray line;
+    lines.next(&line); // the header is no record
     const LargeCache cache(de.cn, 256);
     Transaction transaction(de.cn);
     qint64 done = 0;
-    for (const QString &line : records) {
-        if (keepGoing && !keepGoing(done++, records.size()))
+    while (lines.next(&line)) {
+        if (line.isEmpty())
+            continue;
+        if (keepGoing && !keepGoing(done++, records))
             return std::nullopt; // the transaction is undone as this leaves
         Rest rest;
-        const auto f = fields(line, &rest);
+        const auto f = fields(decodeWindows1252(line), &rest);
         result.unread += rest.records;
         if (rest.text)
             ++result.cut;
@@ -188,6 +234,11 @@ std::optional<Imported> importInto(const QStringList &records, const QString &gr
         de.run("cmdAdicionarNome", contactValues(*f) + QStringList{groupId});
         ++result.imported;
     }
+    // The file changed since it was checked: nothing of it is kept.
+    if (lines.failed() || lines.nulFound())
+        throw WordedError(textOrEmpty(lines.nulFound() ? 2045 : 2042));
+    if (beyondUndo && !beyondUndo())
+        return std::nullopt;
     transaction.commit();
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -15,18 +17,51 @@ namespace OldDataFile {
 // Larger files are refused before anything is read.
 inline constexpr qint64 MaxBytes = 128 * 1024 * 1024;
 
-struct Contents
-{
-    QStringList records; // the non-empty lines after the header, decoded
-};
-
 // Told how many of how many lines (or records) are done; false stops the work.
 using KeepGoing = std::function<bool(qint64 done, qint64 total)>;
+// Asked once every record is written, before the change is stored for good:
+// false undoes it as a stop does; after true it is stored whatever follows.
+using BeyondUndo = std::function<bool()>;
 
-// Reads the file; nothing, with the reason in *why (in the interface language),
-// when it cannot be read or is not a text file of the older version (empty,
-// too large, binary or UTF-16), and with *why empty when keepGoing, told the
-// lines done before each, said stop.
+// A file's lines one after another, without their ends (CR LF, LF, or CR
+// alone, as some systems of the time wrote text), read a chunk at a time:
+// what is held never grows with the file, only with its longest line.
+class Lines
+{
+  public:
+    static constexpr qint64 ChunkBytes = 256 * 1024;
+
+    // Nothing can be read when the file cannot be opened (isOpen()).
+    explicit Lines(const QString &path);
+    bool isOpen() const { return m_file.isOpen(); }
+    // The next line; false at the end of the file, or where it could not be
+    // read or holds a NUL byte (no text file of the older version).
+    bool next(QByteArray *line);
+    // Whether next() stopped on a NUL byte, or on a failed read.
+    bool nulFound() const { return m_nul; }
+    bool failed() const { return m_failed; }
+
+  private:
+    void readChunk();
+
+    QFile m_file;
+    QByteArray m_chunk;
+    qsizetype m_at = 0; // where the next line starts in m_chunk
+    bool m_end = false; // the whole file is in m_chunk
+    bool m_nul = false;
+    bool m_failed = false;
+};
+
+struct Contents
+{
+    qint64 records = 0; // the non-empty lines after the header
+};
+
+// Checks the file and counts its records; nothing, with the reason in *why
+// (in the interface language), when it cannot be read or is not a text file
+// of the older version (empty, too large, binary or UTF-16), and with *why
+// empty when keepGoing, told the lines read so far (of a total not known:
+// 0), said stop. Nothing of the file is kept.
 std::optional<Contents> read(const QString &path, QString *why, const KeepGoing &keepGoing = {});
 
 // Windows-1252 bytes to text, the bytes 0x80-0x9F included.
@@ -61,11 +96,14 @@ struct Imported
     int cut = 0;     // lines whose text after their last record is no record, not read
 };
 
-// Adds the records to the group, in one transaction: all or nothing. Nothing,
-// with the book as it was, when keepGoing said stop. Throws DbError when the
-// book refuses one, leaving it as it was. keepGoing is told the records done
-// before each.
-std::optional<Imported> importInto(const QStringList &records, const QString &groupId,
-                                   const KeepGoing &keepGoing = {});
+// Adds the file's records to the group, in one transaction: all or nothing.
+// The file is read again as they are written, a chunk at a time. Nothing,
+// with the book as it was, when keepGoing or beyondUndo said stop. Throws
+// DbError when the book refuses one, or WordedError (in the interface
+// language) when the file can no longer be read, leaving the book as it was.
+// keepGoing is told the records done before each, of 'records' (as read()
+// counted them).
+std::optional<Imported> importInto(const QString &path, const QString &groupId, qint64 records,
+                                   const KeepGoing &keepGoing = {}, const BeyondUndo &beyondUndo = {});
 
 } // namespace OldDataFile

@@ -75,8 +75,9 @@ void frmImportar::cmdSeguinte_Click()
         QString why;
         std::optional<OldDataFile::Contents> contents;
         {
-            // The file's lines are counted first, so the reading of them can say how far it is.
-            ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::Rows);
+            // The file is checked and its records counted; how many lines it
+            // holds is known only at its end.
+            ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::RowsRead);
             contents = OldDataFile::read(
                 path, &why, [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
         }
@@ -88,8 +89,7 @@ void frmImportar::cmdSeguinte_Click()
         }
         auto step2 = std::make_unique<frmImportar2>(parentWidget());
         step2->Load();
-        step2->ListaZembra43 = contents->records;
-        step2->Label3->setText(textOrEmpty(86) + u' ' + QString::number(step2->ListaZembra43.size()));
+        step2->setDataFile(path, contents->records);
         step2->setWindowTitle(textOrEmpty(82));
         close();
         Forms::showModal(step2.get());

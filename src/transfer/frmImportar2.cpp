@@ -56,6 +56,13 @@ void frmImportar2::Form_Load()
     ComboGrupos->setListIndex(0);
 }
 
+void frmImportar2::setDataFile(const QString &path, qint64 records)
+{
+    m_path = path;
+    m_records = records;
+    Label3->setText(textOrEmpty(86) + u' ' + QString::number(records));
+}
+
 void frmImportar2::ComboGrupos_Click()
 {
     // The group by its ID: two groups of one name stay apart.
@@ -70,29 +77,32 @@ void frmImportar2::cmdSeguinte_Click()
     }
     std::optional<OldDataFile::Imported> counts;
     std::optional<QString> failure;
+    bool ending = false;
     {
         // No timer runs meanwhile: nothing else may write into the import's
-        // transaction. Cancel undoes the import and leaves this step open.
+        // transaction. Cancel undoes the import and leaves this step open,
+        // until the change is stored for good.
         ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::Rows, ProgressWindow::Timers::Wait);
         try {
             counts = OldDataFile::importInto(
-                ListaZembra43, txtGrupoID->text(),
-                [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+                m_path, txtGrupoID->text(), m_records,
+                [&progress](qint64 done, qint64 total) { return progress.step(done, total); },
+                [&progress] { return progress.beyondUndo(); });
         } catch (const DbError &error) {
             // A termination signal stops the statements too: what it stopped did not fail.
             if (!progress.cancelled())
                 failure = FailureText::of(error);
         }
-        if (Main *main = Main::instance(); main && counts) {
-            main->Limpar_Dados();
-            main->Carregar_Tabela();
-        }
+        // A signal that came once the change could no longer be undone ends
+        // the program with the change stored: nothing more is read or said.
+        ending = counts && progress.cancelled();
+        if (Main *main = Main::instance(); main && counts && !ending)
+            main->ComboGrupos_Click(); // the list again, with the records imported
     }
-    if (!counts && !failure)
+    if ((!counts && !failure) || ending)
         return;
     if (failure) {
-        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + state().CaminhoImportar +
-                         QStringLiteral("\r\n") + *failure,
+        MsgBox::show(textOrEmpty(87) + QStringLiteral("\r\n") + m_path + QStringLiteral("\r\n") + *failure,
                      MsgBox::OK, MsgBox::Critical);
         return;
     }

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
+#include <QString>
 
 // Step two of the wizard: the group the records go into, their count, and
 // the import itself.
@@ -18,6 +18,9 @@ class frmImportar2 : public FormBase<QDialog>
   public:
     explicit frmImportar2(QWidget *parent = nullptr);
 
+    // The data file step one checked, and the records it counted there.
+    void setDataFile(const QString &path, qint64 records);
+
     void ComboGrupos_Click();
     void cmdSeguinte_Click();
     void cmdCancelar_Click();
@@ -26,8 +29,7 @@ class frmImportar2 : public FormBase<QDialog>
     QLabel *Label2;
     QLabel *Label3;
     ComboBox *ComboGrupos;
-    QLineEdit *txtGrupoID;     // hidden: the chosen group's ID
-    QStringList ListaZembra43; // the record lines to import
+    QLineEdit *txtGrupoID; // hidden: the chosen group's ID
 
     QPushButton *cmdSeguinte;
     QPushButton *cmdCancelar;
@@ -35,4 +37,8 @@ class frmImportar2 : public FormBase<QDialog>
   protected:
     void Form_Load() override;
     void Form_QueryUnload(bool &cancel) override;
+
+  private:
+    QString m_path;
+    qint64 m_records = 0;
 };

@@ -1,6 +1,7 @@
 #include "transfer/frmImportarMDB.h"
 
 #include "data/DbError.h"
+#include "platform/TerminationSignals.h"
 #include "shell/FormServices.h"
 #include "shell/core/FailureText.h"
 #include "shell/Program.h"
@@ -164,6 +165,7 @@ void frmImportarMDB::cmdSeguinte_Click()
     {
         // The rows of the three phases are counted together. No timer or
         // network reply runs: nothing else may write into the book meanwhile.
+        // Cancel undoes everything until the change is stored for good.
         ProgressWindow progress(textOrEmpty(82), ProgressWindow::Count::Rows, ProgressWindow::Timers::Wait);
         const qint64 before[] = {0, NumeroContactos(), qint64(NumeroContactos()) + NumeroTarefasImportar()};
         const qint64 total = before[DatabaseMerge::Memos] + NumeroMemosImportar();
@@ -175,7 +177,7 @@ void frmImportarMDB::cmdSeguinte_Click()
             return progress.step(before[phase] + done, total);
         };
         try {
-            outcome = m_merge->run(keepGoing);
+            outcome = m_merge->run(keepGoing, [&progress] { return progress.beyondUndo(); });
         } catch (const DbError &error) {
             // A termination signal stops the statements too: what it stopped did not fail.
             if (!progress.cancelled())
@@ -195,6 +197,10 @@ void frmImportarMDB::cmdSeguinte_Click()
     }
     for (QLabel *picture : marks)
         picture->show();
+    // A signal that came once the merge could no longer be undone ends the
+    // program with the merge stored: nothing more is said.
+    if (TerminationSignals::requested())
+        return;
 
     // Names from the other book: a few of each list, each cut short, and how many more.
     QString report = MsgBox::boundedList(outcome->groupsCreated, textOrEmpty(236) + QStringLiteral(": ")) +

@@ -22,6 +22,7 @@ enum Text {
     PageRowsOf = 2522,
     FinishingTheFile = 2740,
     RowsReadSoFar = 2760,
+    StoringForGood = 2890,
 };
 
 int g_showAfterMs = ProgressWindow::kShowAfterMs;
@@ -94,16 +95,21 @@ bool ProgressWindow::step(qint64 done, qint64 total, qint64 page)
     m_page = page;
     if (cancelled())
         return false;
+    keepShown(false);
+    return !cancelled();
+}
+
+void ProgressWindow::keepShown(bool now)
+{
     // Shown as soon as it is due, and painted with what it says at once.
     const bool show = !isVisible() && m_since.hasExpired(g_showAfterMs);
-    if (!show && !m_busy.due())
-        return true;
+    if (!show && !now && !m_busy.due())
+        return;
     if (show)
         showOverTheWindows(); // which refreshes it
     else if (isVisible())
         refresh();
-    m_busy.keepPainted(show);
-    return !cancelled();
+    m_busy.keepPainted(show || now);
 }
 
 bool ProgressWindow::finishing()
@@ -112,8 +118,27 @@ bool ProgressWindow::finishing()
     return step(m_done, m_total, m_page);
 }
 
+bool ProgressWindow::beyondUndo()
+{
+    if (cancelled())
+        return false;
+    m_beyondUndo = true;
+    m_cancel->hide();
+    keepShown(true);
+    return true;
+}
+
+void ProgressWindow::reject()
+{
+    // Esc, the Cancel button and the close box: nothing once the work can no longer be undone.
+    if (!m_beyondUndo)
+        QDialog::reject();
+}
+
 QString ProgressWindow::line() const
 {
+    if (m_beyondUndo)
+        return textOrEmpty(StoringForGood);
     if (m_finishing)
         return textOrEmpty(FinishingTheFile);
     const QLocale locale;

@@ -59,6 +59,13 @@ class ProgressWindow : public QDialog
     // The work's count is complete and its result is being finished (a file
     // written out): the line says so; otherwise as step().
     bool finishing();
+    // The work is about to store its change for good (the commit of its
+    // transaction, then what follows it): false, with nothing changed, when
+    // it was stopped before. From then on it can no longer be undone, so the
+    // line says it is being finished, the Cancel button is gone and Esc and
+    // the close box do nothing; the window is painted at once when shown.
+    bool beyondUndo();
+    bool isBeyondUndo() const { return m_beyondUndo; }
     bool cancelled() const;
 
     // What step() was last told, and the line it makes of it.
@@ -71,9 +78,14 @@ class ProgressWindow : public QDialog
     // back to kShowAfterMs).
     static void setShowAfterMs(int ms);
 
+    void reject() override;
+
   private:
     void showOverTheWindows();
     void refresh();
+    // Shows the window once it is due, and lets the windows paint now and
+    // then ('now': at once).
+    void keepShown(bool now);
 
     BusyWork m_busy;
     Count m_count;
@@ -88,6 +100,7 @@ class ProgressWindow : public QDialog
     qint64 m_page = 0;
     bool m_cancelled = false;
     bool m_finishing = false;
+    bool m_beyondUndo = false;
     bool m_shown = false;
     QPointer<QWidget> m_before; // the window that had the keyboard when this one showed
 };

@@ -18,6 +18,7 @@
 #include "transfer/Backup.h"
 #include "transfer/DatabaseMerge.h"
 #include "transfer/OldDataFile.h"
+#include "transfer/TransferSupport.h"
 #include "transfer/Transfer.h"
 #include "shell/core/FailureText.h"
 #include "shell/core/Passwords.h"
@@ -67,21 +68,7 @@ namespace {
 const QByteArray kVerifiableHash =
     "$argon2id$v=19$m=65536,t=2,p=1$u0vS0Mzh16wbIjjF3VS9kw$nNlBDcK1WCUigG3OGoCbAdI90PBRJzFa8JD0ygBXqi8";
 
-// Terminators of the sixteen fields, as the older version wrote them.
-const char kT[16] = {'\xA5', '\xA6', '\xB6', '\xE6', '\xDE', '\xA2', '\xA7', '\xC6',
-                     '\xBF', '\xA1', '\xFF', '\xB1', '\xDF', '\xF8', '\xB5', '\xA4'};
-
-// One record line from its sixteen fields; 'terminators' of them are closed.
-QByteArray record(const QList<QByteArray> &fields, int terminators = 16)
-{
-    QByteArray line;
-    for (int k = 0; k < 16; ++k) {
-        line += fields.value(k);
-        if (k < terminators)
-            line += kT[k];
-    }
-    return line;
-}
+using TransferSupport::record;
 
 // What a book holds: the rows of each table (the counters that number new
 // rows among them) and a checksum of every value, with the settings file's.
@@ -232,13 +219,7 @@ class TransferTest : public MainWindowTest
         return file.fileName();
     }
 
-    int count(const char *table) const
-    {
-        return int(DE::instance()
-                       .cn.statement(QByteArray("SELECT count(*) AS n FROM ") + table)
-                       .fetchAll()
-                       .id(QStringLiteral("n")));
-    }
+    static int count(const char *table) { return TransferSupport::rowCount(table); }
 
     Recordset rows(const QByteArray &sqlText) { return DE::instance().cn.statement(sqlText).fetchAll(); }
 
@@ -438,17 +419,7 @@ TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
     qApp->installEventFilter(&watch);
     const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
     QString line;
-    struct ShowWatch : QObject
-    {
-        std::function<void(ProgressWindow *)> shown;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (auto *progress = qobject_cast<ProgressWindow *>(watched);
-                progress && event->type() == QEvent::Show)
-                shown(progress);
-            return false;
-        }
-    } show;
+    TransferSupport::OnProgressShown show;
     show.shown = [&](ProgressWindow *progress) {
         // At the work's next look at the events: the list is uncovered, and the count read.
         QMetaObject::invokeMethod(
@@ -477,8 +448,9 @@ TEST_F(TransferTest, LongImportShowsItsProgressAndKeepsPainting)
 }
 
 // A large data file's lines are read under the progress window, which counts
-// them of all the file's records; its Cancel leaves step one open for another
-// choice, with nothing said and step two never shown.
+// the lines read so far (how many there are is known only at the end); its
+// Cancel leaves step one open for another choice, with nothing said and step
+// two never shown.
 TEST_F(TransferTest, CancelWhileTheFileIsReadKeepsStepOneOpen)
 {
     state().IdiomaActual = QStringLiteral("InglesUK");
@@ -502,10 +474,8 @@ TEST_F(TransferTest, CancelWhileTheFileIsReadKeepsStepOneOpen)
     });
     neighbours().importar();
     ASSERT_TRUE(stop.shown);
-    EXPECT_EQ(stop.total, 50000);
     EXPECT_LT(stop.done, 50000);
-    EXPECT_EQ(stop.line,
-              QStringLiteral("%1 of %2 rows").arg(QLocale().toString(stop.done), QLocale().toString(50000)));
+    EXPECT_EQ(stop.line, QStringLiteral("%1 rows read").arg(QLocale().toString(stop.done)));
     EXPECT_TRUE(stepOneOpen);
     EXPECT_FALSE(stepTwoShown);
     EXPECT_TRUE(MsgBox::shown().isEmpty());
@@ -602,7 +572,7 @@ TEST_F(TransferTest, HeaderOnlyFileImportsNothing)
     QString why;
     const auto contents = OldDataFile::read(path, &why);
     ASSERT_TRUE(contents.has_value());
-    EXPECT_TRUE(contents->records.isEmpty());
+    EXPECT_EQ(contents->records, 0);
 }
 
 // Why a data file is refused is said in the interface language.
@@ -2428,10 +2398,15 @@ TEST(LongWorkSignalChild, WorksUntilASignalEndsIt)
     const QString work = qEnvironmentVariable(kLongWorkChildWork);
     QTimer::singleShot(0, [&] {
         if (work == QLatin1String("import")) {
+            QFile file(folder + QStringLiteral("/old.dat"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("header\r\n");
+            for (int i = 0; i < 5000; ++i)
+                file.write(record({"Contact " + QByteArray::number(i)}) + "\r\n");
+            file.close();
             frmImportar2 step2;
             step2.Load();
-            for (int i = 0; i < 5000; ++i)
-                step2.ListaZembra43.append(QString::fromLatin1(record({"Contact " + QByteArray::number(i)})));
+            step2.setDataFile(file.fileName(), 5000);
             step2.show();
             ProgressWindow::setShowAfterMs(0);
             step2.cmdSeguinte_Click();

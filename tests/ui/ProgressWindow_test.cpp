@@ -1,6 +1,8 @@
 #include "ui/ProgressWindow.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
@@ -69,5 +71,45 @@ INSTANTIATE_TEST_SUITE_P(Timers, ProgressWindowTimers,
                          ::testing::Values(TimersCase{"Run", ProgressWindow::Timers::Run, true},
                                            TimersCase{"Wait", ProgressWindow::Timers::Wait, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Past the point of no return the window offers no way to stop (what it says
+// then is checked where the texts are, through an import): no Cancel button, and Esc (a real key) and the
+// close box leave the work going and the window up. Before it, Esc stops the work, and the point is then
+// never reached.
+TEST(ProgressWindowEnd, BeyondUndoNothingStopsTheWork)
+{
+    ProgressWindow::setShowAfterMs(0);
+    const auto showAfter = qScopeGuard([] { ProgressWindow::setShowAfterMs(-1); });
+    {
+        ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows,
+                                ProgressWindow::Timers::Wait);
+        // Shown at the first step once the time to show has passed.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&progress] { return progress.step(10, 10) && progress.isVisible(); }, 10000));
+        auto *cancel = progress.findChild<QPushButton *>(QStringLiteral("cmdCancelar"));
+        ASSERT_TRUE(cancel && cancel->isVisible());
+
+        ASSERT_TRUE(progress.beyondUndo());
+        EXPECT_TRUE(progress.isBeyondUndo());
+        EXPECT_FALSE(cancel->isVisible());
+        EXPECT_EQ(progress.findChild<QLabel *>(QStringLiteral("lblProgress"))->text(), progress.line());
+        QTest::keyClick(progress.focusWidget() ? progress.focusWidget() : &progress, Qt::Key_Escape);
+        QTest::keyClick(&progress, Qt::Key_Escape);
+        progress.close();
+        EXPECT_FALSE(progress.cancelled());
+        EXPECT_TRUE(progress.isVisible());
+        EXPECT_TRUE(progress.step(10, 10));
+    }
+    {
+        ProgressWindow progress(QStringLiteral("Work"), ProgressWindow::Count::Rows,
+                                ProgressWindow::Timers::Wait);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&progress] { return progress.step(1, 10) && progress.isVisible(); }, 10000));
+        QTest::keyClick(progress.focusWidget() ? progress.focusWidget() : &progress, Qt::Key_Escape);
+        EXPECT_TRUE(progress.cancelled());
+        EXPECT_FALSE(progress.beyondUndo());
+        EXPECT_FALSE(progress.isBeyondUndo());
+    }
+}
 
 } // namespace
