@@ -271,8 +271,7 @@ bool ReportRun::writePdf(const QString &path, const QPageLayout &layout, const S
         return false;
     WholeFile file(path);
     const QString failure = said(FileUnwritable, path);
-    if (!paintPdf(file, layout, sheets, runCaption.isEmpty() ? caption(SaveAsPdfCaption) : runCaption,
-                  failure))
+    if (!paintPdf(file, layout, sheets, runCaption, failure))
         return false;
     if (!file.commit()) {
         error = withCause(failure, file.systemError());
