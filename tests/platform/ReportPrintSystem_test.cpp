@@ -2,13 +2,11 @@
 // cannot hold whole never reaches the printer, and Save as PDF does not ask
 // the print system anything, so a print service that hangs cannot hold it.
 
-#include "data/Connection.h"
-#include "platform/gui/report/ReportControl.h"
+#include "ReportBook.h"
 #include "shell/core/FailureText.h"
 #include "support/MountedFolder.h"
 #include "support/OtherProcess.h"
 #include "support/PrintScheduler.h"
-#include "support/ProgramFolderFixture.h"
 #include "ui/MsgBox.h"
 
 #include <QDir>
@@ -24,63 +22,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include <sys/statvfs.h>
-
 namespace {
 
-QString resource(const char *name)
-{
-    return QStringLiteral(ZEMBRA_SOURCE_DIR "/resources/") + QLatin1String(name);
-}
-
-// Fills the mounted folder until no more than 'room' bytes are free.
-void leaveRoom(const MountedFolder &folder, qint64 room)
-{
-    struct statvfs disk
-    {
-    };
-    ASSERT_EQ(::statvfs(QFile::encodeName(folder.path()).constData(), &disk), 0);
-    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
-    ASSERT_GE(free, room);
-    QFile filler(QDir(folder.path()).filePath(QStringLiteral("filler-part")));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    ASSERT_EQ(filler.write(QByteArray(free - room, 'f')), free - room);
-    ASSERT_TRUE(filler.flush());
-}
-
-class ReportPrintSystem : public ProgramFolderTest
-{
-  protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        Connection db(databasePath());
-        Transaction transaction(db);
-        db.execute("DELETE FROM TblLista");
-        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1) VALUES (?, 0, ?)");
-        for (int i = 0; i < 3000; ++i) {
-            insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
-            insert.bindText(2, QStringLiteral("21%1").arg(i * 7919 % 10000000, 7, 10, QLatin1Char('0')));
-            insert.execute();
-        }
-        transaction.commit();
-    }
-
-    void TearDown() override
-    {
-        ReportControl::setTestOutput(nullptr);
-        ReportControl::setPrintDialogDouble(nullptr);
-        ProgramFolderTest::TearDown();
-    }
-
-    void prepare(ReportControl &report)
-    {
-        report.ReportFileName = resource("lista.rpt");
-        report.DataSource = databasePath();
-        report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
-        report.Destination = ReportControl::ToPrinter;
-    }
-};
+using ReportPrintSystem = ReportOnManyPages;
 
 TEST_F(ReportPrintSystem, APrintDocumentTheDiskCannotHoldWholeSendsNothingAndSaysWhy)
 {
@@ -92,7 +36,7 @@ TEST_F(ReportPrintSystem, APrintDocumentTheDiskCannotHoldWholeSendsNothingAndSay
     {
         ReportControl::setTestOutput([saved] { return saved; });
         ReportControl report;
-        prepare(report);
+        prepare(report, ReportControl::ToPrinter);
         ASSERT_TRUE(report.run()) << report.lastError().toStdString();
         ReportControl::setTestOutput(nullptr);
     }
@@ -114,7 +58,7 @@ TEST_F(ReportPrintSystem, APrintDocumentTheDiskCannotHoldWholeSendsNothingAndSay
         SCOPED_TRACE(room.name);
         MountedFolder disk(filePath(QStringLiteral("temporary")), QStringLiteral("4m"));
         ASSERT_TRUE(disk.mounted());
-        leaveRoom(disk, room.room);
+        disk.leaveRoom(room.room);
         qputenv("TMPDIR", QFile::encodeName(disk.path()));
         MsgBox::setTestDouble(true);
         ReportControl::setPrintDialogDouble([](QPrinter &printer) {
@@ -122,7 +66,7 @@ TEST_F(ReportPrintSystem, APrintDocumentTheDiskCannotHoldWholeSendsNothingAndSay
             return printer.printerName() == PrintScheduler::printer();
         });
         ReportControl report;
-        prepare(report);
+        prepare(report, ReportControl::ToPrinter);
         ASSERT_TRUE(report.PrinterSelect());
         EXPECT_FALSE(report.run());
         const QList<MsgBox::Shown> shown = MsgBox::shown();
@@ -141,7 +85,7 @@ TEST_F(ReportPrintSystem, APrintDocumentTheDiskCannotHoldWholeSendsNothingAndSay
         EXPECT_TRUE(said.contains(diskFull)) << said.toStdString();
         EXPECT_TRUE(scheduler.jobs().isEmpty()) << "a job reached the printer";
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("filler-part")});
+                  QStringList{QStringLiteral("filler")});
     }
 }
 
@@ -156,7 +100,7 @@ TEST_F(ReportPrintSystem, SaveAsPdfChildWithASilentPrintService)
         GTEST_SKIP() << "started by the silent print service test as its child";
     ReportControl::setTestOutput([out] { return out; });
     ReportControl report;
-    prepare(report);
+    prepare(report, ReportControl::ToPrinter);
     EXPECT_TRUE(report.run()) << report.lastError().toStdString();
 }
 

@@ -3,12 +3,10 @@
 // run fails saying why, a file already at the target keeps its bytes, and
 // no temporary file is left beside it.
 
-#include "data/Connection.h"
 #include "platform/AtomicFile.h"
-#include "platform/gui/report/ReportControl.h"
+#include "ReportBook.h"
 #include "shell/core/FailureText.h"
 #include "support/MountedFolder.h"
-#include "support/ProgramFolderFixture.h"
 #include "ui/MsgBox.h"
 
 #include <QDir>
@@ -20,34 +18,12 @@
 #include <cerrno>
 #include <system_error>
 
-#include <sys/statvfs.h>
-
 namespace {
-
-QString resource(const char *name)
-{
-    return QStringLiteral(ZEMBRA_SOURCE_DIR "/resources/") + QLatin1String(name);
-}
 
 QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Fills the mounted folder until no more than 'room' bytes are free.
-void leaveRoom(const MountedFolder &folder, qint64 room)
-{
-    struct statvfs disk
-    {
-    };
-    ASSERT_EQ(::statvfs(QFile::encodeName(folder.path()).constData(), &disk), 0);
-    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
-    ASSERT_GE(free, room);
-    QFile filler(QDir(folder.path()).filePath(QStringLiteral("filler-part")));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    ASSERT_EQ(filler.write(QByteArray(free - room, 'f')), free - room);
-    ASSERT_TRUE(filler.flush());
 }
 
 // The cases of free room, given the size of the whole file.
@@ -76,32 +52,9 @@ const Target kTargets[] = {
     {"word processor", "list.odt", ReportControl::ToFile, ReportControl::WordProcessor},
 };
 
-class ReportWholeFile : public ProgramFolderTest
+class ReportWholeFile : public ReportOnManyPages
 {
   protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        // Many pages, a file of a few hundred kilobytes in each format.
-        Connection db(databasePath());
-        Transaction transaction(db);
-        db.execute("DELETE FROM TblLista");
-        auto &insert = db.statement("INSERT INTO TblLista (Nome, Grupo, Telefone1, Obs) VALUES (?, 0, ?, ?)");
-        for (int i = 0; i < 3000; ++i) {
-            insert.bindText(1, QStringLiteral("Person %1").arg(i, 4, 10, QLatin1Char('0')));
-            insert.bindText(2, QStringLiteral("21%1").arg(i * 7919 % 10000000, 7, 10, QLatin1Char('0')));
-            insert.bindText(3, QStringLiteral("Note %1").arg(i * 104729));
-            insert.execute();
-        }
-        transaction.commit();
-    }
-
-    void TearDown() override
-    {
-        ReportControl::setTestOutput(nullptr);
-        ProgramFolderTest::TearDown();
-    }
-
     // Runs the phone list to the path as the target says; false with the
     // message said in 'said'.
     bool run(const Target &target, const QString &path, QString *said = nullptr)
@@ -109,10 +62,7 @@ class ReportWholeFile : public ProgramFolderTest
         MsgBox::setTestDouble(true);
         ReportControl::setTestOutput([path] { return path; });
         ReportControl report;
-        report.ReportFileName = resource("lista.rpt");
-        report.DataSource = databasePath();
-        report.SortFields0 = QStringLiteral("+{TblLista.Nome}");
-        report.Destination = target.destination;
+        prepare(report, target.destination);
         report.PrintFileType = target.format;
         const bool done = report.run();
         if (said && !MsgBox::shown().isEmpty())
@@ -141,7 +91,7 @@ TEST_F(ReportWholeFile, AFullDiskFailsTheRunSaysWhyAndKeepsTheFileThatWasThere)
             // The file of an earlier run is there, and is to be replaced.
             const QString path = QDir(disk.path()).filePath(QLatin1String(target.file));
             ASSERT_TRUE(QFile::copy(roomy, path));
-            leaveRoom(disk, room.of(whole));
+            disk.leaveRoom(room.of(whole));
 
             QString said;
             EXPECT_FALSE(run(target, path, &said));
@@ -150,7 +100,7 @@ TEST_F(ReportWholeFile, AFullDiskFailsTheRunSaysWhyAndKeepsTheFileThatWasThere)
             EXPECT_TRUE(said.contains(diskFull)) << said.toStdString();
             EXPECT_TRUE(bytesOf(path) == before) << "the earlier file was changed";
             EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
-                      (QStringList{QStringLiteral("filler-part"), QLatin1String(target.file)}));
+                      (QStringList{QStringLiteral("filler"), QLatin1String(target.file)}));
         }
     }
 }
@@ -168,13 +118,13 @@ TEST_F(ReportWholeFile, AWholeFileIsRenamedOnlyWhenEveryStepWorked)
     };
     {
         // Every byte but the last fits.
-        leaveRoom(disk, 8192);
+        disk.leaveRoom(8192);
         WholeFile file(target);
         ASSERT_TRUE(file.open());
         EXPECT_EQ(file.write(QByteArray(8192 + 1, 'x')), 8192 + 1); // buffered: the disk says no later
         EXPECT_FALSE(file.commit());
         EXPECT_EQ(file.systemError(), ENOSPC);
-        ASSERT_TRUE(QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler-part"))));
+        disk.freeRoom();
     }
     EXPECT_EQ(bytesOf(target), QByteArray("what was there"));
     EXPECT_TRUE(temporaries().isEmpty());
