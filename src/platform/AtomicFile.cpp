@@ -4,6 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 bool writeFileAtomically(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -18,4 +25,151 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QFileDevic
         return false;
     }
     return file.commit();
+}
+
+namespace {
+
+// What the device hands the system at once: few calls for a writer of small pieces.
+constexpr qsizetype kBufferSize = 256 * 1024;
+
+// Syncs the file at 'path' to the disk: a writer by name may have put another
+// file there than the one this device opened. 0, else the errno.
+int syncByName(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int result = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && result == 0)
+        result = errno;
+    return result;
+}
+
+} // namespace
+
+WholeFile::WholeFile(const QString &target) : m_target(target)
+{
+    const QFileInfo info(target);
+    m_template = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+WholeFile::WholeFile(Scratch, const QString &nameTemplate) : m_template(nameTemplate) {}
+
+WholeFile::~WholeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_committed && !m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
+}
+
+bool WholeFile::failWith(int systemError)
+{
+    fail(systemError);
+    return false;
+}
+
+void WholeFile::fail(int systemError)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_errno = systemError;
+}
+
+bool WholeFile::open()
+{
+    QByteArray name = QFile::encodeName(m_template);
+    const qsizetype unique = name.lastIndexOf("XXXXXX");
+    const int suffix = unique < 0 ? 0 : int(name.size() - unique - 6);
+    m_fd = ::mkostemps(name.data(), suffix, O_CLOEXEC);
+    if (m_fd < 0)
+        return failWith(errno);
+    m_temporary = QFile::decodeName(name);
+    m_buffer.reserve(kBufferSize);
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 WholeFile::writeData(const char *data, qint64 size)
+{
+    if (m_failed || m_fd < 0)
+        return -1;
+    m_buffer.append(data, size);
+    m_written += size;
+    if (m_buffer.size() >= kBufferSize && !writeOut())
+        return -1;
+    return size;
+}
+
+bool WholeFile::writeOut()
+{
+    const char *p = m_buffer.constData();
+    qsizetype left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, p, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return failWith(written < 0 ? errno : ENOSPC);
+        p += written;
+        left -= written;
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool WholeFile::finish()
+{
+    if (m_finished)
+        return !m_failed;
+    m_finished = true;
+    if (isOpen())
+        QIODevice::close();
+    if (m_fd < 0)
+        return failWith(m_errno);
+    if (!m_failed)
+        writeOut();
+    if (!m_failed && ::fsync(m_fd) != 0)
+        failWith(errno);
+    // The file system may say only now that the bytes could not be stored.
+    if (::close(m_fd) != 0)
+        fail(errno);
+    m_fd = -1;
+    if (m_failed)
+        return false;
+    const QByteArray path = QFile::encodeName(m_temporary);
+    if (const int error = syncByName(path))
+        return failWith(error);
+    struct stat info
+    {
+    };
+    if (::stat(path.constData(), &info) != 0)
+        return failWith(errno);
+    // Every byte handed to this device is in the file (a writer by name
+    // wrote none through it).
+    if (m_written > 0 && info.st_size != m_written)
+        return failWith(0);
+    return true;
+}
+
+bool WholeFile::commit()
+{
+    if (m_target.isEmpty() || !finish())
+        return false;
+    const QByteArray path = QFile::encodeName(m_temporary);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(path.constData(), 0666 & ~mask) != 0)
+        return failWith(errno);
+    const QByteArray target = QFile::encodeName(m_target);
+    if (std::rename(path.constData(), target.constData()) != 0)
+        return failWith(errno);
+    m_committed = true;
+    // The rename itself reaches the disk with its folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
 }

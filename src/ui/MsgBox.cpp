@@ -2,6 +2,7 @@
 #include "ui/MsgBoxLayouts.h"
 
 #include "platform/TerminationSignals.h"
+#include "shell/core/Texts.h"
 #include "ui/TextBounds.h"
 
 #include <QApplication>
@@ -277,9 +278,21 @@ struct Bounded
     QString text;
 };
 
+// No box is ever empty: a caller with nothing to say (a failure that lost
+// its words) still tells the user that a step was not done.
+QString sayable(const QString &text)
+{
+    if (!text.trimmed().isEmpty())
+        return text;
+    qWarning("A message box was given no text to show");
+    const QString unsaid = textOrEmpty(2810);
+    return unsaid.isEmpty() ? QStringLiteral("This step could not be completed, and its cause is not known.")
+                            : unsaid;
+}
+
 Bounded boundedBox(const QString &text, const QString &title)
 {
-    return {boundedTitle(title.isEmpty() ? programTitle() : title), boundedMessage(text)};
+    return {boundedTitle(title.isEmpty() ? programTitle() : title), boundedMessage(sayable(text))};
 }
 
 // Shows the box modally over the active window, its buttons set by 'prepare',

@@ -20,7 +20,8 @@ QString programTitle();
 // it is given, the box fits the screen and is laid out at once: the text shows
 // at most MessageLines lines of at most MessageLineLength characters each (cut
 // with an ellipsis), less where the screen has no room for them, and the
-// title one line of its first characters.
+// title one line of its first characters. An empty or blank text shows as
+// a step that could not be completed for a cause not known.
 inline constexpr int MessageLines = 40;
 inline constexpr int MessageLineLength = 1000;
 Result show(const QString &text, Buttons buttons = OK, Icon icon = NoIcon, const QString &title = QString());

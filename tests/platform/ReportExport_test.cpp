@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QLocale>
@@ -682,7 +683,10 @@ TEST_F(ReportExportTest, AWriterStoppedByItsRowSourceLeavesNoFileNorOpenFile)
                     [](const QString &path, const QStringList &headings, const ReportExport::NextRow &next) {
                         return ReportExport::writeSpreadsheet(path, headings, next, {});
                     }},
-                   {"stopped.odt", ReportExport::writeWordProcessor}};
+                   {"stopped.odt",
+                    [](const QString &path, const QStringList &headings, const ReportExport::NextRow &next) {
+                        return ReportExport::writeWordProcessor(path, headings, next);
+                    }}};
     const auto openFiles = [] {
         return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System).size();
     };
@@ -735,8 +739,8 @@ class PaintCounter : public QObject
 
 // Finishing a spreadsheet (zipping it: seconds at a long list) keeps the
 // progress window painted and saying so, and Esc or a click on Cancel there
-// gives the file up at once: neither it nor a temporary file is left, and the
-// process that was writing it is gone.
+// gives the file up at once (well before the writer would be done): neither
+// it nor a temporary file is left, and the process that was writing it is gone.
 TEST_F(ReportExportTest, CancelWhileTheSpreadsheetIsFinishedLeavesNoFile)
 {
     ProgressWindow::setShowAfterMs(0);
@@ -748,6 +752,7 @@ TEST_F(ReportExportTest, CancelWhileTheSpreadsheetIsFinishedLeavesNoFile)
         std::unique_ptr<PaintCounter> painted;
         QList<RunningProcess> writers;
         bool cancelled = false;
+        QElapsedTimer sinceCancel;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             ProgressWindow *progress = finishingWindow();
@@ -767,6 +772,7 @@ TEST_F(ReportExportTest, CancelWhileTheSpreadsheetIsFinishedLeavesNoFile)
                     writers << process;
             }
             cancelled = true;
+            sinceCancel.start();
             if (escape)
                 QTest::keyClick(progress, Qt::Key_Escape);
             else
@@ -777,6 +783,8 @@ TEST_F(ReportExportTest, CancelWhileTheSpreadsheetIsFinishedLeavesNoFile)
         look.stop();
 
         EXPECT_TRUE(cancelled) << "the window never said the file was being finished";
+        // The writer is ended, not waited for: far sooner than its hold would end.
+        EXPECT_LT(sinceCancel.elapsed(), 30000);
         EXPECT_FALSE(QFileInfo::exists(out));
         EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*finished*")}, QDir::Files | QDir::Hidden),
                   QStringList());

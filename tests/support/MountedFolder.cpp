@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 namespace {
 
 QString fillerOf(const QString &folder)
@@ -37,6 +39,20 @@ void MountedFolder::fill()
     const QByteArray block(4096, 'f');
     while (filler.write(block) == block.size() && filler.flush()) {
     }
+}
+
+void MountedFolder::leaveRoom(qint64 bytes)
+{
+    struct statvfs disk
+    {
+    };
+    ASSERT_EQ(::statvfs(QFile::encodeName(m_folder).constData(), &disk), 0);
+    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    ASSERT_GE(free, bytes);
+    QFile filler(fillerOf(m_folder));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    ASSERT_EQ(filler.write(QByteArray(free - bytes, 'f')), free - bytes);
+    ASSERT_TRUE(filler.flush());
 }
 
 void MountedFolder::freeRoom()

@@ -146,6 +146,18 @@ void abandon(lxw_workbook *workbook, lxw_worksheet *sheet)
 
 int g_holdFinishingMs = 0;
 
+// The child that writes a workbook tells why it failed by its exit code: the
+// system's error number, one up, so that 1 stays "not known".
+int exitCodeOf(int systemError)
+{
+    return systemError > 0 && systemError < 255 ? systemError + 1 : 1;
+}
+
+int errorOfExitCode(int code)
+{
+    return code > 1 ? code - 1 : 0;
+}
+
 // Writes the workbook out in a child process: the library zips the whole file
 // in one call that cannot be interrupted. Meanwhile this process calls
 // 'finishing' (its windows stay painted, Cancel and signals are seen); when
@@ -153,13 +165,16 @@ int g_holdFinishingMs = 0;
 // so the caller may remove the file at once. The child starts as a copy of
 // this process, runs nothing of it but the library's writing and leaves with
 // _exit.
-bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing &finishing)
+bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing &finishing, int &systemError)
 {
 #ifndef Q_OS_LINUX
     // Elsewhere the file is finished in this process, without a Cancel.
     Q_UNUSED(sheet);
     Q_UNUSED(finishing);
-    return workbook_close(workbook) == LXW_NO_ERROR;
+    if (workbook_close(workbook) == LXW_NO_ERROR)
+        return true;
+    systemError = errno;
+    return false;
 #else
     std::fflush(nullptr); // buffered output is written here, not a second time by the child
     const pid_t parent = getpid();
@@ -174,7 +189,8 @@ bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing 
             _exit(1);
         if (g_holdFinishingMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(g_holdFinishingMs));
-        _exit(workbook_close(workbook) == LXW_NO_ERROR ? 0 : 1);
+        const bool written = workbook_close(workbook) == LXW_NO_ERROR;
+        _exit(written ? 0 : exitCodeOf(errno));
     }
     if (child < 0) {
         abandon(workbook, sheet);
@@ -197,7 +213,11 @@ bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing 
     }
     // This process's copy of the workbook goes unwritten.
     abandon(workbook, sheet);
-    return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    if (ended == child && WIFEXITED(status))
+        systemError = errorOfExitCode(WEXITSTATUS(status));
+    return false;
 #endif
 }
 
@@ -238,8 +258,11 @@ QByteArrayView validText(QByteArrayView text, QByteArray &scratch, bool forXml)
 }
 
 bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next,
-                      const Finishing &finishing)
+                      const Finishing &finishing, int *systemError)
 {
+    int ignored = 0;
+    int &why = systemError ? *systemError : ignored;
+    why = 0;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray file = QFile::encodeName(path);
@@ -296,11 +319,19 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
         abandon(workbook, sheet);
         throw;
     }
+    // The library keeps the rows in a temporary file of its own and does not
+    // look at its writes: rows the disk did not take would be missing unsaid.
+    if (ok && sheet->optimize_tmpfile && std::fflush(sheet->optimize_tmpfile) != 0) {
+        why = errno;
+        ok = false;
+    }
+    if (ok && sheet->optimize_tmpfile && std::ferror(sheet->optimize_tmpfile))
+        ok = false;
     if (!ok) {
         abandon(workbook, sheet);
         return false;
     }
-    return closeInChild(workbook, sheet, finishing);
+    return closeInChild(workbook, sheet, finishing, why);
 }
 
 bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)
@@ -343,13 +374,12 @@ namespace {
 
 constexpr char kOdfMimeType[] = "application/vnd.oasis.opendocument.text";
 
-constexpr char kOdfNamespaces[] =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-    " office:version=\"1.2\"";
+constexpr char kOdfNamespaces[] = " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                                  " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                                  " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+                                  " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+                                  " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+                                  " office:version=\"1.2\"";
 
 constexpr char kOdfManifest[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -362,26 +392,26 @@ constexpr char kOdfManifest[] =
     "</manifest:manifest>\n";
 
 // A landscape A4 page, 9-point text and the header row's bold paragraphs.
-const QByteArray kOdfStyles = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                "<office:document-styles") +
-                              kOdfNamespaces +
-                              QByteArrayLiteral(
-                                  "><office:styles>"
-                                  "<style:default-style style:family=\"paragraph\">"
-                                  "<style:text-properties fo:font-size=\"9pt\"/></style:default-style>"
-                                  "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
-                                  "<style:style style:name=\"Header_20_row\" style:display-name=\"Header row\""
-                                  " style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
-                                  "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
-                                  "</office:styles><office:automatic-styles>"
-                                  "<style:page-layout style:name=\"Page\"><style:page-layout-properties"
-                                  " fo:page-width=\"29.7cm\" fo:page-height=\"21cm\""
-                                  " style:print-orientation=\"landscape\" fo:margin-top=\"1.2cm\""
-                                  " fo:margin-bottom=\"1.2cm\" fo:margin-left=\"1.2cm\""
-                                  " fo:margin-right=\"1.2cm\"/></style:page-layout>"
-                                  "</office:automatic-styles><office:master-styles>"
-                                  "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Page\"/>"
-                                  "</office:master-styles></office:document-styles>\n");
+const QByteArray kOdfStyles =
+    QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<office:document-styles") +
+    kOdfNamespaces +
+    QByteArrayLiteral("><office:styles>"
+                      "<style:default-style style:family=\"paragraph\">"
+                      "<style:text-properties fo:font-size=\"9pt\"/></style:default-style>"
+                      "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>"
+                      "<style:style style:name=\"Header_20_row\" style:display-name=\"Header row\""
+                      " style:family=\"paragraph\" style:parent-style-name=\"Standard\">"
+                      "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
+                      "</office:styles><office:automatic-styles>"
+                      "<style:page-layout style:name=\"Page\"><style:page-layout-properties"
+                      " fo:page-width=\"29.7cm\" fo:page-height=\"21cm\""
+                      " style:print-orientation=\"landscape\" fo:margin-top=\"1.2cm\""
+                      " fo:margin-bottom=\"1.2cm\" fo:margin-left=\"1.2cm\""
+                      " fo:margin-right=\"1.2cm\"/></style:page-layout>"
+                      "</office:automatic-styles><office:master-styles>"
+                      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"Page\"/>"
+                      "</office:master-styles></office:document-styles>\n");
 
 // The text of a paragraph. Readers fold runs of blanks into one and drop
 // them at the ends of a paragraph, so every blank that would go is written
@@ -615,18 +645,25 @@ bool addBuffer(zip_t *zip, const char *name, const char *data, size_t size, zip_
 
 } // namespace
 
-bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next)
+bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next,
+                        int *systemError)
 {
+    if (systemError)
+        *systemError = 0;
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip)
+    if (!zip) {
+        if (systemError)
+            *systemError = errno; // of the file's opening, as the library leaves it
         return false;
+    }
     ContentEntry entry{OdfContent(headings, next), nullptr, {}};
     zip_error_init(&entry.error);
     // The type comes first and uncompressed, so a reader knows the file by its first bytes.
-    bool ok = addBuffer(zip, "mimetype", kOdfMimeType, sizeof kOdfMimeType - 1, ZIP_CM_STORE) &&
-              addBuffer(zip, "META-INF/manifest.xml", kOdfManifest, sizeof kOdfManifest - 1, ZIP_CM_DEFLATE) &&
-              addBuffer(zip, "styles.xml", kOdfStyles.constData(), size_t(kOdfStyles.size()), ZIP_CM_DEFLATE);
+    bool ok =
+        addBuffer(zip, "mimetype", kOdfMimeType, sizeof kOdfMimeType - 1, ZIP_CM_STORE) &&
+        addBuffer(zip, "META-INF/manifest.xml", kOdfManifest, sizeof kOdfManifest - 1, ZIP_CM_DEFLATE) &&
+        addBuffer(zip, "styles.xml", kOdfStyles.constData(), size_t(kOdfStyles.size()), ZIP_CM_DEFLATE);
     if (ok) {
         zip_source_t *source = zip_source_function(zip, &ContentEntry::callback, &entry);
         const zip_int64_t index = source ? zip_file_add(zip, "content.xml", source, ZIP_FL_ENC_UTF_8) : -1;
@@ -636,8 +673,12 @@ bool writeWordProcessor(const QString &path, const QStringList &headings, const 
         ok = index >= 0 && zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) == 0;
     }
     ok = ok && zip_close(zip) == 0;
-    if (!ok)
+    if (!ok) {
+        zip_error_t *why = zip_get_error(zip);
+        if (systemError && zip_error_system_type(why) == ZIP_ET_SYS)
+            *systemError = zip_error_code_system(why);
         zip_discard(zip);
+    }
     zip_error_fini(&entry.error);
     if (entry.failure)
         std::rethrow_exception(entry.failure);

@@ -33,9 +33,11 @@ using Finishing = std::function<void()>;
 // header row, dates as date cells. The rows are written as they come; the
 // file itself (seconds of zipping at a long list) is written by a child
 // process, so that 'finishing' runs meanwhile, and giving up ends the child
-// at once: no process writes the file after this returns or throws.
+// at once: no process writes the file after this returns or throws. False
+// when any of it could not be written, with the system's error number in
+// 'systemError' where one is known (else 0).
 bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next,
-                      const Finishing &finishing);
+                      const Finishing &finishing, int *systemError = nullptr);
 
 // Test seam: the child that writes a spreadsheet waits this long first, so a
 // short list meets the finishing phase of a long one (0: no wait).
@@ -51,8 +53,10 @@ bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)
 // short form. Blanks are kept as stored. A list longer than a word processor
 // keeps in one table goes on in further tables of the same columns and
 // heading, each of at most 65,000 rows. The zip library takes the rows while
-// it compresses them, so the file is done as soon as the last row is.
-bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next);
+// it compresses them, so the file is done as soon as the last row is. A
+// failure is said as writeSpreadsheet() says it.
+bool writeWordProcessor(const QString &path, const QStringList &headings, const NextRow &next,
+                        int *systemError = nullptr);
 
 // The value as valid UTF-8: each byte that does not belong to a character
 // becomes U+FFFD, and so, for XML, does each character XML cannot carry (a

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "platform/gui/PrintSystem.h"
 #include "platform/gui/report/ReportControl.h"
@@ -16,18 +17,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 
-#include <cerrno>
 #include <climits>
 #include <mutex>
 #include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <sys/stat.h>
-#include <cstdio>
 
 QString reportText(int id)
 {
@@ -46,6 +44,7 @@ enum Message {
     PrintCaption = 80,
     ExportCaption = 257,
     SaveAsPdfCaption = 1958,
+    DocumentUnwritable = 2811,
 };
 
 QString caption(Message message)
@@ -61,6 +60,15 @@ struct RunStopped
 QString said(Message message, const QString &detail)
 {
     return reportText(message) + QLatin1Char(' ') + detail;
+}
+
+// What failed, and why when the system said it (an errno, 0 when unknown).
+QString withCause(const QString &failure, int systemError)
+{
+    if (systemError == 0)
+        return failure;
+    return failure + QLatin1Char('\n') +
+           FailureText::cause(std::error_code(systemError, std::generic_category()));
 }
 
 // Why the data cannot be read, in the interface language.
@@ -191,87 +199,126 @@ void ReportRun::keepPageBuffers()
 #endif
 }
 
+ReportRun::Sheets ReportRun::sheetsOf(const QPrinter &printer, bool paintCopies)
+{
+    Sheets sheets;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        sheets.from = printer.fromPage();
+        sheets.to = std::max(printer.toPage(), sheets.from);
+    }
+    const int copies = paintCopies ? std::max(1, printer.copyCount()) : 1;
+    sheets.rounds = printer.collateCopies() ? copies : 1;
+    sheets.eachPage = printer.collateCopies() ? 1 : copies;
+    return sheets;
+}
+
 bool ReportRun::print(QPrinter &printer, const QString &runCaption)
 {
     error.clear();
     stopped = false;
-    if (printer.outputFormat() != QPrinter::NativeFormat || !PrintSystem::takesDocuments()) {
-        if (!printer.outputFileName().isEmpty() && refusedAsBook(*this, printer.outputFileName()))
-            return false;
-        return paint(printer, runCaption,
-                     printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
-    }
+    // A printer that writes a file (a PDF) makes no copies itself: each is painted.
+    if (!printer.outputFileName().isEmpty())
+        return writePdf(printer.outputFileName(), printer.pageLayout(), sheetsOf(printer, true), runCaption);
+    const QString onPrinter = said(PrintFailed, printer.printerName());
+    if (printer.outputFormat() != QPrinter::NativeFormat || !PrintSystem::takesDocuments())
+        return paint(printer, sheetsOf(printer, !printer.supportsMultipleCopies()), runCaption, onPrinter);
     // The whole document first, then one job: a run stopped midway, by its
-    // Cancel or a termination signal, sends nothing.
-    QTemporaryFile document(QDir(QDir::tempPath()).filePath(QStringLiteral("zembra-print-XXXXXX.pdf")));
-    if (!document.open()) {
-        error = said(PrintFailed, printer.printerName()) + QLatin1Char('\n') +
-                FailureText::cause(std::error_code(errno, std::generic_category()));
+    // Cancel or a termination signal, or a document the disk could not take
+    // whole sends nothing. The print system makes the copies.
+    const QString folder = QDir::tempPath();
+    WholeFile document(WholeFile::Scratch{},
+                       QDir(folder).filePath(QStringLiteral("zembra-print-XXXXXX.pdf")));
+    const QString failure =
+        onPrinter + QLatin1Char('\n') + reportText(DocumentUnwritable).arg(QDir::toNativeSeparators(folder));
+    if (!paintPdf(document, printer.pageLayout(), sheetsOf(printer, false), runCaption, failure))
         return false;
-    }
-    document.close();
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(document.fileName());
-    pdf.setPageLayout(printer.pageLayout());
-    pdf.setPrintRange(printer.printRange());
-    pdf.setFromTo(printer.fromPage(), printer.toPage());
-    pdf.setDocName(title);
-    if (!paint(pdf, runCaption, printer.printerName()))
-        return false;
-    const QString refused = PrintSystem::submit(document.fileName(), printer, title);
+    const QString refused = PrintSystem::submit(document.temporaryPath(), printer, title);
     if (!refused.isEmpty()) {
-        error = said(PrintFailed, printer.printerName()) + QLatin1Char('\n') + refused;
+        error = onPrinter + QLatin1Char('\n') + refused;
         return false;
     }
     return true;
 }
 
-bool ReportRun::paint(QPrinter &printer, const QString &runCaption, const QString &shownName)
+bool ReportRun::paintPdf(WholeFile &file, const QPageLayout &layout, const Sheets &sheets,
+                         const QString &runCaption, const QString &failure)
+{
+    bool painted = false;
+    if (file.open()) {
+        // A PDF writer, not a printer: it never asks the print system.
+        QPdfWriter pdf(&file);
+        pdf.setResolution(1200);
+        pdf.setPageLayout(layout);
+        pdf.setTitle(title);
+        painted = paint(pdf, sheets, runCaption, failure);
+    }
+    if (stopped)
+        return false;
+    // The writer says nothing of the bytes it could not write: the file does.
+    if (!file.finish() || !painted) {
+        error = file.failed() ? withCause(failure, file.systemError()) : error;
+        if (error.isEmpty())
+            error = failure;
+        return false;
+    }
+    return true;
+}
+
+bool ReportRun::writePdf(const QString &path, const QPageLayout &layout, const Sheets &sheets,
+                         const QString &runCaption)
+{
+    if (refusedAsBook(*this, path))
+        return false;
+    WholeFile file(path);
+    const QString failure = said(FileUnwritable, path);
+    if (!paintPdf(file, layout, sheets, runCaption, failure))
+        return false;
+    if (!file.commit()) {
+        error = withCause(failure, file.systemError());
+        return false;
+    }
+    return true;
+}
+
+bool ReportRun::paint(QPagedPaintDevice &device, const Sheets &sheets, const QString &runCaption,
+                      const QString &failure)
 {
     keepPageBuffers();
-    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
-    const int from = range ? printer.fromPage() : 1;
-    const int to = range ? std::max(printer.toPage(), from) : INT_MAX;
-    // A printer that cannot make copies itself (a PDF file) gets each copy painted.
-    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    const int rounds = printer.collateCopies() ? copies : 1;
-    const int eachPage = printer.collateCopies() ? 1 : copies;
     // With the page count known the progress goes by sheets, else by the rows laid out.
-    const int lastPage = pageCount > 0 ? std::min(to, pageCount) : 0;
-    const qint64 sheets = lastPage > 0 ? qint64(std::max(0, lastPage - from + 1)) * eachPage * rounds : 0;
+    const int lastPage = pageCount > 0 ? std::min(sheets.to, pageCount) : 0;
+    const qint64 total =
+        lastPage > 0 ? qint64(std::max(0, lastPage - sheets.from + 1)) * sheets.eachPage * sheets.rounds : 0;
     ProgressWindow progress(runCaption.isEmpty() ? caption(PrintCaption) : runCaption,
-                            sheets > 0 ? ProgressWindow::Count::Pages : ProgressWindow::Count::PagesOfRows);
+                            total > 0 ? ProgressWindow::Count::Pages : ProgressWindow::Count::PagesOfRows);
     qint64 painted = 0;
     qint64 rows = 0;       // of one round
     qint64 rowsBefore = 0; // in the rounds done
     QPainter painter;
     const auto nextSheet = [&] {
-        if (painter.isActive())
-            return printer.newPage();
-        if (painter.begin(&printer))
+        if (painter.isActive() ? device.newPage() : painter.begin(&device))
             return true;
-        error = said(PrintFailed, shownName);
+        error = failure;
         return false;
     };
-    const qreal scale = printer.logicalDpiX() / ReportPages::layoutDpi;
-    for (int round = 0; round < rounds && error.isEmpty() && !stopped; ++round) {
-        const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(printer.pageLayout()));
-        if (!pager || (round == 0 && sheets == 0 && (rows = pager->rowCount()) < 0))
+    const qreal scale = device.logicalDpiX() / ReportPages::layoutDpi;
+    for (int round = 0; round < sheets.rounds && error.isEmpty() && !stopped; ++round) {
+        const auto pager = ReportPager::open(*this, ReportPages::layoutPageSize(device.pageLayout()));
+        if (!pager || (round == 0 && total == 0 && (rows = pager->rowCount()) < 0))
             break;
         while (pager->nextPage()) {
             const int number = pager->page().pageNumber();
-            for (int sheet = 0; number >= from && sheet < eachPage; ++sheet) {
-                if (!nextSheet())
-                    return false;
-                pager->page().paint(painter, scale);
-                ++painted;
+            for (int sheet = 0; number >= sheets.from && sheet < sheets.eachPage && error.isEmpty();
+                 ++sheet) {
+                if (nextSheet()) {
+                    pager->page().paint(painter, scale);
+                    ++painted;
+                }
             }
-            if (number >= to)
+            if (number >= sheets.to || !error.isEmpty())
                 break;
-            const bool goOn =
-                sheets > 0 ? progress.step(painted, sheets)
-                           : progress.step(rowsBefore + pager->page().rowsRead(), rows * rounds, number);
+            const bool goOn = total > 0 ? progress.step(painted, total)
+                                        : progress.step(rowsBefore + pager->page().rowsRead(),
+                                                        rows * sheets.rounds, number);
             if (!goOn) {
                 stopped = true;
                 break;
@@ -283,47 +330,18 @@ bool ReportRun::paint(QPrinter &printer, const QString &runCaption, const QStrin
     if (progress.cancelled() && (stopped || !error.isEmpty())) {
         stopped = true;
         error.clear();
-        // Qt's own printer ends its job as it allows, and a file printed to goes.
-        printer.abort();
+        // Qt's own printer ends its job as it allows.
+        if (auto *printer = dynamic_cast<QPrinter *>(&device))
+            printer->abort();
         if (painter.isActive())
             painter.end();
-        if (!printer.outputFileName().isEmpty())
-            QFile::remove(printer.outputFileName());
         return false;
     }
     if (error.isEmpty() && !painter.isActive())
         nextSheet(); // a range past the end still gives a (blank) document
-    if (painter.isActive())
-        painter.end();
+    if (painter.isActive() && !painter.end() && error.isEmpty())
+        error = failure;
     return error.isEmpty();
-}
-
-// A file beside the target that becomes the target only by a rename at the
-// end, so a failed write never leaves a partial file under the target's name.
-static bool openBeside(QTemporaryFile &temporary, const QString &path)
-{
-    const QFileInfo target(path);
-    temporary.setFileTemplate(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                              QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        return false;
-    temporary.close();
-    return true;
-}
-
-static bool renameOver(QTemporaryFile &temporary, const QString &path)
-{
-    // The temporary file is the user's alone; the document gets the mode of
-    // any new file the user saves (0666 less the umask).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(QFile::encodeName(temporary.fileName()).constData(), 0666 & ~mask) != 0)
-        return false;
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        return false;
-    temporary.setAutoRemove(false);
-    return true;
 }
 
 namespace {
@@ -418,7 +436,7 @@ bool ReportRun::exportTo(const QString &path, int format)
     if (!open)
         return false;
     const ReportText text(report, *open->query, params, reportText);
-    bool written = false;
+    WholeFile file(path);
     try {
         const qint64 total = open->query->count(open->db);
         RowCursor rows(open->db, *open->query);
@@ -428,18 +446,18 @@ bool ReportRun::exportTo(const QString &path, int format)
             if (!progress.finishing())
                 throw RunStopped();
         };
-        QTemporaryFile temporary;
-        if (openBeside(temporary, path)) {
-            if (format == ReportControl::Spreadsheet) {
-                written = ReportExport::writeSpreadsheet(temporary.fileName(), text.headings(), next, finishing);
-            } else if (format == ReportControl::Text) {
-                QFile file(temporary.fileName());
-                written = file.open(QIODevice::WriteOnly) &&
-                          ReportExport::writeText(file, text.headings(), next) && file.flush();
-            } else {
-                written = ReportExport::writeWordProcessor(temporary.fileName(), text.headings(), next);
-            }
-            written = written && renameOver(temporary, path);
+        if (file.open()) {
+            bool written = false;
+            int why = 0; // of a writer that writes the file by its name
+            if (format == ReportControl::Spreadsheet)
+                written = ReportExport::writeSpreadsheet(file.temporaryPath(), text.headings(), next,
+                                                         finishing, &why);
+            else if (format == ReportControl::Text)
+                written = ReportExport::writeText(file, text.headings(), next);
+            else
+                written = ReportExport::writeWordProcessor(file.temporaryPath(), text.headings(), next, &why);
+            if (!written)
+                file.fail(why);
         }
     } catch (const RunStopped &) {
         stopped = true;
@@ -451,31 +469,16 @@ bool ReportRun::exportTo(const QString &path, int format)
             error = unreadable(dataSource, e);
         return false;
     }
-    if (!written)
-        error = said(FileUnwritable, path);
-    return written;
+    if (!file.commit()) {
+        error = withCause(said(FileUnwritable, path), file.systemError());
+        return false;
+    }
+    return true;
 }
 
 bool ReportRun::savePdf(const QString &path)
 {
     error.clear();
-    if (refusedAsBook(*this, path))
-        return false;
-    QTemporaryFile temporary;
-    if (!openBeside(temporary, path)) {
-        error = said(FileUnwritable, path);
-        return false;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(report.pageLayout());
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temporary.fileName());
-    printer.setDocName(title);
-    if (!print(printer, caption(SaveAsPdfCaption)))
-        return false;
-    if (!renameOver(temporary, path)) {
-        error = said(FileUnwritable, path);
-        return false;
-    }
-    return true;
+    stopped = false;
+    return writePdf(path, report.pageLayout(), Sheets(), caption(SaveAsPdfCaption));
 }

@@ -6,10 +6,14 @@
 #include <QHash>
 #include <QString>
 
+#include <climits>
 #include <memory>
 #include <optional>
 
+class QPageLayout;
+class QPagedPaintDevice;
 class QPrinter;
+class WholeFile;
 
 // Everything one run of the report control needs, copied from its members
 // when the run starts, so a preview window can page on after the control
@@ -44,10 +48,12 @@ struct ReportRun
     // pages of the printer's page range, showing its progress under 'caption'
     // (Print when empty). Where the print system takes documents, the run
     // paints a PDF of its own and sends it as one job, named by the title,
-    // once every page is painted. False with error set when the data cannot
-    // be read, the printer cannot be used or the print system does not take
-    // the job; false with 'stopped' set when it was stopped: then nothing
-    // reached the print system, and a file printed to is removed.
+    // once every page is painted and the whole document is on the disk. A
+    // printer that prints to a file writes it as savePdf() does. False with
+    // error set when the data cannot be read, the printer cannot be used, the
+    // document cannot be written or the print system does not take the job;
+    // false with 'stopped' set when it was stopped: then nothing reached the
+    // print system, and no file printed to was written.
     bool print(QPrinter &printer, const QString &caption = QString());
 
     // Checks the template's fields, the selection and the sort against the
@@ -56,12 +62,13 @@ struct ReportRun
     bool check();
 
     // Writes the rows to a file of the format (ReportControl::ExportFormat),
-    // through a temporary file renamed at the end; false with error set, and
-    // no file left behind. Its progress shows as print()'s does, and it may
-    // be stopped the same way.
+    // whole or not at all (WholeFile): false with error set saying why, an
+    // existing file at path as it was, and no file left behind. Its progress
+    // shows as print()'s does, and it may be stopped the same way.
     bool exportTo(const QString &path, int format);
 
-    // The PDF of the whole report at path, through a temporary file; as print().
+    // The PDF of the whole report at path, whole or not at all as exportTo();
+    // it never asks the print system anything.
     bool savePdf(const QString &path);
 
     // Lets the process's heap keep the buffers that a PDF writer takes for
@@ -73,9 +80,31 @@ struct ReportRun
     std::shared_ptr<OpenReport> checked;
 
   private:
-    // Paints the pages on the printer as print() says, naming the printer
-    // as 'shownName' when it cannot be used.
-    bool paint(QPrinter &printer, const QString &caption, const QString &shownName);
+    // The sheets a run paints: the pages from..to, each page eachPage times
+    // in a row, the whole run 'rounds' times.
+    struct Sheets
+    {
+        int from = 1;
+        int to = INT_MAX;
+        int rounds = 1;
+        int eachPage = 1;
+    };
+    // The printer's range and, where the device does not make them itself, its copies.
+    static Sheets sheetsOf(const QPrinter &printer, bool paintCopies);
+
+    // Paints the sheets on the device as print() says; when a page cannot be
+    // begun or the device not ended, false with 'failure' as the error.
+    bool paint(QPagedPaintDevice &device, const Sheets &sheets, const QString &caption,
+               const QString &failure);
+
+    // Paints the sheets as a PDF on the page layout into the file, which is
+    // then finished; false with error set ('failure' and the file's cause).
+    bool paintPdf(WholeFile &file, const QPageLayout &layout, const Sheets &sheets, const QString &caption,
+                  const QString &failure);
+
+    // The PDF of the sheets at path, whole or not at all.
+    bool writePdf(const QString &path, const QPageLayout &layout, const Sheets &sheets,
+                  const QString &caption);
 };
 
 // The pages of a run laid out one at a time from the start of a page, as the

@@ -1,0 +1,150 @@
+// Every file a report run writes for the user is whole or not there: on a
+// disk that fills up before, during or at the very end of the writing, the
+// run fails saying why, a file already at the target keeps its bytes, and
+// no temporary file is left beside it.
+
+#include "platform/AtomicFile.h"
+#include "ReportBook.h"
+#include "shell/core/FailureText.h"
+#include "support/MountedFolder.h"
+#include "ui/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The cases of free room, given the size of the whole file.
+struct Room
+{
+    const char *name;
+    qint64 (*of)(qint64 whole);
+};
+const Room kRooms[] = {
+    {"no room", [](qint64) { return qint64(0); }},
+    {"room for part of it", [](qint64 whole) { return whole / 2 / 4096 * 4096; }},
+    {"room for all but its last bytes", [](qint64 whole) { return (whole - 1) / 4096 * 4096; }},
+};
+
+struct Target
+{
+    const char *name;
+    const char *file;
+    int destination; // ReportControl::Destination
+    int format;
+};
+const Target kTargets[] = {
+    {"Save as PDF", "list.pdf", ReportControl::ToPrinter, 0},
+    {"text", "list.txt", ReportControl::ToFile, ReportControl::Text},
+    {"spreadsheet", "list.xlsx", ReportControl::ToFile, ReportControl::Spreadsheet},
+    {"word processor", "list.odt", ReportControl::ToFile, ReportControl::WordProcessor},
+};
+
+class ReportWholeFile : public ReportOnManyPages
+{
+  protected:
+    // Runs the phone list to the path as the target says; false with the
+    // message said in 'said'.
+    bool run(const Target &target, const QString &path, QString *said = nullptr)
+    {
+        MsgBox::setTestDouble(true);
+        ReportControl::setTestOutput([path] { return path; });
+        ReportControl report;
+        prepare(report, target.destination);
+        report.PrintFileType = target.format;
+        const bool done = report.run();
+        if (said && !MsgBox::shown().isEmpty())
+            *said = MsgBox::shown().last().text;
+        EXPECT_EQ(MsgBox::shown().size(), done ? 0 : 1);
+        MsgBox::setTestDouble(false);
+        return done;
+    }
+};
+
+TEST_F(ReportWholeFile, AFullDiskFailsTheRunSaysWhyAndKeepsTheFileThatWasThere)
+{
+    const QString diskFull = FailureText::cause(std::error_code(ENOSPC, std::generic_category()));
+    for (const Target &target : kTargets) {
+        // The size of the whole file, written where there is room.
+        const QString roomy = filePath(QLatin1String(target.file));
+        ASSERT_TRUE(run(target, roomy)) << target.name;
+        const qint64 whole = QFileInfo(roomy).size();
+        ASSERT_GT(whole, 3 * 4096) << target.name;
+        const QByteArray before = bytesOf(roomy);
+
+        for (const Room &room : kRooms) {
+            SCOPED_TRACE(std::string(target.name) + ", " + room.name);
+            MountedFolder disk(filePath(QStringLiteral("disk")), QStringLiteral("4m"));
+            ASSERT_TRUE(disk.mounted());
+            // The file of an earlier run is there, and is to be replaced.
+            const QString path = QDir(disk.path()).filePath(QLatin1String(target.file));
+            ASSERT_TRUE(QFile::copy(roomy, path));
+            disk.leaveRoom(room.of(whole));
+
+            QString said;
+            EXPECT_FALSE(run(target, path, &said));
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The file cannot be written: ") + path))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(diskFull)) << said.toStdString();
+            EXPECT_TRUE(bytesOf(path) == before) << "the earlier file was changed";
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{QStringLiteral("filler"), QLatin1String(target.file)}));
+        }
+    }
+}
+
+// The file's own checks, for writers the runs above cannot reach: a device
+// write that fails at its last bytes, and a writer by name that failed.
+TEST_F(ReportWholeFile, AWholeFileIsRenamedOnlyWhenEveryStepWorked)
+{
+    MountedFolder disk(filePath(QStringLiteral("disk")), QStringLiteral("1m"));
+    ASSERT_TRUE(disk.mounted());
+    const QString target = QDir(disk.path()).filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(writeFileAtomically(target, "what was there"));
+    const auto temporaries = [&] {
+        return QDir(disk.path()).entryList({QStringLiteral(".kept*")}, QDir::Files | QDir::Hidden);
+    };
+    {
+        // Every byte but the last fits.
+        disk.leaveRoom(8192);
+        WholeFile file(target);
+        ASSERT_TRUE(file.open());
+        EXPECT_EQ(file.write(QByteArray(8192 + 1, 'x')), 8192 + 1); // buffered: the disk says no later
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.systemError(), ENOSPC);
+        disk.freeRoom();
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("what was there"));
+    EXPECT_TRUE(temporaries().isEmpty());
+    {
+        WholeFile file(target);
+        ASSERT_TRUE(file.open());
+        file.fail(0); // a writer by name failed, cause unknown
+        EXPECT_FALSE(file.commit());
+        EXPECT_TRUE(file.failed());
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("what was there"));
+    EXPECT_TRUE(temporaries().isEmpty());
+    {
+        WholeFile file(target);
+        ASSERT_TRUE(file.open());
+        EXPECT_EQ(file.write("new"), 3);
+        EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("new"));
+    EXPECT_TRUE(temporaries().isEmpty());
+}
+
+} // namespace
