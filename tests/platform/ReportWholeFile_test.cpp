@@ -137,14 +137,23 @@ TEST_F(ReportWholeFile, AWholeFileIsRenamedOnlyWhenEveryStepWorked)
     }
     EXPECT_EQ(bytesOf(target), QByteArray("what was there"));
     EXPECT_TRUE(temporaries().isEmpty());
-    {
-        WholeFile file(target);
+    // The file the user kept private, reached through a link he made, is
+    // replaced where it lies and stays private; the link stays a link.
+    const QFileDevice::Permissions mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(target, mine));
+    const QString link = QDir(disk.path()).filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+    for (const QString &path : {target, link}) {
+        SCOPED_TRACE(path.toStdString());
+        WholeFile file(path);
         ASSERT_TRUE(file.open());
         EXPECT_EQ(file.write("new"), 3);
         EXPECT_TRUE(file.commit());
+        EXPECT_EQ(bytesOf(target), QByteArray("new"));
+        EXPECT_EQ(QFile::permissions(target), mine | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(temporaries().isEmpty());
     }
-    EXPECT_EQ(bytesOf(target), QByteArray("new"));
-    EXPECT_TRUE(temporaries().isEmpty());
 }
 
 } // namespace
