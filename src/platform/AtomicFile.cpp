@@ -82,6 +82,14 @@ void WholeFile::fail(int systemError)
 
 bool WholeFile::open()
 {
+    // A file its owner made read-only is not replaced by the rename: it is
+    // refused as writing into it would be.
+    if (!m_target.isEmpty()) {
+        const QByteArray target = QFile::encodeName(m_target);
+        if (::faccessat(AT_FDCWD, target.constData(), F_OK, AT_EACCESS) == 0 &&
+            ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return failWith(errno);
+    }
     QByteArray name = QFile::encodeName(m_template);
     const qsizetype unique = name.lastIndexOf("XXXXXX");
     const int suffix = unique < 0 ? 0 : int(name.size() - unique - 6);

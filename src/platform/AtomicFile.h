@@ -33,7 +33,8 @@ class WholeFile : public QIODevice
     WholeFile(Scratch, const QString &nameTemplate);
 
     // Creates the temporary file (the user's alone) and opens this device on
-    // it for writing; false with the cause kept.
+    // it for writing; false with the cause kept, also when the target is
+    // there but may not be written.
     bool open();
 
     // The temporary file, for a writer that writes it by name (even by

@@ -7,6 +7,7 @@
 #include "ReportBook.h"
 #include "shell/core/FailureText.h"
 #include "support/MountedFolder.h"
+#include "support/Unprivileged.h"
 #include "ui/MsgBox.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace {
@@ -154,6 +157,23 @@ TEST_F(ReportWholeFile, AWholeFileIsRenamedOnlyWhenEveryStepWorked)
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_TRUE(temporaries().isEmpty());
     }
+    {
+        // A file its owner made read-only is refused, though its folder may be written.
+        const passwd *user = ::getpwnam("nobody");
+        ASSERT_TRUE(user);
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), user->pw_uid, user->pw_gid), 0);
+        ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+        ActingAsNobody nobody(programDir());
+        for (const QString &path : {target, link}) {
+            WholeFile file(path);
+            EXPECT_FALSE(file.open()) << path.toStdString();
+            EXPECT_EQ(file.systemError(), EACCES);
+            EXPECT_FALSE(file.commit());
+        }
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("new"));
+    EXPECT_TRUE(temporaries().isEmpty());
 }
 
 } // namespace
