@@ -49,7 +49,10 @@ int syncByName(const QByteArray &path)
 
 WholeFile::WholeFile(const QString &target) : m_target(target)
 {
-    const QFileInfo info(target);
+    // A link keeps pointing at the file it names: that file is replaced.
+    if (const QFileInfo link(target); link.isSymLink())
+        m_target = link.symLinkTarget();
+    const QFileInfo info(m_target);
     m_template = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
 }
 
@@ -79,6 +82,14 @@ void WholeFile::fail(int systemError)
 
 bool WholeFile::open()
 {
+    // A file its owner made read-only is not replaced by the rename: it is
+    // refused as writing into it would be.
+    if (!m_target.isEmpty()) {
+        const QByteArray target = QFile::encodeName(m_target);
+        if (::faccessat(AT_FDCWD, target.constData(), F_OK, AT_EACCESS) == 0 &&
+            ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return failWith(errno);
+    }
     QByteArray name = QFile::encodeName(m_template);
     const qsizetype unique = name.lastIndexOf("XXXXXX");
     const int suffix = unique < 0 ? 0 : int(name.size() - unique - 6);
@@ -157,11 +168,22 @@ bool WholeFile::commit()
     if (m_target.isEmpty() || !finish())
         return false;
     const QByteArray path = QFile::encodeName(m_temporary);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(path.constData(), 0666 & ~mask) != 0)
-        return failWith(errno);
     const QByteArray target = QFile::encodeName(m_target);
+    // A file replaced keeps its mode (one the user kept private stays so);
+    // a new one gets what the user's umask gives a new file.
+    struct stat existing
+    {
+    };
+    mode_t mode = 0;
+    if (::stat(target.constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(path.constData(), mode) != 0)
+        return failWith(errno);
     if (std::rename(path.constData(), target.constData()) != 0)
         return failWith(errno);
     m_committed = true;

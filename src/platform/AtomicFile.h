@@ -33,7 +33,8 @@ class WholeFile : public QIODevice
     WholeFile(Scratch, const QString &nameTemplate);
 
     // Creates the temporary file (the user's alone) and opens this device on
-    // it for writing; false with the cause kept.
+    // it for writing; false with the cause kept, also when the target is
+    // there but may not be written.
     bool open();
 
     // The temporary file, for a writer that writes it by name (even by
@@ -48,8 +49,9 @@ class WholeFile : public QIODevice
     // checking each step and the file's size; false with the cause kept.
     bool finish();
 
-    // finish(), then gives the file the mode the user's umask gives a new
-    // file and renames it over the target.
+    // finish(), then gives the file the mode of the file it replaces (else
+    // the one the user's umask gives a new file) and renames it over the
+    // target; a target that is a link keeps it, and the file it names is replaced.
     bool commit();
 
     bool failed() const { return m_failed; }

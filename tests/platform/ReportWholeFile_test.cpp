@@ -7,6 +7,7 @@
 #include "ReportBook.h"
 #include "shell/core/FailureText.h"
 #include "support/MountedFolder.h"
+#include "support/Unprivileged.h"
 #include "ui/MsgBox.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
 #include <system_error>
 
 namespace {
@@ -137,11 +140,37 @@ TEST_F(ReportWholeFile, AWholeFileIsRenamedOnlyWhenEveryStepWorked)
     }
     EXPECT_EQ(bytesOf(target), QByteArray("what was there"));
     EXPECT_TRUE(temporaries().isEmpty());
-    {
-        WholeFile file(target);
+    // The file the user kept private, reached through a link he made, is
+    // replaced where it lies and stays private; the link stays a link.
+    const QFileDevice::Permissions mine = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(target, mine));
+    const QString link = QDir(disk.path()).filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+    for (const QString &path : {target, link}) {
+        SCOPED_TRACE(path.toStdString());
+        WholeFile file(path);
         ASSERT_TRUE(file.open());
         EXPECT_EQ(file.write("new"), 3);
         EXPECT_TRUE(file.commit());
+        EXPECT_EQ(bytesOf(target), QByteArray("new"));
+        EXPECT_EQ(QFile::permissions(target), mine | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(temporaries().isEmpty());
+    }
+    {
+        // A file its owner made read-only is refused, though its folder may be written.
+        const passwd *user = ::getpwnam("nobody");
+        ASSERT_TRUE(user);
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), user->pw_uid, user->pw_gid), 0);
+        ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+        ActingAsNobody nobody(programDir());
+        for (const QString &path : {target, link}) {
+            WholeFile file(path);
+            EXPECT_FALSE(file.open()) << path.toStdString();
+            EXPECT_EQ(file.systemError(), EACCES);
+            EXPECT_FALSE(file.commit());
+        }
     }
     EXPECT_EQ(bytesOf(target), QByteArray("new"));
     EXPECT_TRUE(temporaries().isEmpty());
