@@ -128,6 +128,13 @@ class ScreenBox : public QMessageBox
   protected:
     void showEvent(QShowEvent *event) override
     {
+        fitTheScreen(event);
+        keepTheWindowAskedAboutInSight();
+    }
+
+  private:
+    void fitTheScreen(QShowEvent *event)
+    {
         layOut(event);
         // The box wraps its text at blanks and grows no wider than its
         // greatest width: a longer word would be clipped at its edge.
@@ -159,7 +166,32 @@ class ScreenBox : public QMessageBox
         }
     }
 
-  private:
+    // A box is centred over the window it asks about; a window smaller than
+    // the box (a memo) would be hidden by it, and the user could not see
+    // which one is meant. The box then stands beside it: below, else above.
+    void keepTheWindowAskedAboutInSight()
+    {
+        const QWidget *about = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!about || !about->isVisible())
+            return;
+        const QRect window = about->frameGeometry();
+        const QRect box(pos(), frameGeometry().size().expandedTo(size()));
+        if (!box.intersects(window) ||
+            qint64(window.width()) * window.height() >= qint64(box.width()) * box.height())
+            return;
+        // Before the box is mapped its frame is not known, and a window manager
+        // may put the frame's top where the box asked for its own: room for a
+        // title bar on either side.
+        const int frame = box.height() == height() ? 2 * fontMetrics().height() : 0;
+        const QRect room = about->screen()->availableGeometry();
+        const int left = std::clamp(window.center().x() - box.width() / 2, room.left(),
+                                    std::max(room.left(), room.right() + 1 - box.width()));
+        if (window.bottom() + 1 + box.height() + 2 * frame <= room.bottom() + 1)
+            move(left, window.bottom() + 1 + frame);
+        else if (window.top() - box.height() - frame >= room.top())
+            move(left, window.top() - box.height() - frame);
+    }
+
     void layOut(QShowEvent *event)
     {
         QMessageBox::showEvent(event);

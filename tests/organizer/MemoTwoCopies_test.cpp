@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"DeletedGoBack", true, MsgBox::No, false, "<none>"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 class MemoExit : public Memos
 {
   protected:
@@ -138,7 +143,8 @@ TEST_F(MemoExit, AsksAboutEachChangedMemoByItsTitle)
 }
 
 // Under a window manager, Exit chosen in the main window: the question
-// stands over the memo it names, which is in sight above the main window;
+// stands over the memo it names, which is in sight above the main window and
+// not hidden by the question (a box centred over the small memo covered it);
 // after "Back to editing" the memo is active and the user's keys go on into
 // its text (the main window took them back once, and covered the memo).
 TEST_F(MemoExit, BackToEditingLeavesTheMemoInFrontWithTheKeys)
@@ -158,6 +164,8 @@ TEST_F(MemoExit, BackToEditingLeavesTheMemoInFrontWithTheKeys)
     QString asked;
     bool over = false;
     bool inSight = false;
+    bool uncovered = false;
+    QString places;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -167,6 +175,9 @@ TEST_F(MemoExit, BackToEditingLeavesTheMemoInFrontWithTheKeys)
         asked = box->text();
         over = box->parentWidget() == memo;
         inSight = memo->isVisible() && stackedAbove(*memo, *main);
+        uncovered = !box->frameGeometry().intersects(memo->frameGeometry());
+        places = QStringLiteral("question at %1, memo at %2")
+                     .arg(rectText(box->frameGeometry()), rectText(memo->frameGeometry()));
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); // back to editing
     });
     answer.start(50);
@@ -175,6 +186,7 @@ TEST_F(MemoExit, BackToEditingLeavesTheMemoInFrontWithTheKeys)
     EXPECT_EQ(asked, questionAboutTheOtherCopy(false, QStringLiteral("Compras")));
     EXPECT_TRUE(over) << "the question does not stand over the memo";
     EXPECT_TRUE(inSight) << "the memo is not in sight while it is asked about";
+    EXPECT_TRUE(uncovered) << "the question hides the memo it names: " << places.toStdString();
 
     const auto memoHasTheKeys = [&] {
         return QApplication::activeWindow() == memo && QApplication::focusWidget() == memo->txtMemo;

@@ -246,6 +246,45 @@ TEST(MsgBoxRealTest, OutsideValuesMakeABoxNoTallerThanTheScreen)
     EXPECT_LE(box.height(), QApplication::primaryScreen()->availableGeometry().height());
 }
 
+// A box stands centred over the window it asks about; over a window smaller
+// than itself (a memo) it stands beside it instead, below or, at the foot of
+// the screen, above, so that the user sees which window is meant.
+TEST(MsgBoxRealTest, AWindowSmallerThanTheBoxStaysInSight)
+{
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char *name;
+        QRect window;
+        bool covered; // a window larger than the box keeps the box over it
+    } cases[] = {
+        {"small, at the top", QRect(screen.topLeft() + QPoint(30, 40), QSize(180, 80)), false},
+        {"small, at the foot", QRect(screen.bottomRight() - QPoint(210, 120), QSize(180, 80)), false},
+        {"large", QRect(screen.topLeft() + QPoint(30, 40), QSize(700, 500)), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setGeometry(c.window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QRect box;
+        QTimer::singleShot(0, [&box] {
+            if (auto *found = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                box = found->frameGeometry();
+                found->button(QMessageBox::Ok)->click();
+            }
+        });
+        MsgBox::show(QStringLiteral("Another copy of the program changed the text of this memo since this "
+                                    "window read it."),
+                     MsgBox::OK, MsgBox::Question);
+        ASSERT_TRUE(box.isValid());
+        EXPECT_EQ(box.intersects(window.frameGeometry()), c.covered);
+        EXPECT_TRUE(screen.contains(box));
+    }
+}
+
 // Every box bounds what it is given, whoever calls it: each line to its first
 // characters (never half of one), the text to its first lines, the title to
 // one line.
