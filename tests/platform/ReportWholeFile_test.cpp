@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <cerrno>
 #include <pwd.h>
@@ -105,6 +106,74 @@ TEST_F(ReportWholeFile, AFullDiskFailsTheRunSaysWhyAndKeepsTheFileThatWasThere)
             EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
                       (QStringList{QStringLiteral("filler"), QLatin1String(target.file)}));
         }
+    }
+}
+
+// The length of an entry of a zip file, decompressed; -1 when it is not there.
+qint64 entryLength(const QString &path, const char *name)
+{
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+    if (!zip)
+        return -1;
+    zip_stat_t stat;
+    const qint64 length = zip_stat(zip, name, 0, &stat) == 0 ? qint64(stat.size) : -1;
+    zip_discard(zip);
+    return length;
+}
+
+// The spreadsheet library writes the workbook's parts into files of its own in
+// the temporary folder before it zips them, with no look at those writes: a
+// temporary folder that fills while the target's folder has room cuts a part.
+TEST_F(ReportWholeFile, ASpreadsheetWhosePartsTheTemporaryFolderCutFailsAndKeepsTheFileThatWasThere)
+{
+    const Target &target = kTargets[2];
+    ASSERT_EQ(target.format, ReportControl::Spreadsheet);
+    const QString roomy = filePath(QLatin1String(target.file));
+    ASSERT_TRUE(run(target, roomy));
+    const QByteArray before = bytesOf(roomy);
+    // The rows' file and the sheet made of it (a little longer) are in the temporary folder at once.
+    const qint64 sheet = entryLength(roomy, "xl/worksheets/sheet1.xml");
+    ASSERT_GT(sheet, 16 * 4096);
+
+    const QString diskFull = FailureText::cause(std::error_code(ENOSPC, std::generic_category()));
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    const bool hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
+    const struct Cut
+    {
+        const char *name;
+        qint64 room;
+    } cuts[] = {
+        {"the rows and half the sheet", sheet * 3 / 2},
+        {"the rows and the sheet but its last pages", 2 * sheet - 2 * 4096},
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const QString folder = filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QLatin1String(target.file));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(roomy, path));
+        {
+            MountedFolder temporary(filePath(QStringLiteral("tmp")), QStringLiteral("8m"));
+            ASSERT_TRUE(temporary.mounted());
+            temporary.leaveRoom(cut.room / 4096 * 4096);
+            qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+
+            QString said;
+            EXPECT_FALSE(run(target, path, &said));
+            if (hadTemporary)
+                qputenv("TMPDIR", savedTemporary);
+            else
+                qunsetenv("TMPDIR");
+            EXPECT_TRUE(said.startsWith(QStringLiteral("The file cannot be written: ") + path))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(diskFull)) << said.toStdString();
+            EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("filler")});
+        }
+        EXPECT_TRUE(bytesOf(path) == before) << "the earlier file was changed";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QLatin1String(target.file)});
     }
 }
 

@@ -14,9 +14,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <thread>
+
+#include <QDir>
+
+#include <sys/statvfs.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -221,6 +226,141 @@ bool closeInChild(lxw_workbook *workbook, lxw_worksheet *sheet, const Finishing 
 #endif
 }
 
+// Whether an XML part of a workbook, read back in pieces, is whole: its
+// document ends with its root element's closing tag, or is that root alone,
+// self-closed. A part cut short ends anywhere else (the zip's checksum is no
+// help: the part was zipped as it was cut).
+class XmlPartEnd
+{
+  public:
+    void add(const char *data, qsizetype length)
+    {
+        if (m_head.size() < kHead)
+            m_head.append(data, std::min(length, kHead - m_head.size()));
+        if (length >= kTail) {
+            m_tail = QByteArray(data + length - kTail, kTail);
+        } else {
+            m_tail.append(data, length);
+            if (m_tail.size() > kTail)
+                m_tail.remove(0, m_tail.size() - kTail);
+        }
+        m_length += length;
+    }
+
+    bool whole() const
+    {
+        const qsizetype root = rootStart();
+        if (root < 0)
+            return false;
+        qsizetype nameEnd = root + 1;
+        while (nameEnd < m_head.size() && !std::strchr(" \t\r\n/>", m_head[nameEnd]))
+            ++nameEnd;
+        const QByteArray name = m_head.mid(root + 1, nameEnd - root - 1);
+        const QByteArray tail = m_tail.trimmed();
+        if (name.isEmpty() || nameEnd == m_head.size())
+            return false;
+        if (tail.endsWith("</" + name + '>'))
+            return true;
+        // A self-closed root is the whole document after its declaration.
+        return m_length == m_head.size() && tail.endsWith("/>") && m_head.indexOf('<', root + 1) < 0;
+    }
+
+  private:
+    // Where the root element's start tag begins in the head, -1 when not there:
+    // the declaration, comments and a document type come before it.
+    qsizetype rootStart() const
+    {
+        for (qsizetype at = m_head.indexOf('<'); at >= 0 && at + 1 < m_head.size();) {
+            qsizetype next = -1;
+            if (m_head[at + 1] == '?')
+                next = m_head.indexOf("?>", at);
+            else if (m_head.mid(at + 1, 3) == "!--")
+                next = m_head.indexOf("-->", at);
+            else if (m_head[at + 1] == '!')
+                next = m_head.indexOf('>', at);
+            else
+                return at;
+            if (next < 0)
+                return -1;
+            at = m_head.indexOf('<', next);
+        }
+        return -1;
+    }
+
+    static constexpr qsizetype kHead = 4096;
+    static constexpr qsizetype kTail = 256;
+    QByteArray m_head;
+    QByteArray m_tail;
+    qint64 m_length = 0;
+};
+
+// The library writes each part of the workbook into a temporary file of its
+// own in the temporary folder and zips it without looking at those writes: on
+// a full disk there a part is cut unsaid. So the finished file is read back
+// before it replaces anything, every XML part decompressed whole (its end is
+// what a cut loses), 'finishing' called meanwhile. A cut part is said as a
+// full disk when the temporary folder has less room than the rows' file and
+// the part took there (both were in it at once, freed since), else with no
+// known cause.
+bool partsWhole(const QString &path, qint64 rowsLength, const Finishing &finishing, int &systemError)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip)
+        return false;
+    zip_file_t *file = nullptr;
+    const auto close = [&] {
+        if (file)
+            zip_fclose(file);
+        file = nullptr;
+    };
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    auto lastCall = std::chrono::steady_clock::now();
+    bool whole = true;
+    try {
+        const zip_int64_t count = zip_get_num_entries(zip, 0);
+        for (zip_int64_t i = 0; i < count && whole; ++i) {
+            const char *name = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            const QByteArrayView named(name ? name : "");
+            if (!named.endsWith(".xml") && !named.endsWith(".rels"))
+                continue;
+            file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+            whole = file != nullptr;
+            XmlPartEnd part;
+            qint64 length = 0;
+            zip_int64_t read = 0;
+            while (whole && (read = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()))) > 0) {
+                part.add(chunk.constData(), qsizetype(read));
+                length += read;
+                if (finishing &&
+                    std::chrono::steady_clock::now() - lastCall > std::chrono::milliseconds(20)) {
+                    finishing();
+                    lastCall = std::chrono::steady_clock::now();
+                }
+            }
+            close();
+            whole = whole && read == 0; // a part that cannot be read back is no better
+            if (whole && !part.whole()) {
+                whole = false;
+                struct statvfs disk
+                {
+                };
+                const QByteArray folder = QFile::encodeName(QDir::tempPath());
+                constexpr qint64 kSlack = 1024 * 1024; // the library's other files, the file system's pages
+                if (::statvfs(folder.constData(), &disk) == 0 &&
+                    qint64(disk.f_bavail) * qint64(disk.f_frsize) < rowsLength + length + kSlack)
+                    systemError = ENOSPC;
+            }
+        }
+    } catch (...) {
+        close();
+        zip_discard(zip);
+        throw;
+    }
+    zip_discard(zip); // read only: nothing to write back
+    return whole;
+}
+
 } // namespace
 
 void holdSpreadsheetFinishingForTest(int ms)
@@ -327,11 +467,12 @@ bool writeSpreadsheet(const QString &path, const QStringList &headings, const Ne
     }
     if (ok && sheet->optimize_tmpfile && std::ferror(sheet->optimize_tmpfile))
         ok = false;
+    const qint64 rowsLength = ok && sheet->optimize_tmpfile ? qint64(std::ftell(sheet->optimize_tmpfile)) : 0;
     if (!ok) {
         abandon(workbook, sheet);
         return false;
     }
-    return closeInChild(workbook, sheet, finishing, why);
+    return closeInChild(workbook, sheet, finishing, why) && partsWhole(path, rowsLength, finishing, why);
 }
 
 bool writeText(QIODevice &out, const QStringList &headings, const NextRow &next)

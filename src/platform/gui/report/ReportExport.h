@@ -33,9 +33,10 @@ using Finishing = std::function<void()>;
 // header row, dates as date cells. The rows are written as they come; the
 // file itself (seconds of zipping at a long list) is written by a child
 // process, so that 'finishing' runs meanwhile, and giving up ends the child
-// at once: no process writes the file after this returns or throws. False
-// when any of it could not be written, with the system's error number in
-// 'systemError' where one is known (else 0).
+// at once: no process writes the file after this returns or throws. The
+// finished file is then read back, 'finishing' still called, and a part of
+// it cut short fails it. False when any of it could not be written, with the
+// system's error number in 'systemError' where one is known (else 0).
 bool writeSpreadsheet(const QString &path, const QStringList &headings, const NextRow &next,
                       const Finishing &finishing, int *systemError = nullptr);
 
