@@ -25,9 +25,9 @@ namespace Program {
 
 QString folder(const QStringList &arguments, const QString &environment, const QString &executableFolder)
 {
-    const qsizetype option = arguments.indexOf(QStringLiteral("--folder"));
-    if (option >= 0 && option + 1 < arguments.size() && !arguments[option + 1].isEmpty())
-        return QDir(arguments[option + 1]).absolutePath();
+    // One reading of the command line: a toolkit option's value is not taken for --folder.
+    if (const QString option = readCommandLine(arguments).folder; !option.isEmpty())
+        return QDir(option).absolutePath();
     if (!environment.isEmpty())
         return QDir(environment).absolutePath();
     return QDir(executableFolder).absolutePath();
@@ -71,15 +71,16 @@ const QStringList &toolkitFlags()
 
 CommandLine readCommandLine(const QStringList &arguments)
 {
-    const auto refused = [](const QString &why) { return CommandLine{CommandLine::Ask::Refused, why}; };
+    const auto refused = [](const QString &why) { return CommandLine{CommandLine::Ask::Refused, why, {}}; };
+    CommandLine line;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
-            return {CommandLine::Ask::Help, {}};
+            return {CommandLine::Ask::Help, {}, {}};
         if (argument == QLatin1String("--folder")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return refused(QStringLiteral("the option --folder needs a folder"));
-            ++i;
+            line.folder = arguments[++i];
             continue;
         }
         if (argument == QLatin1String("--quit-after-first-paint"))
@@ -97,7 +98,7 @@ CommandLine readCommandLine(const QStringList &arguments)
         }
         return refused(QStringLiteral("unknown option: ") + argument);
     }
-    return {};
+    return line;
 }
 
 QString usage()

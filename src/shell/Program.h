@@ -24,6 +24,7 @@ struct CommandLine
     enum class Ask { Run, Help, Refused };
     Ask ask = Ask::Run;
     QString refusal; // for Refused: what is wrong, in one line
+    QString folder;  // the value of --folder, empty when not given
 };
 CommandLine readCommandLine(const QStringList &arguments); // the program's name first
 
